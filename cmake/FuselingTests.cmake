@@ -1,0 +1,68 @@
+# Test folders follow one convention so that each folder's CMakeLists stays a single call:
+#   support/*.cpp   helpers shared by the folder's tests (a static library)
+#   *_test.cpp      a GoogleTest executable, one ctest entry per test case
+#   *_fuzz.cpp      a libFuzzer target run for FUSELING_FUZZ_SECONDS (when FUSELING_FUZZ is on)
+#   *_seeds.cpp     writes the seed corpus of the fuzz target of the same stem into argv[1]
+#   *_bench.cpp     (in bench/) a Google Benchmark executable
+include(GoogleTest)
+
+function(fuseling_prefix out)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REPLACE "/" "_" rel "${rel}")
+    set(${out} ${rel} PARENT_SCOPE)
+endfunction()
+
+function(fuseling_test_dir)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    fuseling_prefix(prefix)
+    set(libs ${ARG_LIBS})
+
+    file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp)
+    if(support)
+        add_library(${prefix}_support STATIC ${support})
+        target_include_directories(${prefix}_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/support)
+        target_link_libraries(${prefix}_support PUBLIC ${libs} GTest::gtest)
+        set(libs ${prefix}_support ${libs})
+    endif()
+
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+    foreach(src ${tests})
+        get_filename_component(stem ${src} NAME_WE)
+        set(target ${prefix}_${stem})
+        add_executable(${target} ${src})
+        target_link_libraries(${target} PRIVATE ${libs} GTest::gtest GTest::gmock GTest::gtest_main)
+        gtest_discover_tests(${target}
+            WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+            TEST_PREFIX "${prefix}."
+            DISCOVERY_TIMEOUT 60
+            PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    endforeach()
+
+    if(FUSELING_FUZZ)
+        file(GLOB fuzzers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_fuzz.cpp)
+        foreach(src ${fuzzers})
+            get_filename_component(stem ${src} NAME_WE)
+            set(target ${prefix}_${stem})
+            set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${stem}_corpus)
+            add_executable(${target} ${src})
+            target_link_libraries(${target} PRIVATE ${libs})
+            target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+            string(REPLACE "_fuzz" "_seeds" seeds_stem ${stem})
+            set(seeds_src ${CMAKE_CURRENT_SOURCE_DIR}/${seeds_stem}.cpp)
+            if(EXISTS ${seeds_src})
+                add_executable(${prefix}_${seeds_stem} ${seeds_src})
+                target_link_libraries(${prefix}_${seeds_stem} PRIVATE ${libs})
+                add_test(NAME ${prefix}.${seeds_stem} COMMAND ${prefix}_${seeds_stem} ${corpus})
+                set_tests_properties(${prefix}.${seeds_stem} PROPERTIES FIXTURES_SETUP ${target}_corpus)
+            endif()
+            add_test(NAME ${prefix}.${stem}
+                COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
+                    $<TARGET_FILE:${target}> -max_total_time=${FUSELING_FUZZ_SECONDS} -timeout=10
+                    -rss_limit_mb=4096 -print_final_stats=1 ${corpus})
+            set_tests_properties(${prefix}.${stem} PROPERTIES
+                FIXTURES_REQUIRED ${target}_corpus
+                TIMEOUT 600)
+            file(MAKE_DIRECTORY ${corpus})
+        endforeach()
+    endif()
+endfunction()

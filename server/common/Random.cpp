@@ -1,0 +1,50 @@
+#include "server/common/Random.h"
+
+#include <QDateTime>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QRandomGenerator>
+
+namespace {
+
+struct SharedGenerator
+{
+    QMutex mutex;
+    QRandomGenerator generator{static_cast<quint32>(QDateTime::currentMSecsSinceEpoch())};
+};
+
+SharedGenerator &shared()
+{
+    static SharedGenerator instance;
+    return instance;
+}
+
+}
+
+void Random::seed(quint32 value)
+{
+    SharedGenerator &s = shared();
+    QMutexLocker lock(&s.mutex);
+    s.generator.seed(value);
+}
+
+void Random::seedFromTime()
+{
+    seed(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch()));
+}
+
+int Random::next()
+{
+    SharedGenerator &s = shared();
+    QMutexLocker lock(&s.mutex);
+    return static_cast<int>(s.generator.generate() & Max);
+}
+
+int Random::bounded(int bound)
+{
+    if (bound <= 0)
+        return 0;
+    SharedGenerator &s = shared();
+    QMutexLocker lock(&s.mutex);
+    return static_cast<int>(s.generator.bounded(static_cast<quint32>(bound)));
+}

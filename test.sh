@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds build/test with AddressSanitizer and
+# UndefinedBehaviorSanitizer (plus the fuzz targets) and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")"
+source tools/packages.sh
+install_missing_packages
+
+jobs=$(nproc)
+cmake -S . -B build/test -G Ninja \
+    -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_COMPILER=clang++ \
+    -DFUSELING_SANITIZE=ON \
+    -DFUSELING_FUZZ=ON
+cmake --build build/test -j "$jobs"
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp"
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+cd build/test
+ctest --output-on-failure -j "$jobs"
