@@ -1,6 +1,7 @@
 # Test folders follow one convention so that each folder's CMakeLists stays a single call:
 #   support/*.cpp   helpers shared by the folder's tests (a static library)
-#   *_test.cpp      a GoogleTest executable, one ctest entry per test case
+#   *_test.cpp      a GoogleTest executable, one ctest entry per test case; its main
+#                   (MAIN, default fuseling_test_main_core) creates the Qt application
 #   *_fuzz.cpp      a libFuzzer target run for FUSELING_FUZZ_SECONDS (when FUSELING_FUZZ is on)
 #   *_seeds.cpp     writes the seed corpus of the fuzz target of the same stem into argv[1]
 #   *_bench.cpp     (in bench/) a Google Benchmark executable
@@ -13,7 +14,10 @@ function(fuseling_prefix out)
 endfunction()
 
 function(fuseling_test_dir)
-    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "MAIN" "LIBS" ${ARGN})
+    if(NOT ARG_MAIN)
+        set(ARG_MAIN fuseling_test_main_core)
+    endif()
     fuseling_prefix(prefix)
     set(libs ${ARG_LIBS})
 
@@ -30,7 +34,7 @@ function(fuseling_test_dir)
         get_filename_component(stem ${src} NAME_WE)
         set(target ${prefix}_${stem})
         add_executable(${target} ${src})
-        target_link_libraries(${target} PRIVATE ${libs} GTest::gtest GTest::gmock GTest::gtest_main)
+        target_link_libraries(${target} PRIVATE ${libs} ${ARG_MAIN} GTest::gtest GTest::gmock)
         gtest_discover_tests(${target}
             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
             TEST_PREFIX "${prefix}."
