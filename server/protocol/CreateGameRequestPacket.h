@@ -1,0 +1,27 @@
+#ifndef FUSELING_CREATEGAMEREQUESTPACKET_H
+#define FUSELING_CREATEGAMEREQUESTPACKET_H
+
+#include "server/protocol/CreateGameData.h"
+#include "server/protocol/Packet.h"
+
+class CreateGameRequestPacket : public Packet
+{
+public:
+    CreateGameRequestPacket();
+    CreateGameRequestPacket(const QString &name, const QString &level, int rounds, int duration, int maxPlayers,
+                            bool extraBombEnabled, bool extraFlameEnabled, bool extraSpeedupEnabled,
+                            bool extraKickEnabled, bool extraSkullsEnabled, int dimension);
+
+    void debug() const override;
+
+    CreateGameData getData() const { return m_data; }
+
+protected:
+    void writeBody(QDataStream &out) const override;
+    void readBody(QDataStream &in) override;
+
+private:
+    CreateGameData m_data;
+};
+
+#endif
