@@ -1,0 +1,121 @@
+#include "engine/image/PSD.h"
+
+#include "engine/core/FileStream.h"
+#include "engine/image/PSDLayerRecord.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const int BigEndian = 1;
+// Rectangle, channel count, blend mode, opacity to filler and the extra data length.
+const int MinRecordBytes = 34;
+
+// A length-prefixed section that the reader has no use for.
+bool skipSection(Stream *stream)
+{
+    const int length = stream->readInt();
+    if (length < 0 || length > stream->remaining())
+        return false;
+    stream->skip(length);
+    return true;
+}
+
+}
+
+PSD::PSD()
+    : m_signature{}
+    , m_version(0)
+    , m_reserved{}
+    , m_channels(0)
+    , m_height(0)
+    , m_width(0)
+    , m_depth(0)
+    , m_colorMode(0)
+    , m_layerCount(0)
+{
+}
+
+PSD::~PSD()
+{
+    clear();
+}
+
+bool PSD::load(const char *name)
+{
+    clear();
+    FileStream file;
+    if (!file.open(String(name)))
+        return false;
+    const int order = file.byteOrder();
+    file.setByteOrder(BigEndian);
+    const bool ok = read(&file);
+    file.setByteOrder(order);
+    if (!ok) {
+        printf("broken psd %s\n", file.name().data());
+        clear();
+    }
+    return ok;
+}
+
+PSDLayerRecord *PSD::findLayer(const char *name) const
+{
+    for (int i = 0; i < m_layerCount; ++i) {
+        if (std::strcmp(m_layers[i]->name(), name) == 0)
+            return m_layers[i];
+    }
+    return nullptr;
+}
+
+bool PSD::read(Stream *stream)
+{
+    readHeader(stream);
+    if (!skipSection(stream) || !skipSection(stream)) // colour mode data, image resources
+        return false;
+    // A document without layer information has no layers.
+    if (stream->readInt() == 0 || stream->readInt() == 0)
+        return !stream->atEnd();
+    return readLayers(stream);
+}
+
+void PSD::readHeader(Stream *stream)
+{
+    stream->read(m_signature, 4);
+    m_version = stream->readUShort();
+    stream->read(m_reserved, 6);
+    m_channels = stream->readUShort();
+    m_height = stream->readInt();
+    m_width = stream->readInt();
+    m_depth = stream->readUShort();
+    m_colorMode = stream->readUShort();
+}
+
+// A negative count only says that the merged image keeps its transparency.
+bool PSD::readLayers(Stream *stream)
+{
+    const int count = std::abs(int(stream->readShort()));
+    if (count * MinRecordBytes > stream->remaining())
+        return false;
+    m_layers.reset(count);
+    for (int i = 0; i < count; ++i) {
+        m_layers.append(new PSDLayerRecord());
+        if (!m_layers[i]->readRecord(stream))
+            return false;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (!m_layers[i]->readImage(stream))
+            return false;
+    }
+    m_layerCount = count;
+    return true;
+}
+
+void PSD::clear()
+{
+    for (int i = 0; i < m_layers.count(); ++i)
+        delete m_layers[i];
+    m_layers.reset(0);
+    m_layerCount = 0;
+}

@@ -1,0 +1,182 @@
+#include "engine/image/PSDLayerRecord.h"
+
+#include "engine/core/Stream.h"
+#include "engine/image/Image.h"
+#include "engine/image/PSDChannel.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+// The largest side a version 1 document allows.
+const int MaxSide = 30000;
+const int ChannelInfoBytes = 6;
+
+// A length-prefixed block inside the layer's extra data.
+bool skipBlock(Stream *stream)
+{
+    const int length = stream->readInt();
+    if (length < 0 || length > stream->remaining())
+        return false;
+    stream->skip(length);
+    return true;
+}
+
+}
+
+PSDLayerRecord::PSDLayerRecord()
+    : top(0)
+    , left(0)
+    , bottom(0)
+    , right(0)
+    , m_channelCount(0)
+    , m_channels(nullptr)
+    , m_blendMode{}
+    , m_opacity(255)
+    , m_clipping(0)
+    , m_flags(0)
+    , m_name(nullptr)
+    , m_image(nullptr)
+{
+}
+
+PSDLayerRecord::~PSDLayerRecord()
+{
+    freeChannels();
+    delete[] m_name;
+    delete m_image;
+}
+
+void PSDLayerRecord::move(int dx, int dy)
+{
+    left += dx;
+    right += dx;
+    top += dy;
+    bottom += dy;
+}
+
+void PSDLayerRecord::setLeft(int x)
+{
+    right = right + x - left;
+    left = x;
+}
+
+void PSDLayerRecord::setTop(int y)
+{
+    bottom = bottom + y - top;
+    top = y;
+}
+
+void PSDLayerRecord::setVisible(bool visible)
+{
+    if (visible)
+        m_flags &= ~HiddenFlag;
+    else
+        m_flags |= HiddenFlag;
+}
+
+bool PSDLayerRecord::hasFittingRectangle() const
+{
+    const int64_t w = int64_t(right) - left, h = int64_t(bottom) - top;
+    return w >= 0 && h >= 0 && w <= MaxSide && h <= MaxSide;
+}
+
+bool PSDLayerRecord::readRecord(Stream *stream)
+{
+    top = stream->readInt();
+    left = stream->readInt();
+    bottom = stream->readInt();
+    right = stream->readInt();
+    if (!hasFittingRectangle())
+        return false;
+    m_channelCount = stream->readUShort();
+    if (m_channelCount * ChannelInfoBytes > stream->remaining())
+        return false;
+    m_channels = new PSDChannel[m_channelCount];
+    for (int i = 0; i < m_channelCount; ++i)
+        m_channels[i].readInfo(stream);
+    stream->skip(4); // blend mode signature
+    stream->read(m_blendMode, 4);
+    m_opacity = stream->readUChar();
+    m_clipping = stream->readUChar();
+    m_flags = stream->readUChar();
+    stream->skip(1);
+    const int extraLength = stream->readInt();
+    const int extraStart = stream->position();
+    if (extraLength < 0 || extraLength > stream->remaining())
+        return false;
+    if (!skipBlock(stream) || !skipBlock(stream)) // layer mask, blending ranges
+        return false;
+    const int nameLength = stream->readUChar();
+    m_name = new char[nameLength + 1];
+    stream->read(m_name, nameLength);
+    m_name[nameLength] = 0;
+    // Passes the name's padding and the additional layer information.
+    stream->skip(extraStart + extraLength - stream->position());
+    return !stream->atEnd();
+}
+
+bool PSDLayerRecord::readImage(Stream *stream)
+{
+    if (!readChannels(stream))
+        return false;
+    buildImage();
+    freeChannels();
+    return true;
+}
+
+// Only the first channel of each id -1 (transparency), 0, 1 and 2 (red, green,
+// blue) is decoded; masks and any further channels are passed over.
+bool PSDLayerRecord::readChannels(Stream *stream)
+{
+    bool seen[4] = {};
+    for (int i = 0; i < m_channelCount; ++i) {
+        PSDChannel &channel = m_channels[i];
+        const int slot = channel.id + 1;
+        const bool wanted = slot >= 0 && slot < 4 && !seen[slot];
+        if (!channel.readData(stream, width(), height(), wanted))
+            return false;
+        if (channel.data)
+            seen[slot] = true;
+    }
+    return true;
+}
+
+const unsigned char *PSDLayerRecord::channelData(int id) const
+{
+    for (int i = 0; i < m_channelCount; ++i) {
+        if (m_channels[i].id == id && m_channels[i].data)
+            return m_channels[i].data;
+    }
+    return nullptr;
+}
+
+// A layer without a transparency channel is opaque; a missing colour channel reads as 0.
+void PSDLayerRecord::buildImage()
+{
+    m_image = new Image(width(), height());
+    const unsigned char *a = channelData(-1);
+    const unsigned char *r = channelData(0);
+    const unsigned char *g = channelData(1);
+    const unsigned char *b = channelData(2);
+    const int w = m_image->width();
+    for (int y = 0; y < m_image->height(); ++y) {
+        unsigned *row = m_image->scanline(y);
+        for (int x = 0; x < w; ++x) {
+            const size_t i = size_t(y) * w + x;
+            const unsigned alpha = a ? a[i] : 255;
+            if (alpha == 0) {
+                row[x] = 0;
+                continue;
+            }
+            row[x] = alpha << 24 | unsigned(r ? r[i] : 0) << 16 | unsigned(g ? g[i] : 0) << 8 | (b ? b[i] : 0);
+        }
+    }
+}
+
+void PSDLayerRecord::freeChannels()
+{
+    delete[] m_channels;
+    m_channels = nullptr;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+class Image;
+class PSDChannel;
+class Stream;
+
+// One layer of a PSD document: its rectangle (right and bottom exclusive),
+// opacity, visibility, name and pixels. Menus and overlays move the rectangle
+// and switch the visibility at run time.
+class PSDLayerRecord
+{
+public:
+    PSDLayerRecord();
+    ~PSDLayerRecord();
+    PSDLayerRecord(const PSDLayerRecord &) = delete;
+    PSDLayerRecord &operator=(const PSDLayerRecord &) = delete;
+
+    // The layer's record in the layer information; false when it cannot be in the file.
+    bool readRecord(Stream *stream);
+    // The layer's channel data, which follows all records; builds image().
+    bool readImage(Stream *stream);
+
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+    void move(int dx, int dy);
+    void setLeft(int x);
+    void setTop(int y);
+    int opacity() const { return m_opacity; }
+    bool isVisible() const { return !(m_flags & HiddenFlag); }
+    void setVisible(bool visible);
+    const char *name() const { return m_name; }
+    Image *image() const { return m_image; }
+
+    int top;
+    int left;
+    int bottom;
+    int right;
+
+private:
+    static constexpr unsigned char HiddenFlag = 2;
+
+    bool hasFittingRectangle() const;
+    bool readChannels(Stream *stream);
+    const unsigned char *channelData(int id) const;
+    void buildImage();
+    void freeChannels();
+
+    unsigned short m_channelCount;
+    PSDChannel *m_channels;
+    char m_blendMode[4];
+    unsigned char m_opacity;
+    unsigned char m_clipping;
+    unsigned char m_flags;
+    char *m_name;
+    Image *m_image;
+};
