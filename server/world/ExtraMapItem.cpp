@@ -1,0 +1,44 @@
+#include "server/world/ExtraMapItem.h"
+
+#include "server/protocol/ExtraMapItemCreatedPacket.h"
+
+ExtraMapItem::ExtraMapItem(int appearance, int extraType, int x, int y)
+    : MapItem(Extra, appearance, false, true, x, y),
+      m_extraType(extraType)
+{
+}
+
+// The packet's packed skull field is not taken over: only the server's own
+// extras carry a skull list.
+ExtraMapItem::ExtraMapItem(const ExtraMapItemCreatedPacket *packet)
+    : MapItem(packet),
+      m_extraType(packet->getExtraType())
+{
+}
+
+int ExtraMapItem::getExtraType() const
+{
+    return m_extraType;
+}
+
+QList<int> ExtraMapItem::getSkullTypes() const
+{
+    return m_skullTypes;
+}
+
+void ExtraMapItem::setSkullTypes(const QList<int> &skullTypes)
+{
+    m_skullTypes = skullTypes;
+}
+
+void ExtraMapItem::startAge()
+{
+    m_age.start();
+}
+
+float ExtraMapItem::getAge() const
+{
+    if (!m_age.isValid())
+        return 0.0f;
+    return m_age.elapsed() * 0.001f;
+}

@@ -1,0 +1,141 @@
+#include "server/world/FieldSetup.h"
+
+#include "server/common/Constants.h"
+#include "server/world/Map.h"
+
+#include <cmath>
+
+namespace {
+
+const int bombWeight = 30;
+const int flameWeight = 30;
+const int kickWeight = 10;
+const int speedupWeight = 15;
+const int skullWeight = 15;
+
+struct Share
+{
+    int weight;
+    int *count;
+    float share = 0.0f;
+};
+
+}
+
+FieldSetup::FieldSetup(int dimension, bool bombs, bool flames, bool speedups, bool kicks, bool skulls)
+{
+    switch (dimension) {
+    case Constants::DimensionSmall:
+        m_width = 13;
+        m_height = 11;
+        m_stones = 60;
+        m_extras = 16;
+        m_startPositions = {QPoint(0, 0), QPoint(12, 10), QPoint(12, 0), QPoint(0, 10), QPoint(6, 5)};
+        break;
+    case Constants::DimensionMedium:
+        m_width = 19;
+        m_height = 17;
+        m_stones = 120;
+        m_extras = 32;
+        m_startPositions = {QPoint(0, 0),  QPoint(18, 16), QPoint(18, 0), QPoint(0, 16), QPoint(0, 8),
+                            QPoint(18, 8), QPoint(6, 4),   QPoint(12, 4), QPoint(6, 12), QPoint(12, 12)};
+        break;
+    case Constants::DimensionLarge:
+        m_width = 25;
+        m_height = 21;
+        m_stones = 140;
+        m_extras = 32;
+        m_startPositions = {QPoint(0, 0),  QPoint(24, 20), QPoint(24, 0), QPoint(0, 20), QPoint(12, 0),
+                            QPoint(12, 20), QPoint(7, 6),  QPoint(17, 6), QPoint(7, 14), QPoint(17, 14)};
+        break;
+    default:
+        break;
+    }
+    distributeExtras(bombs, flames, speedups, kicks, skulls);
+}
+
+// Each enabled kind gets its weighted share, truncated; what is missing is made
+// up by rounding shares up in the order bomb, flame, kick, speed-up, skull.
+void FieldSetup::distributeExtras(bool bombs, bool flames, bool speedups, bool kicks, bool skulls)
+{
+    Share shares[] = {{bombs ? bombWeight : 0, &m_bombExtras},
+                      {flames ? flameWeight : 0, &m_flameExtras},
+                      {kicks ? kickWeight : 0, &m_kickExtras},
+                      {speedups ? speedupWeight : 0, &m_speedupExtras},
+                      {skulls ? skullWeight : 0, &m_skullExtras}};
+    int total = 0;
+    for (const Share &s : shares)
+        total += s.weight;
+    if (total == 0)
+        return;
+
+    int sum = 0;
+    for (Share &s : shares) {
+        s.share = m_extras * (float(s.weight) / total);
+        *s.count = int(s.share);
+        sum += *s.count;
+    }
+    for (Share &s : shares) {
+        if (sum >= m_extras)
+            break;
+        sum -= *s.count;
+        *s.count = int(std::ceil(s.share));
+        sum += *s.count;
+    }
+}
+
+int FieldSetup::getWidth() const
+{
+    return m_width;
+}
+
+int FieldSetup::getHeight() const
+{
+    return m_height;
+}
+
+int FieldSetup::getStones() const
+{
+    return m_stones;
+}
+
+int FieldSetup::getExtras() const
+{
+    return m_extras;
+}
+
+const QList<QPoint> &FieldSetup::getStartPositions() const
+{
+    return m_startPositions;
+}
+
+int FieldSetup::getBombExtras() const
+{
+    return m_bombExtras;
+}
+
+int FieldSetup::getFlameExtras() const
+{
+    return m_flameExtras;
+}
+
+int FieldSetup::getSpeedupExtras() const
+{
+    return m_speedupExtras;
+}
+
+int FieldSetup::getKickExtras() const
+{
+    return m_kickExtras;
+}
+
+int FieldSetup::getSkullExtras() const
+{
+    return m_skullExtras;
+}
+
+Map *FieldSetup::createMap() const
+{
+    return Map::generateMap(m_width, m_height, m_stones, m_bombExtras, m_flameExtras, m_speedupExtras,
+                            m_kickExtras, m_skullExtras, m_startPositions);
+}

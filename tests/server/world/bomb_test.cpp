@@ -1,0 +1,110 @@
+#include "server/protocol/MapItemCreatedPacket.h"
+#include "server/world/BombMapItem.h"
+#include "server/world/Map.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+void runEvents(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Counts a bomb's explosions and when the first one came.
+struct Explosions
+{
+    explicit Explosions(BombMapItem *bomb)
+    {
+        clock.start();
+        QObject::connect(bomb, qOverload<BombMapItem *, bool>(&BombMapItem::exploded), bomb,
+                         [this, bomb](BombMapItem *sender, bool) {
+                             EXPECT_EQ(sender, bomb);
+                             if (count++ == 0)
+                                 firstAfter = clock.elapsed();
+                         });
+    }
+
+    QElapsedTimer clock;
+    int count = 0;
+    qint64 firstAfter = -1;
+};
+
+class BombFuse : public ::testing::Test
+{
+protected:
+    void TearDown() override { BombMapItem::setFuseTime(0); }
+};
+
+}
+
+TEST_F(BombFuse, ExplodesOnceWhenTheFuseRunsOut)
+{
+    BombMapItem::setFuseTime(80);
+    BombMapItem bomb(3, 2, -1, 4, 5);
+    Explosions explosions(&bomb);
+    // The game removes a bomb once it has exploded; stopping the fuse stands in for that.
+    QObject::connect(&bomb, qOverload<BombMapItem *, bool>(&BombMapItem::exploded), &bomb,
+                     &BombMapItem::stopTimer);
+    runEvents(300);
+    EXPECT_EQ(explosions.count, 1);
+    EXPECT_GE(explosions.firstAfter, 75);
+    EXPECT_LT(explosions.firstAfter, 300);
+    EXPECT_EQ(bomb.getFuseInterval(), 80);
+}
+
+TEST_F(BombFuse, ShorterIntervalRestartsTheRunningFuse)
+{
+    BombMapItem::setFuseTime(5000);
+    BombMapItem bomb(0, 1, -1, 0, 0);
+    Explosions explosions(&bomb);
+    bomb.setFuseInterval(100);
+    runEvents(400);
+    ASSERT_GE(explosions.count, 1);
+    EXPECT_GE(explosions.firstAfter, 95);
+    EXPECT_EQ(bomb.getFuseInterval(), 100);
+}
+
+TEST_F(BombFuse, ReceiverCopiesAndUnsetFuseTimeNeverFire)
+{
+    BombMapItem::setFuseTime(0);
+    BombMapItem unset(0, 1, -1, 1, 0);
+    const MapItemCreatedPacket packet(&unset, 0);
+    BombMapItem::setFuseTime(20);
+    BombMapItem copy(&packet);
+    Explosions unsetExplosions(&unset);
+    Explosions copyExplosions(&copy);
+    runEvents(120);
+    EXPECT_EQ(unsetExplosions.count, 0);
+    EXPECT_EQ(copyExplosions.count, 0);
+    EXPECT_EQ(copy.getUniqueId(), unset.getUniqueId());
+    EXPECT_EQ(copy.getOwner(), -1);
+    EXPECT_EQ(copy.getFlameRange(), -1);
+    EXPECT_TRUE(copy.isBlocking());
+}
+
+TEST_F(BombFuse, StoppedBombsStayQuiet)
+{
+    BombMapItem::setFuseTime(30);
+    Map map(5, 5);
+    auto *first = new BombMapItem(0, 1, -1, 0, 0);
+    auto *second = new BombMapItem(1, 1, -1, 4, 4);
+    map.setItem(0, 0, first);
+    map.setItem(4, 4, second);
+    // A receiver's plain item of the bomb type has no fuse to stop.
+    map.setItem(2, 0, new MapItem(MapItem::Bomb, -1, true, false, 2, 0));
+    Explosions firstExplosions(first);
+    Explosions secondExplosions(second);
+    map.stopBombs();
+    runEvents(120);
+    EXPECT_EQ(firstExplosions.count, 0);
+    EXPECT_EQ(secondExplosions.count, 0);
+}
