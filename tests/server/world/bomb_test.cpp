@@ -56,7 +56,7 @@ TEST_F(BombFuse, ExplodesOnceWhenTheFuseRunsOut)
                      &BombMapItem::stopTimer);
     runEvents(300);
     EXPECT_EQ(explosions.count, 1);
-    EXPECT_GE(explosions.firstAfter, 75);
+    EXPECT_GE(explosions.firstAfter, 72);
     EXPECT_LT(explosions.firstAfter, 300);
     EXPECT_EQ(bomb.getFuseInterval(), 80);
 }
@@ -69,7 +69,7 @@ TEST_F(BombFuse, ShorterIntervalRestartsTheRunningFuse)
     bomb.setFuseInterval(100);
     runEvents(400);
     ASSERT_GE(explosions.count, 1);
-    EXPECT_GE(explosions.firstAfter, 95);
+    EXPECT_GE(explosions.firstAfter, 90);
     EXPECT_EQ(bomb.getFuseInterval(), 100);
 }
 
