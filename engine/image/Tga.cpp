@@ -3,6 +3,7 @@
 #include "engine/core/FileStream.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -106,7 +107,7 @@ void decodeRun(const unsigned char *bytes, int count, const TgaHeader &header, c
         out[i] = decodePixel(bytes + i * header.bytesPerPixel(), header.pixelDepth, palette);
 }
 
-// Pixels in file order; reading stops at the end of the file, the rest stays 0.
+// Pixels in file order.
 void readRaw(Stream *stream, const TgaHeader &header, const unsigned *palette, unsigned *pixels)
 {
     unsigned char *row = new unsigned char[size_t(header.width) * header.bytesPerPixel()];
@@ -118,6 +119,7 @@ void readRaw(Stream *stream, const TgaHeader &header, const unsigned *palette, u
 }
 
 // Packets may run on from one row into the next; none reaches past the last pixel.
+// Decoding stops at the end of the file and the missing pixels stay 0.
 void readEncoded(Stream *stream, const TgaHeader &header, const unsigned *palette, unsigned *pixels)
 {
     const size_t total = size_t(header.width) * header.height;
@@ -135,6 +137,16 @@ void readEncoded(Stream *stream, const TgaHeader &header, const unsigned *palett
         }
         done += size_t(count);
     }
+}
+
+// Even at the best compression (one run packet per 128 pixels) the file must hold
+// the pixels it declares; a lying size never drives the work.
+bool fitsFile(const TgaHeader &header, int remaining)
+{
+    const int64_t pixels = int64_t(header.width) * header.height;
+    const int64_t needed = header.isEncoded() ? (pixels + 127) / 128 * (1 + header.bytesPerPixel())
+                                              : pixels * header.bytesPerPixel();
+    return needed <= remaining;
 }
 
 void flipRows(unsigned *pixels, int width, int height)
@@ -177,7 +189,7 @@ int loadTga(const char *name, unsigned **pixels, int *width, int *height)
             palette[i] = 0xFF000000u + unsigned(i) * 0x010101u;
     }
     readColorMap(&file, header, palette);
-    if (file.atEnd()) {
+    if (file.atEnd() || !fitsFile(header, file.remaining())) {
         printf("truncated tga %s\n", file.name().data());
         return standIn(pixels, width, height);
     }
