@@ -11,7 +11,7 @@ public:
 
     void debug() const override;
 
-    bool isFlag() const { return m_flag; }
+    bool getFlag() const { return m_flag; }
     qint32 getPlayerId() const { return m_playerId; }
     QString getNick() const { return m_nick; }
     qint32 getFuseTime() const { return m_fuseTime; }
