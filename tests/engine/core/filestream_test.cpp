@@ -1,21 +1,15 @@
+#include "BackgroundLoad.h"
 #include "Files.h"
 #include "SearchPathGuard.h"
 
 #include "engine/core/FileStream.h"
-#include "engine/core/FilestreamRunnable.h"
 
 #include <QDir>
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QTemporaryDir>
-#include <QThread>
-#include <QThreadPool>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <memory>
 #include <thread>
 
 namespace {
@@ -112,38 +106,6 @@ TEST_F(FileStreamTest, SearchListSurvivesConcurrentChangesAndLookups)
     EXPECT_EQ(misses.load(), 0);
 }
 
-struct Delivery
-{
-    QByteArray bytes;
-    bool failed = false;
-    bool onMainThread = false;
-};
-
-Delivery runAndWait(FilestreamRunnable *runnable)
-{
-    Delivery delivery;
-    bool arrived = false;
-    QEventLoop loop;
-    QObject receiver;
-    QObject::connect(runnable, &FilestreamRunnable::loaded, &receiver,
-                     [&](char *buffer, int size) {
-                         delivery.onMainThread = QThread::currentThread() == receiver.thread();
-                         delivery.failed = buffer == nullptr;
-                         if (buffer)
-                             delivery.bytes = QByteArray(buffer, size);
-                         delete[] buffer;
-                         arrived = true;
-                         loop.quit();
-                     },
-                     Qt::QueuedConnection);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    QThreadPool::globalInstance()->start(runnable);
-    loop.exec();
-    QThreadPool::globalInstance()->waitForDone();
-    EXPECT_TRUE(arrived);
-    return delivery;
-}
-
 TEST_F(FileStreamTest, RunnableHandsTheWholeFileOverByQueuedSignal)
 {
     QByteArray content(9000, 0);
@@ -152,21 +114,19 @@ TEST_F(FileStreamTest, RunnableHandsTheWholeFileOverByQueuedSignal)
     ASSERT_TRUE(writeFile(path("data/game/track.mp3"), content));
     SearchPathGuard guard({path("data/game")});
 
-    auto runnable = std::make_unique<FilestreamRunnable>();
-    runnable->setFileName("track.mp3");
-    const Delivery delivery = runAndWait(runnable.get());
-    EXPECT_FALSE(delivery.failed);
-    EXPECT_TRUE(delivery.onMainThread);
-    EXPECT_EQ(delivery.bytes, content);
+    const BackgroundLoad load = BackgroundLoad::run("track.mp3");
+    EXPECT_TRUE(load.arrived);
+    EXPECT_FALSE(load.failed);
+    EXPECT_TRUE(load.onReceiverThread);
+    EXPECT_EQ(load.bytes, content);
 }
 
 TEST_F(FileStreamTest, RunnableReportsAFileThatDoesNotOpen)
 {
-    auto runnable = std::make_unique<FilestreamRunnable>();
-    runnable->setFileName("no-such-track.mp3");
-    const Delivery delivery = runAndWait(runnable.get());
-    EXPECT_TRUE(delivery.failed);
-    EXPECT_TRUE(delivery.bytes.isEmpty());
+    const BackgroundLoad load = BackgroundLoad::run("no-such-track.mp3");
+    EXPECT_TRUE(load.arrived);
+    EXPECT_TRUE(load.failed);
+    EXPECT_TRUE(load.bytes.isEmpty());
 }
 
 } // namespace
