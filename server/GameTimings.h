@@ -1,0 +1,16 @@
+#ifndef FUSELING_GAMETIMINGS_H
+#define FUSELING_GAMETIMINGS_H
+
+// The fixed delays of a game's round cycle, in milliseconds. A host uses
+// the defaults; tests shorten them so a whole match runs in moments.
+class GameTimings
+{
+public:
+    int countdownInterval = 1000;
+    int timeInterval = 1000;
+    int synchronizeRetry = 100;
+    int finishDelay = 1500;
+    int nextRoundDelay = 7000;
+};
+
+#endif

@@ -1,0 +1,180 @@
+#include "ScriptedClient.h"
+
+#include "server/protocol/CreateGameRequestPacket.h"
+#include "server/protocol/CreateGameResponsePacket.h"
+#include "server/protocol/FrameReader.h"
+#include "server/protocol/JoinGameRequestPacket.h"
+#include "server/protocol/JoinGameResponsePacket.h"
+#include "server/protocol/LoginRequestPacket.h"
+#include "server/protocol/LoginResponsePacket.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QTimer>
+
+ScriptedClient::ScriptedClient(quint16 port) : reader(new FrameReader)
+{
+    QObject::connect(&socket, &QTcpSocket::readyRead, [this] { readAvailable(); });
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    waitUntil([this] { return socket.state() == QAbstractSocket::ConnectedState; });
+}
+
+ScriptedClient::~ScriptedClient()
+{
+    QObject::disconnect(&socket, nullptr, nullptr, nullptr);
+}
+
+bool ScriptedClient::isConnected() const
+{
+    return socket.state() == QAbstractSocket::ConnectedState;
+}
+
+void ScriptedClient::send(Packet &&packet)
+{
+    packet.serialize();
+    sendRaw(packet);
+}
+
+void ScriptedClient::sendRaw(const QByteArray &bytes)
+{
+    socket.write(bytes);
+    socket.flush();
+}
+
+void ScriptedClient::close()
+{
+    socket.disconnectFromHost();
+}
+
+int ScriptedClient::login(const QString &nick, bool bot)
+{
+    send(LoginRequestPacket(nick, bot));
+    auto *response = waitFor<LoginResponsePacket>(Packet::LOGINRESPONSE);
+    if (!response)
+        return -1;
+    assignedNick = response->getNick();
+    assignedId = response->getPlayerId();
+    return assignedId;
+}
+
+QString ScriptedClient::nick() const
+{
+    return assignedNick;
+}
+
+int ScriptedClient::id() const
+{
+    return assignedId;
+}
+
+int ScriptedClient::createGame(const QString &name, int dimension, int rounds, int duration, const QString &level,
+                               int extras)
+{
+    send(CreateGameRequestPacket(name, level, rounds, duration, 5, extras & 1, extras & 2, extras & 4, extras & 8,
+                                 extras & 16, dimension));
+    auto *response = waitFor<CreateGameResponsePacket>(Packet::CREATEGAMERESPONSE);
+    return response ? response->getGameInformation().getId() : -1;
+}
+
+int ScriptedClient::joinGame(int gameId)
+{
+    send(JoinGameRequestPacket(qint8(gameId)));
+    auto *response = static_cast<JoinGameResponsePacket *>(waitForMatch([this](Packet *packet) {
+        return packet->getType() == Packet::JOINGAMERESPONSE
+               && static_cast<JoinGameResponsePacket *>(packet)->getPlayerId() == assignedId;
+    }));
+    return response && response->isAccepted() ? int(response->getColor()) : -1;
+}
+
+Packet *ScriptedClient::waitFor(int type, int timeout)
+{
+    return waitForMatch([type](Packet *packet) { return packet->getType() == type; }, timeout);
+}
+
+Packet *ScriptedClient::waitForMatch(const std::function<bool(Packet *)> &match, int timeout)
+{
+    Packet *found = nullptr;
+    waitUntil(
+        [&] {
+            readAvailable();
+            for (size_t i = 0; i < packets.size() && !found; ++i) {
+                if (!taken[i] && match(packets[i].get())) {
+                    taken[i] = true;
+                    found = packets[i].get();
+                }
+            }
+            return found != nullptr;
+        },
+        timeout);
+    return found;
+}
+
+void ScriptedClient::forget()
+{
+    readAvailable();
+    packets.clear();
+    taken.clear();
+}
+
+bool ScriptedClient::waitForDisconnect(int timeout)
+{
+    return waitUntil([this] { return socket.state() == QAbstractSocket::UnconnectedState; }, timeout);
+}
+
+const std::vector<std::unique_ptr<Packet>> &ScriptedClient::received()
+{
+    readAvailable();
+    return packets;
+}
+
+std::vector<int> ScriptedClient::receivedTypes()
+{
+    std::vector<int> types;
+    for (const auto &packet : received())
+        types.push_back(packet->getType());
+    return types;
+}
+
+int ScriptedClient::count(int type)
+{
+    int result = 0;
+    for (const auto &packet : received())
+        result += packet->getType() == type ? 1 : 0;
+    return result;
+}
+
+void ScriptedClient::settle(int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    waitUntil([&] { return clock.elapsed() >= milliseconds; }, milliseconds + 1000);
+    readAvailable();
+}
+
+bool ScriptedClient::waitUntil(const std::function<bool()> &condition, int timeout)
+{
+    QElapsedTimer clock;
+    clock.start();
+    // Keeps the loop waking up even when nothing else happens.
+    QTimer pulse;
+    pulse.start(5);
+    while (!condition()) {
+        if (clock.elapsed() > timeout)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+void ScriptedClient::readAvailable()
+{
+    reader->append(socket.readAll());
+    while (reader->hasFrame()) {
+        Packet *packet = reader->takePacket();
+        if (!packet)
+            continue;
+        packets.emplace_back(packet);
+        taken.push_back(false);
+    }
+}
