@@ -1,0 +1,6 @@
+#include "bots/BotBombAction.h"
+
+BotBombAction::BotBombAction()
+    : BotAction(Bomb)
+{
+}

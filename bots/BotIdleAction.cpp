@@ -1,0 +1,6 @@
+#include "bots/BotIdleAction.h"
+
+BotIdleAction::BotIdleAction()
+    : BotAction(Idle)
+{
+}

@@ -1,0 +1,73 @@
+#ifndef FUSELING_TESTS_SCRIPTEDCLIENT_H
+#define FUSELING_TESTS_SCRIPTEDCLIENT_H
+
+#include "server/protocol/FrameReader.h"
+#include "server/protocol/Packet.h"
+
+#include <QList>
+#include <QObject>
+#include <QTcpSocket>
+
+#include <functional>
+#include <memory>
+
+// Runs the event loop (deferred deletes included) until the condition holds
+// or the time is up; returns the condition.
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);
+
+// A protocol client driven by a test: it sends what it is told and keeps
+// every packet it receives.
+class ScriptedClient : public QObject
+{
+    Q_OBJECT
+
+public:
+    ScriptedClient();
+    ~ScriptedClient() override;
+
+    bool connectTo(quint16 port);
+    void send(Packet &packet);
+    void close();
+
+    const QList<Packet *> &received() const;
+
+    template <class T>
+    QList<T *> all(int type) const
+    {
+        QList<T *> result;
+        for (Packet *packet : packets)
+            if (packet->getType() == type)
+                result.append(static_cast<T *>(packet));
+        return result;
+    }
+
+    // Waits for a packet of the type that satisfies the test, returns it or null.
+    template <class T>
+    T *waitFor(int type, const std::function<bool(T *)> &test = nullptr, int timeoutMs = 5000)
+    {
+        T *found = nullptr;
+        waitUntil([&] {
+            for (T *packet : all<T>(type))
+                if (!test || test(packet)) {
+                    found = packet;
+                    return true;
+                }
+            return false;
+        }, timeoutMs);
+        return found;
+    }
+
+    // Logs in, creates a game and joins it as its owner; returns the game id or -1.
+    int loginAndCreate(const QString &nick, int dimension, int rounds = 1, int duration = 180);
+    int getPlayerId() const;
+
+private:
+    void readData();
+
+    QTcpSocket socket;
+    FrameReader reader;
+    QList<Packet *> packets;
+    int playerId = -1;
+};
+
+#endif
