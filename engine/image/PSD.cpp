@@ -96,7 +96,7 @@ void PSD::readHeader(Stream *stream)
 bool PSD::readLayers(Stream *stream)
 {
     const int count = std::abs(int(stream->readShort()));
-    if (count * MinRecordBytes > stream->remaining())
+    if (stream->atEnd() || count * MinRecordBytes > stream->remaining())
         return false;
     m_layers.reset(count);
     for (int i = 0; i < count; ++i) {

@@ -102,6 +102,11 @@ uint32_t expectedPixel(const Variant &v, uint32_t p)
     return p;
 }
 
+void PrintTo(const Variant &param, std::ostream *out)
+{
+    *out << param.name;
+}
+
 class TgaVariantTest : public ::testing::TestWithParam<Variant>
 {
 };
@@ -148,6 +153,11 @@ struct Crafted
     std::vector<uint8_t> body;
     std::vector<uint32_t> expected;
 };
+
+void PrintTo(const Crafted &param, std::ostream *out)
+{
+    *out << param.name;
+}
 
 class TgaCraftedTest : public ::testing::TestWithParam<Crafted>
 {
@@ -237,6 +247,11 @@ struct Refused
     const char *name;
     Header header;
 };
+
+void PrintTo(const Refused &param, std::ostream *out)
+{
+    *out << param.name;
+}
 
 class TgaRefusedTest : public ::testing::TestWithParam<Refused>
 {
