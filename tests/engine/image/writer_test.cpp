@@ -1,0 +1,83 @@
+#include "ImageFixtures.h"
+
+#include "engine/image/Image.h"
+#include "engine/image/PSD.h"
+#include "engine/image/PSDLayerRecord.h"
+#include "tools/imagewriter/PsdWriter.h"
+#include "tools/imagewriter/TgaWriter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Rows longer than one packet: a long run, then a long stretch without repeats.
+std::vector<uint32_t> longRows(int width, int height)
+{
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            pixels.push_back(x < 200 ? 0xFF0000FFu + unsigned(y) : 0xFF000000u | unsigned(x * 7919 + y));
+    }
+    return pixels;
+}
+
+TEST(ImageWriters, RowsLongerThanOnePacketRoundTrip)
+{
+    const std::vector<uint32_t> pixels = longRows(331, 3);
+
+    TgaWriter tga(331, 3, pixels);
+    tga.setRunLength(true);
+    ASSERT_TRUE(tga.save(tempStem("long.tga")));
+    EXPECT_EQ(pixelsOf(Image(tempStem("long").c_str())), pixels);
+
+    PsdWriter psd(331, 3);
+    PsdWriter::Layer layer;
+    layer.name = "long";
+    layer.bottom = 3;
+    layer.right = 331;
+    layer.packBits = true;
+    layer.pixels = pixels;
+    psd.addLayer(layer);
+    ASSERT_TRUE(psd.save(tempStem("long.psd")));
+    PSD read;
+    ASSERT_TRUE(read.load(tempStem("long.psd").c_str()));
+    ASSERT_EQ(read.layerCount(), 1);
+    EXPECT_EQ(pixelsOf(*read.layer(0)->image()), pixels);
+}
+
+// The writers refuse what the readers could not take back.
+TEST(ImageWriters, RefuseWhatCannotBeStored)
+{
+    std::vector<uint8_t> bytes;
+    std::vector<uint32_t> many(257);
+    for (size_t i = 0; i < many.size(); ++i)
+        many[i] = 0xFF000000u | unsigned(i);
+    TgaWriter palette(257, 1, many);
+    palette.setKind(TgaWriter::ColourMapped);
+    EXPECT_FALSE(palette.encode(&bytes));
+    TgaWriter eightBit(1, 1, { 0 });
+    eightBit.setDepth(8);
+    EXPECT_FALSE(eightBit.encode(&bytes));
+    EXPECT_FALSE(TgaWriter(2, 2, { 0 }).encode(&bytes));
+    EXPECT_FALSE(TgaWriter(16385, 1, std::vector<uint32_t>(16385)).encode(&bytes));
+
+    PsdWriter::Layer good;
+    good.name = "ok";
+    good.right = good.bottom = 1;
+    good.pixels = { 0 };
+    std::vector<PsdWriter::Layer> bad(4, good);
+    bad[0].name = std::string(256, 'x');
+    bad[1].channels = 5;
+    bad[2].opacity = 256;
+    bad[3].pixels = {};
+    for (const PsdWriter::Layer &layer : bad) {
+        PsdWriter writer(4, 4);
+        writer.addLayer(layer);
+        EXPECT_FALSE(writer.encode(&bytes));
+    }
+    PsdWriter writer(4, 4);
+    writer.addLayer(good);
+    EXPECT_TRUE(writer.encode(&bytes));
+}
+
+}
