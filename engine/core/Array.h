@@ -88,10 +88,12 @@ Array<T> &Array<T>::operator=(const Array &other)
 template <class T>
 int Array<T>::append(const T &value)
 {
+    // value may be one of this array's elements, and growing frees the buffer.
+    const T copy(value);
     detach();
     if (m_count == m_capacity)
         replaceBuffer(m_capacity + Growth);
-    m_items[m_count] = value;
+    m_items[m_count] = copy;
     return m_count++;
 }
 
@@ -116,18 +118,20 @@ void Array<T>::reset(int n)
 template <class T>
 bool Array<T>::removeAll(const T &value)
 {
+    // value may be one of this array's elements, which the loop overwrites.
+    const T removed(value);
     detach();
     int kept = 0;
     for (int i = 0; i < m_count; ++i) {
-        if (!(m_items[i] == value)) {
+        if (!(m_items[i] == removed)) {
             if (kept != i)
                 m_items[kept] = m_items[i];
             ++kept;
         }
     }
-    const bool removed = kept != m_count;
+    const bool any = kept != m_count;
     m_count = kept;
-    return removed;
+    return any;
 }
 
 template <class T>

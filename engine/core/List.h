@@ -31,6 +31,7 @@ void List<T>::read(Stream *stream)
 {
     this->detach();
     const int count = stream->readCount();
+    // A count the data cannot hold leaves the list empty, like a count of 0.
     if (count <= 0) {
         this->reset(0);
         return;

@@ -158,6 +158,24 @@ TEST(Array, ResetAndRemoveAll)
     EXPECT_EQ(s.data(), nullptr);
 }
 
+TEST(Array, ElementsOfTheArrayItselfCanBeAppendedAndRemoved)
+{
+    Array<String> a;
+    for (int i = 0; i < 10; ++i)
+        a.append(i % 2 ? "odd" : "even");
+    ASSERT_EQ(a.count(), a.capacity());
+    a.append(a[9]);
+    EXPECT_EQ(text(a[10]), "odd");
+
+    Array<int> b;
+    for (int v : {1, 2, 1, 3})
+        b.append(v);
+    EXPECT_TRUE(b.removeAll(b[0]));
+    ASSERT_EQ(b.count(), 2);
+    EXPECT_EQ(b[0], 2);
+    EXPECT_EQ(b[1], 3);
+}
+
 TEST(Array, VertexAssignmentIsADeepCopyOfExactlyCountPlaces)
 {
     Array<Vertex> font;
