@@ -10,9 +10,6 @@ namespace {
 
 enum Compression { Raw = 0, PackBits = 1 };
 
-// Two bytes of PackBits data never expand to more than 128 samples.
-const int64_t MaxPackBitsGain = 64;
-
 }
 
 PSDChannel::PSDChannel()

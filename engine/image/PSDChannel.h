@@ -6,6 +6,9 @@ class Stream;
 class PSDChannel
 {
 public:
+    // Two bytes of PackBits data never expand to more than 128 samples.
+    static constexpr long long MaxPackBitsGain = 64;
+
     PSDChannel();
     ~PSDChannel();
     PSDChannel(const PSDChannel &) = delete;

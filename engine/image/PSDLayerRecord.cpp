@@ -117,9 +117,11 @@ bool PSDLayerRecord::readRecord(Stream *stream)
     return !stream->atEnd();
 }
 
+// However its channels are stored, the layer's pixels must be able to come from the file.
 bool PSDLayerRecord::readImage(Stream *stream)
 {
-    if (!readChannels(stream))
+    const int64_t samples = int64_t(width()) * height();
+    if (samples > PSDChannel::MaxPackBitsGain * stream->remaining() || !readChannels(stream))
         return false;
     buildImage();
     freeChannels();

@@ -230,6 +230,15 @@ TEST(PSD, PackBitsRunOfFourFillsARow)
     EXPECT_EQ(pixelsOf(*psd.layer(0)->image()), std::vector<uint32_t>(4, 0xFF7F0000u));
 }
 
+TEST(PSD, LayerTooLargeForTheFileIsRefused)
+{
+    // No channel data at all, so only the rectangle can be measured against the file.
+    PSD psd;
+    EXPECT_FALSE(psd.load(writeTempFile("vast.psd", craftedPsd(0, 0, 30000, 30000, {})).c_str()));
+    EXPECT_EQ(psd.layerCount(), 0);
+    EXPECT_TRUE(psd.load(writeTempFile("small.psd", craftedPsd(0, 0, 30, 30, {})).c_str()));
+}
+
 enum Outcome { Fails, Loads, Either };
 
 struct Damage
