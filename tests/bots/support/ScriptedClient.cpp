@@ -29,32 +29,46 @@ bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
 }
 
 ScriptedClient::ScriptedClient()
+    : ScriptedClient(new QTcpSocket)
 {
-    connect(&socket, &QTcpSocket::readyRead, this, &ScriptedClient::readData);
+}
+
+ScriptedClient::ScriptedClient(QTcpSocket *accepted)
+    : socket(accepted)
+{
+    socket->setParent(this);
+    connect(socket, &QTcpSocket::readyRead, this, &ScriptedClient::readData);
+    readData();
 }
 
 ScriptedClient::~ScriptedClient()
 {
-    socket.disconnect(this);
+    socket->disconnect(this);
     qDeleteAll(packets);
+}
+
+void ScriptedClient::clear()
+{
+    qDeleteAll(packets);
+    packets.clear();
 }
 
 bool ScriptedClient::connectTo(quint16 port)
 {
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    return waitUntil([this] { return socket.state() == QAbstractSocket::ConnectedState; });
+    socket->connectToHost(QHostAddress::LocalHost, port);
+    return waitUntil([this] { return socket->state() == QAbstractSocket::ConnectedState; });
 }
 
 void ScriptedClient::send(Packet &packet)
 {
     packet.serialize();
-    socket.write(packet);
-    socket.flush();
+    socket->write(packet);
+    socket->flush();
 }
 
 void ScriptedClient::close()
 {
-    socket.disconnectFromHost();
+    socket->disconnectFromHost();
 }
 
 const QList<Packet *> &ScriptedClient::received() const
@@ -64,7 +78,7 @@ const QList<Packet *> &ScriptedClient::received() const
 
 void ScriptedClient::readData()
 {
-    reader.append(socket.readAll());
+    reader.append(socket->readAll());
     while (reader.hasFrame())
         if (Packet *packet = reader.takePacket())
             packets.append(packet);
@@ -100,4 +114,21 @@ int ScriptedClient::loginAndCreate(const QString &nick, int dimension, int round
 int ScriptedClient::getPlayerId() const
 {
     return playerId;
+}
+
+FakeServer::FakeServer()
+{
+    server.listen(QHostAddress::LocalHost, 0);
+}
+
+quint16 FakeServer::port() const
+{
+    return server.serverPort();
+}
+
+std::unique_ptr<ScriptedClient> FakeServer::accept(int timeoutMs)
+{
+    if (!waitUntil([this] { return server.hasPendingConnections(); }, timeoutMs))
+        return nullptr;
+    return std::make_unique<ScriptedClient>(server.nextPendingConnection());
 }

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QTcpServer>
 #include <QTcpSocket>
 
 #include <functional>
@@ -23,6 +24,8 @@ class ScriptedClient : public QObject
 
 public:
     ScriptedClient();
+    // Speaks over a connection the test accepted; takes the socket.
+    explicit ScriptedClient(QTcpSocket *accepted);
     ~ScriptedClient() override;
 
     bool connectTo(quint16 port);
@@ -60,14 +63,29 @@ public:
     // Logs in, creates a game and joins it as its owner; returns the game id or -1.
     int loginAndCreate(const QString &nick, int dimension, int rounds = 1, int duration = 180);
     int getPlayerId() const;
+    // Drops what was received so far.
+    void clear();
 
 private:
     void readData();
 
-    QTcpSocket socket;
+    QTcpSocket *socket;
     FrameReader reader;
     QList<Packet *> packets;
     int playerId = -1;
+};
+
+// A listening socket on loopback whose connections the test speaks for.
+class FakeServer
+{
+public:
+    FakeServer();
+    quint16 port() const;
+    // The next connection, or null when none came in time.
+    std::unique_ptr<ScriptedClient> accept(int timeoutMs = 5000);
+
+private:
+    QTcpServer server;
 };
 
 #endif

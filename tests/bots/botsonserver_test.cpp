@@ -1,0 +1,288 @@
+#include "ScriptedClient.h"
+
+#include "bots/Bot.h"
+#include "bots/BotClient.h"
+#include "bots/BotFactory.h"
+#include "bots/BotMap.h"
+#include "server/Game.h"
+#include "server/Server.h"
+#include "server/common/Constants.h"
+#include "server/protocol/JoinGameResponsePacket.h"
+#include "server/protocol/LeaveGameRequestPacket.h"
+#include "server/protocol/PositionPacket.h"
+#include "server/protocol/StartGameRequestPacket.h"
+#include "server/protocol/StartGameResponsePacket.h"
+#include "server/world/Map.h"
+#include "server/world/MapItem.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <atomic>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+}
+
+int typeAt(const Map *map, int x, int y)
+{
+    const MapItem *item = map->getItem(x, y);
+    return item ? item->getType() : -1;
+}
+
+bool sameField(const Map *server, const Map *bot)
+{
+    if (!server || !bot || server->getWidth() != bot->getWidth() || server->getHeight() != bot->getHeight())
+        return false;
+    for (int x = 0; x < server->getWidth(); ++x)
+        for (int y = 0; y < server->getHeight(); ++y)
+            if (typeAt(server, x, y) != typeAt(bot, x, y))
+                return false;
+    return true;
+}
+
+// Runs the event loop for a while; returns what ended it: 7 when the time
+// ran out, anything else when somebody ended the application's loops.
+int runEventLoop(int ms, const std::function<void()> &first = nullptr)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, [&] { loop.exit(7); });
+    if (first)
+        QTimer::singleShot(0, &loop, first);
+    return loop.exec();
+}
+
+class BotsOnServer : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        directory = new QTemporaryDir;
+        QDir::setCurrent(directory->path());
+        writeFile(QStringLiteral("data/server.ini"), "skip_countdown=false\nshake_packets=false\n");
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete directory;
+        directory = nullptr;
+    }
+
+    void SetUp() override
+    {
+        GameTimings timings;
+        timings.countdownInterval = 250;
+        server = new Server(0, QStringLiteral("data/server.ini"), timings);
+        ASSERT_TRUE(server->isListening());
+        ASSERT_TRUE(owner.connectTo(server->port()));
+        factory.setPort(server->port());
+    }
+
+    void TearDown() override
+    {
+        factory.removeAllBots();
+        waitUntil([] { return false; }, 50);
+        delete server;
+    }
+
+    QList<JoinGameResponsePacket *> botJoins()
+    {
+        QList<JoinGameResponsePacket *> joins;
+        for (auto *join : owner.all<JoinGameResponsePacket>(Packet::JOINGAMERESPONSE))
+            if (join->isAccepted() && join->getPlayerId() != owner.getPlayerId())
+                joins.append(join);
+        return joins;
+    }
+
+    static QTemporaryDir *directory;
+    Server *server = nullptr;
+    ScriptedClient owner;
+    BotFactory factory;
+};
+
+QTemporaryDir *BotsOnServer::directory = nullptr;
+
+TEST_F(BotsOnServer, ThreeBotsJoinCopyTheFieldAndLeaveWithTheOwner)
+{
+    writeFile(QStringLiteral("data/server/botnicks.txt"), "alpha\n   \nbeta\n");
+    const int gameId = owner.loginAndCreate(QStringLiteral("owner"), Constants::DimensionSmall);
+    ASSERT_GT(gameId, 0);
+    factory.setGameId(gameId);
+    factory.createBots(3);
+
+    ASSERT_TRUE(waitUntil([&] { return botJoins().size() == 3; }));
+    QSet<QString> nicks;
+    for (JoinGameResponsePacket *join : botJoins()) {
+        nicks.insert(join->getNick());
+        EXPECT_TRUE(join->getNick().startsWith(QStringLiteral("alpha")) || join->getNick().startsWith(QStringLiteral("beta")))
+            << qPrintable(join->getNick());
+    }
+    EXPECT_EQ(nicks.size(), 3) << "the server makes repeated names unique";
+
+    std::atomic<int> finished{0};
+    int removed = 0;
+    QList<QPointer<BotClient>> clients;
+    for (BotClient *client : factory.getClients()) {
+        clients.append(client);
+        QObject::connect(client, &BotClient::remove, [&] { ++removed; });
+        QObject::connect(client->getBot(), &QThread::finished, client->getBot(), [&] { ++finished; },
+                         Qt::DirectConnection);
+    }
+
+    StartGameRequestPacket start(gameId);
+    owner.send(start);
+    Game *game = server->findGame(gameId);
+    ASSERT_TRUE(game);
+    ASSERT_TRUE(waitUntil([&] {
+        if (game->getState() == Constants::GameStopped)
+            return false;
+        for (BotClient *client : factory.getClients())
+            if (!sameField(game->getMap(), client->getMap()))
+                return false;
+        return true;
+    })) << "every bot's copy equals the server's field, cell for cell";
+    EXPECT_EQ(game->getState(), Constants::GameActive) << "compared before the round ran";
+    ASSERT_TRUE(owner.waitFor<StartGameResponsePacket>(Packet::STARTGAMERESPONSE));
+
+    LeaveGameRequestPacket leave(gameId, owner.getPlayerId());
+    owner.send(leave);
+    ASSERT_TRUE(waitUntil([&] { return factory.getClients().isEmpty() && finished == 3; }));
+    EXPECT_EQ(removed, 3);
+    EXPECT_TRUE(factory.getBots().isEmpty());
+    ASSERT_TRUE(waitUntil([&] {
+        for (const QPointer<BotClient> &client : clients)
+            if (client)
+                return false;
+        return true;
+    }));
+    EXPECT_EQ(runEventLoop(300), 7) << "deleting bots must not end the program";
+}
+
+TEST_F(BotsOnServer, AWalkMovesTheBotsFigureOnTheServer)
+{
+    const int gameId = owner.loginAndCreate(QStringLiteral("owner"), Constants::DimensionSmall);
+    ASSERT_GT(gameId, 0);
+    // A bot that never thinks, so only the test's keys move it.
+    auto *client = new BotClient;
+    auto *bot = new Bot;
+    client->setBot(bot);
+    client->setHost(QStringLiteral("127.0.0.1"));
+    client->setPort(server->port());
+    client->setNick(QStringLiteral("walker"));
+    client->setGameId(gameId);
+    QObject::connect(client, &BotClient::updatePlayerId, bot, &Bot::updatePlayerId);
+    QObject::connect(client, &BotClient::updatePlayerPosition, bot, &Bot::updatePlayerPosition);
+    client->connectSocketSignals();
+    client->connectToServer();
+    ASSERT_TRUE(waitUntil([&] { return botJoins().size() == 1; }));
+    const int botId = botJoins().first()->getPlayerId();
+
+    StartGameRequestPacket start(gameId);
+    owner.send(start);
+    ASSERT_TRUE(owner.waitFor<StartGameResponsePacket>(Packet::STARTGAMERESPONSE));
+    ASSERT_TRUE(waitUntil([&] { return bot->getCell() != QPoint(0, 0) || client->getMap(); }));
+    Map *field = server->findGame(gameId)->getMap();
+    auto *begin = owner.waitFor<PositionPacket>(Packet::POSITION, [&](PositionPacket *p) { return p->getPlayerId() == botId; });
+    ASSERT_TRUE(begin);
+    const QPoint cell(int(begin->getX()), int(begin->getY()));
+    struct Way
+    {
+        int keys;
+        QPoint step;
+    };
+    Way way{0, {}};
+    for (const Way &w : {Way{Constants::KeyRight, {1, 0}}, Way{Constants::KeyLeft, {-1, 0}},
+                         Way{Constants::KeyDown, {0, 1}}, Way{Constants::KeyUp, {0, -1}}}) {
+        const QPoint next = cell + w.step;
+        if (field->isInside(next.x(), next.y()) && !field->getItem(next.x(), next.y())) {
+            way = w;
+            break;
+        }
+    }
+    ASSERT_NE(way.keys, 0);
+    owner.clear();
+    client->walk(static_cast<qint8>(way.keys));
+    const QPointF target = QPointF(cell) + QPointF(0.5, 0.5) + QPointF(way.step) * 0.5;
+    EXPECT_TRUE(owner.waitFor<PositionPacket>(Packet::POSITION, [&](PositionPacket *p) {
+        return p->getPlayerId() == botId && (QPointF(p->getX(), p->getY()) - target).manhattanLength() < 0.2;
+    })) << "the owner sees the bot walk half a cell toward (" << cell.x() + way.step.x() << ", "
+        << cell.y() + way.step.y() << ")";
+    delete client;
+}
+
+TEST_F(BotsOnServer, ALostConnectionEndsTheProgramsEventLoop)
+{
+    const int gameId = owner.loginAndCreate(QStringLiteral("owner"), Constants::DimensionSmall);
+    factory.setGameId(gameId);
+    factory.createBots(1);
+    ASSERT_TRUE(waitUntil([&] { return botJoins().size() == 1; }));
+    EXPECT_EQ(runEventLoop(3000, [&] {
+                  delete server;
+                  server = nullptr;
+              }),
+              0);
+}
+
+TEST_F(BotsOnServer, NineNamesGiveNineBotsNineNicksAndMoreBotsRepeatThem)
+{
+    writeFile(QStringLiteral("data/server/botnicks.txt"), "n1\nn2\nn3\nn4\nn5\nn6\nn7\nn8\nn9\n");
+    factory.createBots(9);
+    QSet<QString> nicks;
+    for (BotClient *client : factory.getClients())
+        nicks.insert(client->getNick());
+    EXPECT_EQ(nicks.size(), 9);
+    factory.removeAllBots();
+
+    factory.createBots(12);
+    nicks.clear();
+    for (BotClient *client : factory.getClients())
+        nicks.insert(client->getNick());
+    EXPECT_EQ(factory.getClients().size(), 12);
+    EXPECT_EQ(nicks.size(), 9);
+}
+
+TEST(BotNames, TheNamesFileIsReadLineByLineWithTheBuiltInListAsFallback)
+{
+    QTemporaryDir directory;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(directory.path());
+    struct Case
+    {
+        const char *name;
+        const char *content;
+        QStringList names;
+    };
+    const QList<Case> cases = {
+        {"PlainLines", "one\ntwo\n", {"one", "two"}},
+        {"BlankLinesSkippedSpacesKept", "  \n  spaced  \n\nlast", {"  spaced  ", "last"}},
+        {"WindowsLineEnds", "a\r\nb\r\n", {"a", "b"}},
+    };
+    for (const Case &c : cases) {
+        writeFile(QStringLiteral("data/server/botnicks.txt"), c.content);
+        EXPECT_EQ(BotFactory::readNicknames(), c.names) << c.name;
+    }
+    writeFile(QStringLiteral("data/server/botnicks.txt"), " \n\t\n");
+    const QStringList fallback = BotFactory::readNicknames();
+    EXPECT_EQ(fallback.size(), 30) << "a file without a usable line";
+    QFile::remove(QStringLiteral("data/server/botnicks.txt"));
+    EXPECT_EQ(BotFactory::readNicknames(), fallback) << "a missing file";
+    for (const QString &name : fallback)
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[a-z0-9-]{2,9}$")).match(name).hasMatch()) << qPrintable(name);
+    QDir::setCurrent(previous);
+}
+
+}
