@@ -29,6 +29,9 @@ public:
     void write(Stream *stream) const override;
 
 private:
+    // Leaving the group is done together with the characters, by the operations above.
+    using Referenced::detach;
+
     static char *allocate(int length);
     static void freeBlock(char *data);
     void setBytes(const char *bytes, int length);

@@ -1,0 +1,75 @@
+// The scene and image readers make many small typed reads; they should cost a
+// copy out of the file stream's buffer each, not a runtime library call.
+#include "engine/core/FileStream.h"
+#include "engine/core/List.h"
+#include "engine/core/Vector.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const int FileInts = 1 << 20;
+
+struct ScratchFile
+{
+    ScratchFile()
+    {
+        path = dir.filePath("ints.bin").toLocal8Bit();
+        std::vector<int> ints(FileInts);
+        // A list of vectors as the scene files hold them: count, then 3 floats each.
+        ints[0] = (FileInts - 1) / 3;
+        for (int i = 1; i < FileInts; ++i)
+            ints[i] = i;
+        FILE *file = std::fopen(path.constData(), "wb");
+        std::fwrite(ints.data(), sizeof(int), ints.size(), file);
+        std::fclose(file);
+    }
+
+    QTemporaryDir dir;
+    QByteArray path;
+};
+
+ScratchFile &scratch()
+{
+    static ScratchFile file;
+    return file;
+}
+
+void BM_ReadInts(benchmark::State &state)
+{
+    const String path(scratch().path.constData());
+    for (auto _ : state) {
+        FileStream stream;
+        stream.open(path);
+        int sum = 0;
+        for (int i = 0; i < FileInts; ++i)
+            sum += stream.readInt();
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(FileInts) * 4);
+}
+BENCHMARK(BM_ReadInts)->Unit(benchmark::kMillisecond);
+
+void BM_ReadVectorList(benchmark::State &state)
+{
+    const String path(scratch().path.constData());
+    for (auto _ : state) {
+        FileStream stream;
+        stream.open(path);
+        List<Vector> list;
+        list.read(&stream);
+        benchmark::DoNotOptimize(list.data());
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(FileInts) * 4);
+}
+BENCHMARK(BM_ReadVectorList)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
