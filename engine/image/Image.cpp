@@ -76,13 +76,20 @@ unsigned *Image::allocate(int w, int h)
     return new unsigned[size_t(w) * size_t(h)]();
 }
 
+// Only loading and the last holder's destructor release; the pool must not keep
+// an image without pixels.
 void Image::releasePixels()
 {
     if (!m_pixels)
         return;
+    freePixels();
+    ImagePool::instance()->remove(this);
+}
+
+void Image::freePixels()
+{
     delete[] m_pixels;
     m_pixels = nullptr;
-    ImagePool::instance()->remove(this);
 }
 
 void Image::detachPixels()
@@ -96,25 +103,22 @@ void Image::detachPixels()
         std::memcpy(own, m_pixels, size_t(m_width) * size_t(m_height) * sizeof(unsigned));
     }
     if (!detach())
-        releasePixels();
+        freePixels();
     m_pixels = own;
 }
 
 void Image::replacePixels(unsigned *pixels)
 {
-    if (detach())
-        m_pixels = nullptr;
-    else
-        releasePixels();
+    if (!detach())
+        freePixels();
     m_pixels = pixels;
 }
 
 void Image::load(const char *name)
 {
-    if (detach())
-        m_pixels = nullptr;
-    else
+    if (!detach())
         releasePixels();
+    m_pixels = nullptr;
     m_width = m_height = 0;
     if (loadTga(name, &m_pixels, &m_width, &m_height) == 0)
         return;

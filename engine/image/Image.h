@@ -40,6 +40,7 @@ public:
 private:
     static unsigned *allocate(int w, int h);
     void releasePixels();
+    void freePixels();
     void detachPixels();
     void replacePixels(unsigned *pixels);
     unsigned pixel(int x, int y) const { return m_pixels[y * m_width + x]; }

@@ -51,6 +51,16 @@ TEST(ImagePool, ImageThatLosesItsPixelsLeavesThePool)
     EXPECT_EQ(pool->getImage(name.c_str()), fresh);
 }
 
+TEST(ImagePool, ProcessedImageStaysPooled)
+{
+    const std::string name = writeTga("processed", 0xFF010203u);
+    ImagePool *pool = ImagePool::instance();
+    Image *pooled = pool->getImage(name.c_str());
+    pooled->toNormalMap(4);
+    pooled->fill(0xFF000000u);
+    EXPECT_EQ(pool->getImage(name.c_str()), pooled);
+}
+
 // The GUI thread and the level loader both fill and drain the pool.
 TEST(ImagePool, ConcurrentUseFromTwoThreads)
 {

@@ -34,8 +34,8 @@ std::vector<uint32_t> expectedPixels(const PsdWriter::Layer &l)
     return pixels;
 }
 
-// The menu document the issue describes: a PackBits layer with transparency,
-// a plain RGB layer, a hidden layer and an empty group marker, count stored negative.
+// A menu document of every kind of layer: a PackBits layer with transparency,
+// a plain RGB layer, a hidden layer and an empty group marker.
 std::vector<PsdWriter::Layer> menuLayers()
 {
     PsdWriter::Layer button = layer("button_start_active", 3, 5, 9, 12, 0xC0);
