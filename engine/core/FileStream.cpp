@@ -12,7 +12,13 @@
 namespace {
 // The GUI thread and the level loading thread both change and search the list.
 QMutex searchMutex;
-Array<String> searchPaths;
+
+// Made on first use, so that streams opened during static start-up find it ready.
+Array<String> &searchPaths()
+{
+    static Array<String> paths;
+    return paths;
+}
 }
 
 FileStream::FileStream()
@@ -25,8 +31,8 @@ FileStream::FileStream()
     , m_writing(false)
 {
     QMutexLocker lock(&searchMutex);
-    if (searchPaths.count() == 0)
-        searchPaths.append(".");
+    if (searchPaths().count() == 0)
+        searchPaths().append(".");
 }
 
 FileStream::~FileStream()
@@ -110,13 +116,13 @@ int FileStream::size() const
 void FileStream::addSearchPath(const String &dir)
 {
     QMutexLocker lock(&searchMutex);
-    searchPaths.append(dir);
+    searchPaths().append(dir);
 }
 
 void FileStream::removeSearchPath(const String &dir)
 {
     QMutexLocker lock(&searchMutex);
-    searchPaths.removeAll(dir);
+    searchPaths().removeAll(dir);
 }
 
 bool FileStream::openForReading(const String &name)
@@ -124,8 +130,8 @@ bool FileStream::openForReading(const String &name)
     {
         QMutexLocker lock(&searchMutex);
         bool found = false;
-        for (int i = searchPaths.count() - 1; i >= 0 && !found; --i)
-            found = openFile(searchPaths[i] + "/" + name);
+        for (int i = searchPaths().count() - 1; i >= 0 && !found; --i)
+            found = openFile(searchPaths()[i] + "/" + name);
         if (!found && !openFile(name))
             return false;
     }
