@@ -5,6 +5,7 @@
 #include "engine/core/FileStream.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -80,6 +81,15 @@ TEST_F(FileStreamTest, FallsBackToThePlainNameAndFailsClosed)
     ASSERT_TRUE(stream.open("same.txt"));
     EXPECT_EQ(stream.size(), 4);
     EXPECT_FALSE(stream.open(""));
+
+    // Positions are ints: a longer file (sparse here) is refused, not misread.
+    QFile huge(path("elsewhere/huge.bin"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    if (!huge.resize(qint64(3) << 30))
+        GTEST_SKIP() << "no sparse files here";
+    huge.close();
+    EXPECT_FALSE(stream.open(toString(path("elsewhere/huge.bin"))));
+    EXPECT_FALSE(stream.isOpen());
 }
 
 // The GUI thread and the level loading thread change and search the list at once.
