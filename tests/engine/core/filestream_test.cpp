@@ -33,13 +33,13 @@ protected:
 TEST_F(FileStreamTest, TheDirectoryAddedLastIsSearchedFirst)
 {
     ASSERT_TRUE(writeFile(path("data/same.txt"), "general"));
-    ASSERT_TRUE(writeFile(path("data/game/same.txt"), "specific"));
+    ASSERT_TRUE(writeFile(path("data/game/same.txt"), "nearer"));
     ASSERT_TRUE(writeFile(path("data/only.txt"), "only"));
     SearchPathGuard guard({path("data"), path("data/game")});
 
     struct Case { const char *name; const char *foundIn; const char *content; };
     const Case cases[] = {
-        {"same.txt", "data/game", "specific"},
+        {"same.txt", "data/game", "nearer"},
         {"only.txt", "data", "only"},
     };
     for (const Case &c : cases) {

@@ -80,12 +80,3 @@ void SampleFile::readChunks(Stream *parent, SampleFile &out)
             return;
     }
 }
-
-SampleFile SampleFile::load(const QString &name)
-{
-    SampleFile sample;
-    FileStream file;
-    if (file.open(toString(name)))
-        readChunks(&file, sample);
-    return sample;
-}

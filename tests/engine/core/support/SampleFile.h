@@ -23,7 +23,8 @@ struct SampleFile
     String label;
     List<Vector> points;
     Matrix pose;
-    // Id, name and the parent's position after each chunk was left, in file order.
+    // Id, name and the parent's position after each chunk was left, in the order
+    // they were left (a group's chunks before the group).
     std::vector<int> ids;
     std::vector<QByteArray> names;
     std::vector<int> positionsAfter;
@@ -35,7 +36,6 @@ struct SampleFile
     static bool write(const QString &path, const char *labelText = "abc");
     // Walks a list of chunks up to its end marker or the end of the data.
     static void readChunks(Stream *parent, SampleFile &out);
-    static SampleFile load(const QString &name);
 };
 
 // Byte offsets in the example file, for cutting and patching it.
