@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include <unistd.h>
 
 std::vector<uint32_t> pixelsOf(const Image &image)
 {
