@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-
 std::vector<uint32_t> pixelsOf(const Image &image)
 {
     std::vector<uint32_t> pixels;
