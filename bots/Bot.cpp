@@ -81,15 +81,18 @@ void Bot::stop()
         return;
     stopped = true;
     {
-        QMutexLocker waitLock(&waitMutex);
+        std::lock_guard<std::mutex> waitLock(waitMutex);
         state = StateStopped;
         {
             QMutexLocker stateLock(&stateMutex);
             quit = true;
         }
-        waitCondition.wakeAll();
+        waitCondition.notify_all();
     }
     wait();
+    // The thread's last step releases the wait mutex; taking it here orders
+    // everything the thread did before whatever the caller destroys next.
+    { std::lock_guard<std::mutex> joined(waitMutex); }
     afterStop();
 }
 
@@ -123,7 +126,7 @@ qint8 Bot::keysTowardTarget() const
 
 int Bot::getState() const
 {
-    QMutexLocker lock(&waitMutex);
+    std::lock_guard<std::mutex> lock(waitMutex);
     return state;
 }
 
@@ -159,7 +162,7 @@ void Bot::updatePlayerId(int id)
 
 void Bot::wakeUp()
 {
-    QMutexLocker waitLock(&waitMutex);
+    std::lock_guard<std::mutex> waitLock(waitMutex);
     {
         QMutexLocker stateLock(&stateMutex);
         reset();
@@ -167,7 +170,7 @@ void Bot::wakeUp()
     if (quit)
         return;
     state = StatePlaying;
-    waitCondition.wakeAll();
+    waitCondition.notify_all();
 }
 
 void Bot::idle()
@@ -199,16 +202,16 @@ void Bot::bombKicked(int, int, Constants::Direction, int)
 
 void Bot::setState(int value)
 {
-    QMutexLocker lock(&waitMutex);
+    std::lock_guard<std::mutex> lock(waitMutex);
     if (quit)
         return;
     state = value;
-    waitCondition.wakeAll();
+    waitCondition.notify_all();
 }
 
 bool Bot::isPlaying() const
 {
-    QMutexLocker lock(&waitMutex);
+    std::lock_guard<std::mutex> lock(waitMutex);
     return state == StatePlaying && !quit;
 }
 
@@ -217,9 +220,8 @@ void Bot::run()
     qDebug("Bot::run(): waiting to wake up");
     forever {
         {
-            QMutexLocker lock(&waitMutex);
-            while (!quit && state != StatePlaying)
-                waitCondition.wait(&waitMutex);
+            std::unique_lock<std::mutex> lock(waitMutex);
+            waitCondition.wait(lock, [this] { return quit || state == StatePlaying; });
             if (quit)
                 return;
         }

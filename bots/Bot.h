@@ -7,7 +7,9 @@
 #include <QMutex>
 #include <QPoint>
 #include <QThread>
-#include <QWaitCondition>
+
+#include <condition_variable>
+#include <mutex>
 
 class BotAction;
 class BotMap;
@@ -82,11 +84,12 @@ protected:
     bool positionKnown = false;
     int fuseTime = 0;
 
-    mutable QMutex waitMutex;
+    // The standard wait condition releases its mutex where ThreadSanitizer sees it.
+    mutable std::mutex waitMutex;
     mutable QMutex stateMutex;
 
 private:
-    QWaitCondition waitCondition;
+    std::condition_variable waitCondition;
     // Guarded by the wait mutex.
     int state = StateStopped;
     bool quit = false;

@@ -26,7 +26,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <atomic>
 
 namespace {
 
@@ -133,14 +132,14 @@ TEST_F(BotsOnServer, ThreeBotsJoinCopyTheFieldAndLeaveWithTheOwner)
     }
     EXPECT_EQ(nicks.size(), 3) << "the server makes repeated names unique";
 
-    std::atomic<int> finished{0};
+    // A bot is destroyed only after its thread has been stopped and joined.
+    int joined = 0;
     int removed = 0;
     QList<QPointer<BotClient>> clients;
     for (BotClient *client : factory.getClients()) {
         clients.append(client);
         QObject::connect(client, &BotClient::remove, [&] { ++removed; });
-        QObject::connect(client->getBot(), &QThread::finished, client->getBot(), [&] { ++finished; },
-                         Qt::DirectConnection);
+        QObject::connect(client->getBot(), &QObject::destroyed, [&] { ++joined; });
     }
 
     StartGameRequestPacket start(gameId);
@@ -160,7 +159,7 @@ TEST_F(BotsOnServer, ThreeBotsJoinCopyTheFieldAndLeaveWithTheOwner)
 
     LeaveGameRequestPacket leave(gameId, owner.getPlayerId());
     owner.send(leave);
-    ASSERT_TRUE(waitUntil([&] { return factory.getClients().isEmpty() && finished == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return factory.getClients().isEmpty() && joined == 3; }));
     EXPECT_EQ(removed, 3);
     EXPECT_TRUE(factory.getBots().isEmpty());
     ASSERT_TRUE(waitUntil([&] {

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds the computer players' tests with ThreadSanitizer in build/tsan (it
+# cannot share a binary with AddressSanitizer) and runs them.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+jobs=${JOBS:-$(nproc)}
+cmake -S . -B build/tsan -G Ninja \
+    -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_COMPILER=clang++ \
+    -DFUSELING_TSAN=ON \
+    -DFUSELING_SANITIZE=OFF \
+    -DFUSELING_FUZZ=OFF \
+    -DFUSELING_BENCH=OFF
+targets=$(ninja -C build/tsan -t targets all | sed -n 's/^\(bots_[a-z_]*_test\): .*/\1/p' | sort -u)
+cmake --build build/tsan -j "$jobs" --target $targets
+
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tools/tsan.supp ${TSAN_OPTIONS:-}"
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+cd build/tsan
+ctest --output-on-failure -j "$jobs" -R '^bots\.'
