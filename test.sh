@@ -12,6 +12,8 @@ cmake -S . -B build/test -G Ninja \
     -DCMAKE_CXX_COMPILER=clang++ \
     -DFUSELING_SANITIZE=ON \
     -DFUSELING_FUZZ=ON
+# Headers that the source globs pick up later do not re-trigger moc by themselves.
+find build/test -path "*_autogen/timestamp" -delete
 cmake --build build/test -j "$jobs"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
