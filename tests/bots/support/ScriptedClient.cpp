@@ -79,9 +79,15 @@ const QList<Packet *> &ScriptedClient::received() const
 void ScriptedClient::readData()
 {
     reader.append(socket->readAll());
-    while (reader.hasFrame())
-        if (Packet *packet = reader.takePacket())
+    while (reader.hasFrame()) {
+        Packet *packet = reader.takePacket();
+        if (!packet)
+            continue;
+        if (!keep || keep(packet))
             packets.append(packet);
+        else
+            delete packet;
+    }
 }
 
 int ScriptedClient::loginAndCreate(const QString &nick, int dimension, int rounds, int duration)

@@ -34,6 +34,9 @@ public:
 
     const QList<Packet *> &received() const;
 
+    // Sees every packet first; a packet it returns false for is not kept.
+    std::function<bool(Packet *)> keep;
+
     template <class T>
     QList<T *> all(int type) const
     {

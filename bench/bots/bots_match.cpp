@@ -1,0 +1,177 @@
+// Plays rounds of computer players on an in-process server and prints the
+// tally of each round and of the whole match, with the bots' think cost.
+#include "MatchOwner.h"
+#include "ScriptedClient.h"
+
+#include "bots/Bot.h"
+#include "bots/BotClient.h"
+#include "bots/BotFactory.h"
+#include "server/Server.h"
+#include "server/common/Constants.h"
+#include "server/common/Random.h"
+#include "server/protocol/JoinGameResponsePacket.h"
+#include "server/protocol/StartGameRequestPacket.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+struct ThinkTimes
+{
+    QMutex mutex;
+    std::vector<double> milliseconds;
+};
+
+double threadCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+}
+
+// Each sync ends one 100 ms cycle; the thread's CPU time since the last one is that cycle's think.
+void watchThinking(Bot *bot, ThinkTimes &times)
+{
+    QObject::connect(bot, &Bot::sync, bot, [&times] {
+        thread_local double last = -1.0;
+        const double now = threadCpuMilliseconds();
+        if (last >= 0.0) {
+            QMutexLocker lock(&times.mutex);
+            times.milliseconds.push_back(now - last);
+        }
+        last = now;
+    }, Qt::DirectConnection);
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<size_t>(p * (values.size() - 1) + 0.5))];
+}
+
+int dimensionOf(const QString &size)
+{
+    if (size == QLatin1String("small"))
+        return Constants::DimensionSmall;
+    if (size == QLatin1String("medium"))
+        return Constants::DimensionMedium;
+    return Constants::DimensionLarge;
+}
+
+void printRound(int index, const MatchOwner::Round &r)
+{
+    const char *result = r.timedOut ? "timed out" : r.won() ? "won" : "drawn";
+    std::printf("round %2d: %-9s %6.1f s  bombs %3d  stones %3d  extras %3d  own-bomb deaths %d  other deaths %d\n",
+                index, result, r.milliseconds / 1000.0, r.bombs, r.stonesDestroyed, r.extrasCollected,
+                r.deathsByOwnBomb, r.deathsByOtherBomb);
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Rounds of computer players on an in-process server."));
+    parser.addHelpOption();
+    const QCommandLineOption roundsOption(QStringLiteral("rounds"), QStringLiteral("Rounds to play."), QStringLiteral("n"), QStringLiteral("20"));
+    const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("small, medium or large."), QStringLiteral("size"), QStringLiteral("large"));
+    const QCommandLineOption botsOption(QStringLiteral("bots"), QStringLiteral("Computer players."), QStringLiteral("n"), QStringLiteral("9"));
+    const QCommandLineOption durationOption(QStringLiteral("duration"), QStringLiteral("Time limit of a round in seconds."), QStringLiteral("s"), QStringLiteral("180"));
+    const QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Seed of the first round."), QStringLiteral("n"), QStringLiteral("1"));
+    parser.addOptions({roundsOption, sizeOption, botsOption, durationOption, seedOption});
+    parser.process(app);
+    const int rounds = parser.value(roundsOption).toInt();
+    const int botCount = parser.value(botsOption).toInt();
+    const quint32 seed = parser.value(seedOption).toUInt();
+
+    QTemporaryDir settingsDirectory;
+    const QString settings = settingsDirectory.filePath(QStringLiteral("server.ini"));
+    QFile ini(settings);
+    if (!ini.open(QIODevice::WriteOnly) || ini.write("skip_countdown=false\n") < 0)
+        return 1;
+    ini.close();
+    GameTimings timings;
+    timings.countdownInterval = 100;
+    timings.nextRoundDelay = 500;
+    Server server(0, settings, timings);
+    if (!server.isListening())
+        return 1;
+
+    ScriptedClient owner;
+    MatchOwner tally(owner);
+    if (!owner.connectTo(server.port()))
+        return 1;
+    const int gameId = owner.loginAndCreate(QStringLiteral("owner"), dimensionOf(parser.value(sizeOption)), rounds,
+                                            parser.value(durationOption).toInt());
+    if (gameId < 0)
+        return 1;
+
+    ThinkTimes times;
+    BotFactory factory;
+    factory.setPort(server.port());
+    factory.setGameId(gameId);
+    factory.createBots(botCount);
+    for (Bot *bot : factory.getBots())
+        watchThinking(bot, times);
+    const bool joined = waitUntil([&] {
+        return owner.all<JoinGameResponsePacket>(Packet::JOINGAMERESPONSE).size() >= botCount + 1;
+    }, 10000);
+    if (!joined) {
+        std::fprintf(stderr, "the computer players did not join\n");
+        return 1;
+    }
+
+    int printed = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        // Each round plays with its own seed for the bots' choices.
+        while (printed < tally.finishedRounds()) {
+            printRound(printed + 1, tally.rounds().at(printed));
+            std::fflush(stdout);
+            ++printed;
+            Random::seed(seed + printed);
+        }
+        if (tally.isMatchOver())
+            QCoreApplication::exit(0);
+    });
+    poll.start(50);
+    Random::seed(seed);
+    StartGameRequestPacket start(gameId);
+    owner.send(start);
+    app.exec();
+    factory.removeAllBots();
+
+    int won = 0, drawn = 0, timedOut = 0, bombs = 0, stones = 0, extras = 0, own = 0, other = 0;
+    for (const MatchOwner::Round &r : tally.rounds()) {
+        won += r.won();
+        drawn += r.drawn();
+        timedOut += r.timedOut;
+        bombs += r.bombs;
+        stones += r.stonesDestroyed;
+        extras += r.extrasCollected;
+        own += r.deathsByOwnBomb;
+        other += r.deathsByOtherBomb;
+    }
+    QMutexLocker lock(&times.mutex);
+    std::printf("total: %d rounds, won %d, drawn %d, timed out %d; bombs %d, stones %d, extras %d; "
+                "deaths by own bomb %d, by another's bomb %d\n",
+                int(tally.rounds().size()), won, drawn, timedOut, bombs, stones, extras, own, other);
+    std::printf("think CPU time per 100 ms cycle over %zu cycles: median %.3f ms, p99 %.3f ms, max %.3f ms\n",
+                times.milliseconds.size(), percentile(times.milliseconds, 0.5), percentile(times.milliseconds, 0.99),
+                times.milliseconds.empty() ? 0.0 : *std::max_element(times.milliseconds.begin(), times.milliseconds.end()));
+    return 0;
+}

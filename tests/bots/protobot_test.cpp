@@ -1,0 +1,226 @@
+#include "ThinkFixture.h"
+
+#include "bots/AStarMap.h"
+#include "bots/BotAction.h"
+#include "bots/BotBombMapItem.h"
+#include "server/common/Constants.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using Cells = QList<QPoint>;
+
+// A 13 x 11 field with its blocks, the given cells as drawn over it.
+QStringList openField(const QList<QPair<QPoint, char>> &cells = {})
+{
+    QStringList rows;
+    for (int y = 0; y < 11; ++y) {
+        QString row;
+        for (int x = 0; x < 13; ++x)
+            row += (x % 2 && y % 2) ? '#' : '.';
+        rows.append(row);
+    }
+    for (const auto &cell : cells)
+        rows[cell.first.y()][cell.first.x()] = QLatin1Char(cell.second);
+    return rows;
+}
+
+void age(BotBombMapItem *bomb, int milliseconds)
+{
+    bomb->setCreationTime(BotBombMapItem::now() - milliseconds);
+}
+
+struct Scenario
+{
+    const char *name;
+    QStringList rows;
+    QPoint bot;
+    std::function<void(ThinkFixture &)> prepare;
+    int action;
+    int keys;
+    std::function<void(ThinkFixture &)> check;
+};
+
+class OneThink : public ::testing::TestWithParam<Scenario>
+{
+};
+
+TEST_P(OneThink, ChoosesWhatTheStagesCallFor)
+{
+    const Scenario &s = GetParam();
+    ThinkFixture f(s.rows);
+    f.place(s.bot.x(), s.bot.y());
+    if (s.prepare)
+        s.prepare(f);
+    EXPECT_EQ(f.think(), s.action);
+    if (s.action == BotAction::Walk)
+        EXPECT_EQ(f.walkKeys(), s.keys);
+    if (s.check)
+        s.check(f);
+}
+
+BotBombMapItem *bombAt(ThinkFixture &f, int x, int y)
+{
+    return dynamic_cast<BotBombMapItem *>(f.field.map()->getItem(x, y));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, OneThink, ::testing::Values(
+    Scenario{"EscapeOffTheOwnBombToTheNearestSafeCell", {"..2..", ".#.#.", "....."}, {2, 0}, nullptr,
+             BotAction::Walk, Constants::KeyLeft, [](ThinkFixture &f) {
+                 EXPECT_EQ(f.bot.getEscapePath(), (Cells{{1, 0}, {0, 0}, {0, 1}}));
+                 EXPECT_EQ(f.bot.dangerAt(1, 0), 2);
+                 EXPECT_EQ(f.bot.dangerAt(0, 1), 2);
+             }},
+    Scenario{"EscapeToASafeNeighbour", {"..1..", "#####"}, {1, 0}, nullptr, BotAction::Walk, Constants::KeyLeft,
+             [](ThinkFixture &f) { EXPECT_EQ(f.bot.getEscapePath(), (Cells{{0, 0}})); }},
+    Scenario{"EscapeAwayFromTheThreatOfAPlayer", {"..1..", ".....", "..#..", "....."}, {2, 1},
+             [](ThinkFixture &f) { f.addPlayer(0, 1); }, BotAction::Walk, Constants::KeyRight,
+             [](ThinkFixture &f) { EXPECT_EQ(f.bot.getEscapePath(), (Cells{{3, 1}})); }},
+    Scenario{"TrappedHeadsForTheCellThatBurnsLast", {"#1#1#", "s...s", "##1##"}, {2, 1},
+             [](ThinkFixture &f) {
+                 age(bombAt(f, 1, 0), 2100);
+                 age(bombAt(f, 3, 0), 2100);
+                 age(bombAt(f, 2, 2), 2700);
+             },
+             BotAction::Walk, Constants::KeyLeft, [](ThinkFixture &f) {
+                 EXPECT_EQ(f.bot.timeAt(1, 1), 900);
+                 EXPECT_EQ(f.bot.timeAt(2, 1), 300);
+                 EXPECT_EQ(f.bot.dangerAt(1, 1), 2);
+             }},
+    Scenario{"StepsIntoFlamesThatComeLaterThanItsOwn", {"##1####", "ss....s", "###2###"}, {2, 1},
+             [](ThinkFixture &f) {
+                 age(bombAt(f, 2, 0), 2400);
+                 age(bombAt(f, 3, 2), 2200);
+             },
+             BotAction::Walk, Constants::KeyRight,
+             [](ThinkFixture &f) { EXPECT_EQ(f.bot.getEscapePath(), (Cells{{3, 1}, {4, 1}})); }},
+    Scenario{"NeverStepsIntoFlamesThatComeSooner", {"##1####", "ss....s", "###2###"}, {2, 1},
+             [](ThinkFixture &f) {
+                 age(bombAt(f, 2, 0), 2400);
+                 age(bombAt(f, 3, 2), 2600);
+             },
+             BotAction::Idle, 0, nullptr},
+    Scenario{"WalksToAnExtraThreeCellsAwayWithoutABomb", {"...e", "####"}, {0, 0}, nullptr, BotAction::Walk,
+             Constants::KeyRight, [](ThinkFixture &f) {
+                 const int factor = f.bot.getExtraPathFactor();
+                 EXPECT_GE(factor, 2);
+                 EXPECT_LE(factor, 4);
+                 for (int x = 1; x <= 3; ++x)
+                     EXPECT_EQ(f.bot.dangerAt(x, 0), factor) << x;
+                 EXPECT_EQ(f.bot.dangerAt(0, 0), 1);
+             }},
+    Scenario{"AttacksAPlayerInLineOfFireWithAnEscapeAtHand", {".....", ".#...", "....."}, {0, 2},
+             [](ThinkFixture &f) { f.addPlayer(2, 2); }, BotAction::Bomb, 0,
+             [](ThinkFixture &f) { EXPECT_EQ(f.bot.getAttackPath(), (Cells{{1, 2}, {2, 2}})); }},
+    Scenario{"AnEnemyOnTheOwnCellIsAttackedWhereItStands", {".....", ".#...", "....."}, {0, 2},
+             [](ThinkFixture &f) { f.addPlayer(0, 2); }, BotAction::Bomb, 0,
+             [](ThinkFixture &f) { EXPECT_EQ(f.bot.getAttackPath(), (Cells{{0, 2}})); }},
+    Scenario{"NoAttackBombWithoutAWayOut", {"#####", "...s.", "#####"}, {0, 1},
+             [](ThinkFixture &f) { f.addPlayer(2, 1); }, BotAction::Walk, Constants::KeyRight,
+             [](ThinkFixture &f) { EXPECT_EQ(f.bot.dangerAt(1, 1), 10); }},
+    Scenario{"NoBombsWhileTheDiseaseForbidsThem", {".....", ".#...", "....."}, {0, 2},
+             [](ThinkFixture &f) {
+                 f.addPlayer(2, 2);
+                 f.infect(f.own(), Constants::SkullNoBombs);
+             },
+             BotAction::Idle, 0, [](ThinkFixture &f) { EXPECT_TRUE(f.bot.getAttackPath().isEmpty()); }},
+    Scenario{"BombsAStoneFromItsCentredSpot", {"..s", ".#.", "..."}, {1, 0}, nullptr, BotAction::Bomb, 0,
+             [](ThinkFixture &f) { EXPECT_EQ(f.bot.getBombSpot(), QPoint(1, 0)); }},
+    Scenario{"FleesTheBombItLaidAtTheStone", {"..s", ".#.", "..."}, {1, 0},
+             [](ThinkFixture &f) { f.field.addBomb(1, 0, 0, 2); }, BotAction::Walk, Constants::KeyLeft,
+             [](ThinkFixture &f) { EXPECT_EQ(f.bot.getEscapePath(), (Cells{{0, 0}, {0, 1}})); }},
+    Scenario{"WalksToAStoneSpotTwoCellsAway", {"....s", "#####"}, {1, 0}, nullptr, BotAction::Walk,
+             Constants::KeyRight, [](ThinkFixture &f) {
+                 EXPECT_EQ(f.bot.getBombSpot(), QPoint(3, 0));
+                 EXPECT_EQ(f.bot.dangerAt(3, 0), f.bot.getStonePathFactor());
+             }},
+    Scenario{"RoamsTowardAFarExtraWhenNothingIsNear", openField({{{12, 10}, 'e'}}), {0, 0}, nullptr,
+             BotAction::Walk, Constants::KeyDown, [](ThinkFixture &f) { EXPECT_EQ(f.bot.dangerAt(0, 1), 2); }},
+    Scenario{"RoamingSidestepsABlockTowardTheGoal", openField({{{0, 9}, '#'}, {{2, 0}, 'e'}}), {0, 10}, nullptr,
+             BotAction::Walk, Constants::KeyRight, [](ThinkFixture &f) { EXPECT_EQ(f.bot.dangerAt(1, 10), 2); }},
+    Scenario{"RoamingNeverSidestepsOffTheField", openField({{{0, 9}, '#'}, {{0, 0}, 'e'}}), {0, 10}, nullptr,
+             BotAction::Idle, 0, nullptr},
+    Scenario{"IdlesOnAnEmptyField", openField(), {6, 4}, nullptr, BotAction::Idle, 0, nullptr},
+    Scenario{"BoxedInKicksTheBombAside", {"..s..", ".1.s.", "..s.."}, {2, 1},
+             [](ThinkFixture &f) { f.own()->setKick(true); },
+             BotAction::Walk, Constants::KeyLeft, nullptr},
+    Scenario{"BoxedInWithoutKickStays", {"..s..", ".1.s.", "..s.."}, {2, 1}, nullptr, BotAction::Idle, 0,
+             nullptr}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ProtoBotTimes, AChainBurnsAtTheTimeOfItsEarliestBomb)
+{
+    ThinkFixture f({"3..3.", "#####", ".....", "#####", "1...."});
+    f.place(4, 2);
+    age(bombAt(f, 0, 0), 1000);
+    age(bombAt(f, 3, 0), 2500);
+    age(bombAt(f, 0, 4), 3500);
+    f.think();
+    for (const QPoint &cell : Cells{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {0, 1}, {3, 1}})
+        EXPECT_EQ(f.bot.timeAt(cell.x(), cell.y()), 500) << cell.x() << "," << cell.y();
+    EXPECT_EQ(f.bot.timeAt(0, 4), 0) << "a bomb older than the fuse burns now";
+    EXPECT_EQ(f.bot.timeAt(1, 4), 0);
+    EXPECT_EQ(f.bot.timeAt(2, 4), 65535);
+    EXPECT_EQ(f.bot.timeAt(2, 2), 65535);
+    EXPECT_EQ(f.bot.dangerAt(4, 0), -1);
+    EXPECT_EQ(f.bot.dangerAt(2, 2), 1);
+    EXPECT_EQ(f.bot.dangerAt(2, 4), 0) << "walled off: not reachable";
+}
+
+TEST(ProtoBotHazards, AMarkedCrossBurnsForItsTimeThenCools)
+{
+    ThinkFixture f(openField());
+    f.place(6, 6);
+    f.bot.markHazardousTemporary(0, 0, 500, 2);
+    const Cells marked{{0, 0}, {1, 0}, {2, 0}, {0, 1}, {0, 2}};
+    for (const QPoint &cell : marked)
+        EXPECT_EQ(f.bot.hazardAt(cell.x(), cell.y()), 500);
+    EXPECT_EQ(f.bot.hazardAt(3, 0), 0);
+    EXPECT_EQ(f.bot.hazardAt(1, 1), 0);
+    for (int think = 1; think <= 5; ++think) {
+        f.think();
+        for (const QPoint &cell : marked)
+            EXPECT_EQ(f.bot.dangerAt(cell.x(), cell.y()), think < 5 ? -1 : 1) << "think " << think;
+    }
+}
+
+TEST(ProtoBotHazards, AKickedBombIsExpectedWhereItWillStop)
+{
+    struct Case
+    {
+        const char *name;
+        QString row;
+        QPoint rest;
+    };
+    for (const Case &c : {Case{"StopsBeforeAPlayer", QStringLiteral(".........."), {5, 0}},
+                          Case{"StopsAtOnceBeforeAStone", QStringLiteral("...s......"), {2, 0}},
+                          Case{"RunsToTheEdge", QStringLiteral(".........."), {9, 0}}}) {
+        ThinkFixture f({c.row, QStringLiteral("##########")});
+        f.place(0, 0);
+        if (c.rest.x() != 9)
+            f.addPlayer(6, 0);
+        f.bot.bombKicked(2, 0, Constants::DirectionRight, 1);
+        EXPECT_EQ(f.bot.hazardAt(c.rest.x(), c.rest.y()), 1500) << c.name;
+        EXPECT_EQ(f.bot.hazardAt(c.rest.x() - 1, 0), 1500) << c.name;
+        EXPECT_EQ(f.bot.hazardAt(c.rest.x(), 1), 1500) << c.name << ": no item stops the marked cross";
+        EXPECT_EQ(f.bot.hazardAt(c.rest.x() - 2, 0), 0) << c.name;
+    }
+}
+
+TEST(ProtoBotStart, AThinkBeforeTheFieldExistsDoesNothing)
+{
+    ProtoBot bot;
+    bot.updatePlayerId(0);
+    bot.updatePlayerPosition(0, 2.5f, 2.5f, 0.0f);
+    bot.think();
+    bot.chooseActions();
+    EXPECT_TRUE(bot.getActions().isEmpty());
+    bot.markHazardousTemporary(1, 1, 500, 3);
+    bot.bombKicked(0, 0, Constants::DirectionDown, 2);
+    bot.stop();
+}
+
+}

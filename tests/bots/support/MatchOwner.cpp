@@ -1,0 +1,111 @@
+#include "MatchOwner.h"
+
+#include "ScriptedClient.h"
+
+#include "server/protocol/GameEventPacket.h"
+#include "server/protocol/JoinGameResponsePacket.h"
+#include "server/protocol/MapItemCreatedPacket.h"
+#include "server/protocol/MapItemDestroyedPacket.h"
+#include "server/protocol/PlayerKilledPacket.h"
+#include "server/protocol/StopGameResponsePacket.h"
+#include "server/protocol/TimePacket.h"
+#include "server/world/MapItem.h"
+
+MatchOwner::MatchOwner(ScriptedClient &client)
+    : client(client)
+{
+    client.keep = [this](Packet *packet) { return handle(packet); };
+}
+
+const QList<MatchOwner::Round> &MatchOwner::rounds() const
+{
+    return played;
+}
+
+bool MatchOwner::isMatchOver() const
+{
+    return matchOver;
+}
+
+int MatchOwner::finishedRounds() const
+{
+    int count = 0;
+    for (const Round &round : played)
+        count += round.finished;
+    return count;
+}
+
+bool MatchOwner::handle(Packet *packet)
+{
+    switch (packet->getType()) {
+    case Packet::JOINGAMERESPONSE: {
+        auto *join = static_cast<JoinGameResponsePacket *>(packet);
+        if (join->isAccepted())
+            players.insert(join->getPlayerId());
+        return true;
+    }
+    case Packet::STARTGAMERESPONSE:
+        played.append(Round());
+        alive = players;
+        roundClock.start();
+        running = true;
+        return true;
+    case Packet::STOPGAMERESPONSE:
+        if (running) {
+            Round &round = played.last();
+            round.finished = true;
+            round.survivors = alive.size();
+            round.milliseconds = roundClock.elapsed();
+        }
+        running = false;
+        matchOver = static_cast<StopGameResponsePacket *>(packet)->isAllRoundsFinished();
+        return true;
+    case Packet::LOGINRESPONSE:
+    case Packet::CREATEGAMERESPONSE:
+        return true;
+    default:
+        break;
+    }
+    if (!running)
+        return false;
+    Round &round = played.last();
+    switch (packet->getType()) {
+    case Packet::MAPITEMCREATED: {
+        auto *created = static_cast<MapItemCreatedPacket *>(packet);
+        if (created->getItemType() == MapItem::Bomb && created->getOwner() >= 0)
+            ++round.bombs;
+        break;
+    }
+    case Packet::MAPITEMDESTROYED:
+        if (static_cast<MapItemDestroyedPacket *>(packet)->getItemType() == MapItem::Stone)
+            ++round.stonesDestroyed;
+        break;
+    case Packet::GAMEEVENT: {
+        auto *event = static_cast<GameEventPacket *>(packet);
+        if (event->getEvent() == 2 && event->getPlayerId() >= 0)
+            ++round.extrasCollected;
+        break;
+    }
+    case Packet::PLAYERKILLED: {
+        auto *killed = static_cast<PlayerKilledPacket *>(packet);
+        alive.remove(killed->getPlayerId());
+        if (killed->getPlayerId() == client.getPlayerId())
+            break;
+        if (killed->getKillerId() == killed->getPlayerId()) {
+            ++round.deathsByOwnBomb;
+            if (roundClock.elapsed() < 15000)
+                ++round.earlySelfKills;
+        } else {
+            ++round.deathsByOtherBomb;
+        }
+        break;
+    }
+    case Packet::TIME:
+        if (static_cast<TimePacket *>(packet)->getSeconds() <= 0)
+            round.timedOut = true;
+        break;
+    default:
+        break;
+    }
+    return false;
+}
