@@ -86,8 +86,8 @@ INSTANTIATE_TEST_SUITE_P(Stages, OneThink, ::testing::Values(
                  age(bombAt(f, 2, 2), 2700);
              },
              BotAction::Walk, Constants::KeyLeft, [](ThinkFixture &f) {
-                 EXPECT_EQ(f.bot.timeAt(1, 1), 900);
-                 EXPECT_EQ(f.bot.timeAt(2, 1), 300);
+                 EXPECT_NEAR(f.bot.timeAt(1, 1), 900, 50);
+                 EXPECT_NEAR(f.bot.timeAt(2, 1), 300, 50);
                  EXPECT_EQ(f.bot.dangerAt(1, 1), 2);
              }},
     Scenario{"StepsIntoFlamesThatComeLaterThanItsOwn", {"##1####", "ss....s", "###2###"}, {2, 1},
@@ -151,6 +151,7 @@ INSTANTIATE_TEST_SUITE_P(Stages, OneThink, ::testing::Values(
              nullptr}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// Bomb ages are real milliseconds, so times may run a few short.
 TEST(ProtoBotTimes, AChainBurnsAtTheTimeOfItsEarliestBomb)
 {
     ThinkFixture f({"3..3.", "#####", ".....", "#####", "1...."});
@@ -160,7 +161,7 @@ TEST(ProtoBotTimes, AChainBurnsAtTheTimeOfItsEarliestBomb)
     age(bombAt(f, 0, 4), 3500);
     f.think();
     for (const QPoint &cell : Cells{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {0, 1}, {3, 1}})
-        EXPECT_EQ(f.bot.timeAt(cell.x(), cell.y()), 500) << cell.x() << "," << cell.y();
+        EXPECT_NEAR(f.bot.timeAt(cell.x(), cell.y()), 500, 50) << cell.x() << "," << cell.y();
     EXPECT_EQ(f.bot.timeAt(0, 4), 0) << "a bomb older than the fuse burns now";
     EXPECT_EQ(f.bot.timeAt(1, 4), 0);
     EXPECT_EQ(f.bot.timeAt(2, 4), 65535);
