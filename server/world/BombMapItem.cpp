@@ -1,5 +1,7 @@
 #include "server/world/BombMapItem.h"
 
+#include "server/rules/BombKickAnimation.h"
+
 #include <atomic>
 
 namespace {
@@ -33,6 +35,8 @@ BombMapItem::BombMapItem(const MapItemCreatedPacket *packet)
 BombMapItem::~BombMapItem()
 {
     m_fuse.stop();
+    if (m_kickAnimation)
+        m_kickAnimation->deleteLater();
 }
 
 void BombMapItem::setFuseTime(int milliseconds)
@@ -100,6 +104,34 @@ void BombMapItem::setBlockedArm(int arm)
     m_blockedArm = arm;
 }
 
+BombKickAnimation *BombMapItem::getKickAnimation() const
+{
+    return m_kickAnimation;
+}
+
+void BombMapItem::setKickAnimation(BombKickAnimation *animation)
+{
+    m_kickAnimation = animation;
+}
+
+void BombMapItem::startKick()
+{
+    if (!m_kickAnimation) {
+        qWarning("BombMapItem::startKick: bomb %d has no kick animation", getUniqueId());
+        return;
+    }
+    if (!m_kicked) {
+        connect(m_kickAnimation, &BombKickAnimation::started, this,
+                qOverload<Constants::Direction, float>(&BombMapItem::kickAnimation));
+        connect(m_kickAnimation, &BombKickAnimation::stopped, this, [this]() { emit kickAnimation(); });
+        connect(&m_fuse, &QTimer::timeout, m_kickAnimation, &BombKickAnimation::readyToExplode);
+        connect(m_kickAnimation, &BombKickAnimation::explode, this, &BombMapItem::explodeDelayed);
+        m_kicked = true;
+    }
+    m_kickAnimation->setPosition(getX() + 0.5f, getY() + 0.5f);
+    m_kickAnimation->start();
+}
+
 int BombMapItem::getFuseInterval() const
 {
     return m_fuse.interval();
@@ -124,4 +156,8 @@ void BombMapItem::explodeActive()
 void BombMapItem::explodeDelayed()
 {
     emit exploded(this, false);
+    if (m_kicked && m_kickAnimation) {
+        m_kickAnimation->deleteLater();
+        m_kickAnimation = nullptr;
+    }
 }

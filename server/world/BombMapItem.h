@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QTimer>
 
+class BombKickAnimation;
+
 // A laid bomb. The server's bombs run a repeating fuse; the copies that
 // receivers build from packets never arm one.
 class BombMapItem : public MapItem
@@ -36,6 +38,11 @@ public:
     // The arm of the own explosion that is not drawn: 1 left, 2 right, 3 up, 4 down, 0 none.
     int getBlockedArm() const;
     void setBlockedArm(int arm);
+    BombKickAnimation *getKickAnimation() const;
+    void setKickAnimation(BombKickAnimation *animation);
+    // Sends the bomb sliding from the centre of its cell; the first kick wires
+    // the animation, which from then on decides when the bomb explodes.
+    void startKick();
     int getFuseInterval() const;
     // Restarts a running fuse with the new interval.
     void setFuseInterval(int milliseconds);
@@ -54,6 +61,7 @@ private:
     qint8 m_owner;
     qint8 m_flameRange;
     bool m_kicked = false;
+    QPointer<BombKickAnimation> m_kickAnimation;
     QPointer<MapItem> m_coveredItem;
     quint8 m_chainOwner = 255;
     int m_blockedArm = 0;

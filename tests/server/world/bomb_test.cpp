@@ -1,11 +1,15 @@
 #include "server/protocol/MapItemCreatedPacket.h"
+#include "server/rules/BombKickAnimation.h"
 #include "server/world/BombMapItem.h"
 #include "server/world/Map.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
 
 #include <memory>
@@ -107,4 +111,38 @@ TEST_F(BombFuse, StoppedBombsStayQuiet)
     runEvents(120);
     EXPECT_EQ(firstExplosions.count, 0);
     EXPECT_EQ(secondExplosions.count, 0);
+}
+
+TEST_F(BombFuse, KickedBombExplodesOnlyThroughItsSlide)
+{
+    Map map(5, 1);
+    auto *bomb = new BombMapItem(0, 1, -1, 1, 0);
+    map.setItem(1, 0, bomb);
+    QList<BombKickAnimation *> slides;
+    auto *slide = new BombKickAnimation(bomb, &slides);
+    slide->setMap(&map);
+    slide->setDirection(Constants::DirectionRight);
+    bomb->setKickAnimation(slide);
+    QList<int> kicks;
+    QObject::connect(bomb, &BombMapItem::kickAnimation, bomb,
+                     [&kicks](Constants::Direction direction, float) { kicks.append(direction); });
+
+    bomb->startKick();
+    EXPECT_TRUE(bomb->isKicked());
+    EXPECT_EQ(kicks, QList<int>{Constants::DirectionRight});
+    EXPECT_EQ(slide->getCell(), QPoint(1, 0));
+
+    Explosions explosions(bomb);
+    bomb->explodeActive();
+    EXPECT_EQ(explosions.count, 0);
+    emit slide->explode();
+    EXPECT_EQ(explosions.count, 1);
+    EXPECT_EQ(bomb->getKickAnimation(), nullptr);
+    const QPointer<BombKickAnimation> released = slide;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(released.isNull());
+
+    if (map.getItem(1, 0) == bomb)
+        map.setItem(1, 0, nullptr);
+    delete bomb;
 }
