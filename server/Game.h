@@ -15,6 +15,11 @@
 #include <QSet>
 #include <QVector>
 
+class BombKickAnimation;
+class BombMapItem;
+class CollisionDetection;
+class ExtraMapItem;
+class ExtraShakePacketHandler;
 class Map;
 class MapItem;
 class Packet;
@@ -30,6 +35,9 @@ class Game : public QObject
 
 public:
     static constexpr int TickInterval = 20;
+    static constexpr float MaximumSpeed = 1.75f;
+    static constexpr int DebrisTime = 1000;
+    static constexpr int ChainFuse = 100;
 
     Game(int id, const ServerSettings &settings, const GameTimings &timings);
     ~Game() override;
@@ -50,6 +58,7 @@ public:
     int getId() const;
     Constants::GameState getState() const;
     Map *getMap() const;
+    int getSkipPositions() const;
     GameInformation getGameInformation() const;
 
     void checkRoundOver();
@@ -69,6 +78,12 @@ public slots:
     void update();
     void sendGameTimePacket();
     void updatePrepareGame();
+    void bombExploded(BombMapItem *bomb, bool recursive);
+    void bombKickedAnimation(Constants::Direction direction, float speed);
+    void playerIdle(qint8 directions, Player *player);
+    void playerMove(Player *player, float assignedXPos, float assignedYPos, qint8 directions);
+    void playerKicksBomb(Player *player, MapItem *item, bool verticallyKicked, int keysPressed);
+    void playerDiseaseStopped();
 
 signals:
     void playerKilled(int id);
@@ -95,11 +110,34 @@ private:
     int lowestFreeColor() const;
     void writeAtOnce(QTcpSocket *connection, Packet &packet);
 
+    void movePlayers();
+    void collectExtras();
+    void collectExtra(Player *player, ExtraMapItem *extra);
+    void updateBlastTimers();
+    void layBombs();
+    void layBomb(Player *player);
+    void explode(BombMapItem *bomb);
+    bool killPlayers(BombMapItem *bomb, int direction, int x, int y);
+    bool burnCell(BombMapItem *bomb, int direction, int x, int y, QList<Packet *> &destruction);
+    void markDestroyed(MapItem *item, BombMapItem *bomb, int direction, QList<Packet *> &destruction);
+    void removeDestroyedItems();
+    void turnVictim(int direction, Player *player, int x, int y);
+    void infect(Player *target, Player *infector, ExtraMapItem *extra, const QList<int> &skullTypes);
+    void spreadDiseases();
+    void createKickAnimation(BombMapItem *bomb, int direction);
+    bool isSlideCell(int x, int y) const;
+    void haltSlides();
+    void deleteSlidingBombs();
+    bool isFreeForKick(int x, int y) const;
+
     QTimer *updateTimer;
     QMap<QTcpSocket *, Player *> playersByConnection;
     QMap<qint8, Player *> playersById;
     QList<Packet *> outgoing;
     Map *map = nullptr;
+    QList<MapItem *> destroyedItems;
+    QList<int> centreDirections;
+    QList<int> armDirections;
     int id;
     CreateGameData createData;
     bool roundStarted = false;
@@ -109,12 +147,15 @@ private:
     Constants::GameState state = Constants::GameStopped;
     QTimer *countdownTimer;
     int countdown = 0;
+    QSet<Player *> idlePlayers;
     bool skipCountdown;
     int skipPositions;
     int roundsStarted = 0;
     QElapsedTimer synchronisationClock;
     bool synchronizing = false;
+    ExtraShakePacketHandler *shakeHandler;
     int playerSyncMaxTime;
+    CollisionDetection *collisionDetection;
     RoundCounter roundCounter;
     QVector<int> blastTimers;
     int playersLeft = 0;
@@ -124,6 +165,7 @@ private:
     QTimer *synchronizeTimer;
     QTimer *finishTimer;
     QTimer *nextRoundTimer;
+    QList<BombKickAnimation *> slides;
 };
 
 #endif

@@ -34,6 +34,9 @@ Server::Server(quint16 port, const QString &settings, const GameTimings &gameTim
 Server::~Server()
 {
     qDebug("Server::~Server");
+    // Sockets closing with the listener must not reach the lobby being torn down.
+    for (QTcpSocket *connection : players.keys())
+        connection->disconnect(this);
     qDeleteAll(games);
     qDeleteAll(players);
     qDeleteAll(readers);

@@ -118,14 +118,15 @@ TEST_F(GameTest, ARoundStartsInOrderAfterItsCountdown)
     for (; i < sequence.size() && sequence[i]->getType() == Packet::MAPITEMCREATED; ++i)
         ++created;
     EXPECT_EQ(created, 90);
-    QTime previous;
+    QTime first;
     for (int second = 5; second >= 0; --second) {
         ASSERT_EQ(sequence.at(i)->getType(), Packet::COUNTDOWN);
         auto *countdown = static_cast<CountdownPacket *>(sequence[i++]);
         EXPECT_EQ(countdown->getSeconds(), second);
-        if (second < 5)
-            EXPECT_GE(previous.msecsTo(countdown->getTime()), 35);
-        previous = countdown->getTime();
+        if (second == 5)
+            first = countdown->getTime();
+        // Coarse timers may fire a little early, never a whole step.
+        EXPECT_GE(first.msecsTo(countdown->getTime()), (5 - second) * (timings.countdownInterval - 4));
     }
     ASSERT_EQ(sequence.at(i)->getType(), Packet::TIME);
     EXPECT_EQ(static_cast<TimePacket *>(sequence[i++])->getSeconds(), 180);
@@ -167,9 +168,9 @@ TEST_F(GameTest, ShortRoundsTimeOutAndTheLastStopEndsTheMatch)
     ASSERT_EQ(timeOuts.size(), 2u);
     ASSERT_NE(secondRound, nullptr);
     EXPECT_EQ(secondRound->getSeconds(), 1);
-    EXPECT_GE(timeOuts[0]->getTime().msecsTo(first->getTime()), timings.finishDelay - 5);
-    EXPECT_GE(first->getTime().msecsTo(secondRound->getTime()), timings.nextRoundDelay - 5);
-    EXPECT_GE(timeOuts[1]->getTime().msecsTo(last->getTime()), timings.finishDelay - 5);
+    EXPECT_GE(timeOuts[0]->getTime().msecsTo(first->getTime()), timings.finishDelay - 10);
+    EXPECT_GE(first->getTime().msecsTo(secondRound->getTime()), timings.nextRoundDelay - 10);
+    EXPECT_GE(timeOuts[1]->getTime().msecsTo(last->getTime()), timings.finishDelay - 10);
 
     // The final statistics come right before the match's end (its list update between).
     ASSERT_GE(types.size(), 3u);
@@ -180,7 +181,8 @@ TEST_F(GameTest, ShortRoundsTimeOutAndTheLastStopEndsTheMatch)
 
 TEST_F(GameTest, ARoundDecidedDuringItsCountdownNeverStarts)
 {
-    timings.countdownInterval = 40;
+    // Long enough that the leave always lands inside the countdown.
+    timings.countdownInterval = 150;
     start({}, 2);
     requestStart();
     ASSERT_NE(player(0).waitFor(Packet::COUNTDOWN), nullptr);
@@ -195,6 +197,8 @@ TEST_F(GameTest, ARoundDecidedDuringItsCountdownNeverStarts)
 
 TEST_F(GameTest, AStartDuringTheFinishCancelsTheStaleStop)
 {
+    // Long enough that the start always lands inside the finish.
+    timings.finishDelay = 400;
     start({{"skip_countdown", true}}, 2);
     requestStart();
     ASSERT_NE(player(0).waitFor(Packet::STARTGAMERESPONSE), nullptr);

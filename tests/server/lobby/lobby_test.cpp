@@ -118,7 +118,7 @@ TEST_F(LobbyTest, LoginAnswersWithTheFuseTimeAndNicksStayUniqueOnEveryLogin)
     ASSERT_NE(relogin, nullptr);
     EXPECT_EQ(relogin->getNick(), "Ace1");
     EXPECT_EQ(relogin->getFuseTime(), 1234);
-    EXPECT_FALSE(relogin->isFlag());
+    EXPECT_FALSE(relogin->getFlag());
 
     first->send(LoginRequestPacket("Ace", false));
     auto *same = first->waitFor<LoginResponsePacket>(Packet::LOGINRESPONSE);

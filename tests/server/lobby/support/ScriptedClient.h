@@ -45,12 +45,29 @@ public:
         return static_cast<T *>(waitFor(type, timeout));
     }
     Packet *waitForMatch(const std::function<bool(Packet *)> &match, int timeout = DefaultTimeout);
+    // The first untaken packet of the type that the check accepts.
+    template <typename T>
+    T *waitFor(int type, const std::function<bool(T *)> &check, int timeout = DefaultTimeout)
+    {
+        return static_cast<T *>(waitForMatch(
+            [&](Packet *packet) { return packet->getType() == type && check(static_cast<T *>(packet)); }, timeout));
+    }
     // Everything received from now on is kept; what came before is dropped.
     void forget();
     bool waitForDisconnect(int timeout = DefaultTimeout);
 
     const std::vector<std::unique_ptr<Packet>> &received();
     std::vector<int> receivedTypes();
+    // Every packet of the type received so far, taken or not, in order.
+    template <typename T> std::vector<T *> receivedOf(int type)
+    {
+        std::vector<T *> result;
+        for (const auto &packet : received()) {
+            if (packet->getType() == type)
+                result.push_back(static_cast<T *>(packet.get()));
+        }
+        return result;
+    }
     int count(int type);
     // Lets the event loop run for a while and collects what arrives.
     void settle(int milliseconds);

@@ -18,10 +18,10 @@ QString SettingsFile::path() const
 GameTimings SettingsFile::quickTimings()
 {
     GameTimings timings;
-    timings.countdownInterval = 30;
+    timings.countdownInterval = 40;
     timings.timeInterval = 50;
     timings.synchronizeRetry = 10;
-    timings.finishDelay = 60;
-    timings.nextRoundDelay = 80;
+    timings.finishDelay = 100;
+    timings.nextRoundDelay = 150;
     return timings;
 }

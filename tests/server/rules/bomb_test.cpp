@@ -1,0 +1,174 @@
+#include "RoundFixture.h"
+
+#include "server/protocol/DetonationPacket.h"
+#include "server/protocol/ExtraMapItemCreatedPacket.h"
+#include "server/protocol/GameEventPacket.h"
+#include "server/protocol/GameStatsPacket.h"
+#include "server/protocol/MapItemDestroyedPacket.h"
+#include "server/protocol/MapItemRemovedPacket.h"
+#include "server/protocol/MessagePacket.h"
+#include "server/protocol/PlayerKilledPacket.h"
+#include "server/protocol/StopGameResponsePacket.h"
+#include "server/world/Map.h"
+#include "server/world/MapItem.h"
+
+#include <QPoint>
+
+namespace {
+
+constexpr float Away[2] = {10.5f, 8.5f};
+
+class BombTest : public RoundFixture
+{
+protected:
+    void SetUp() override
+    {
+        start(2, {{"tick_count", 200}});
+        clearField();
+        teleport(0, Away[0], Away[1]);
+        teleport(1, 12.5f, 10.5f);
+    }
+
+    // Lays a bomb of the player at the cell and steps it away again.
+    void bombAt(int index, int x, int y, float awayX, float awayY)
+    {
+        teleport(index, x + 0.5f, y + 0.5f);
+        layBomb(index);
+        teleport(index, awayX, awayY);
+    }
+
+    // Where the packet lies among everything the client has received.
+    static size_t indexOf(ScriptedClient &client, const Packet *wanted)
+    {
+        const auto &all = client.received();
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (all[i].get() == wanted)
+                return i;
+        }
+        return all.size();
+    }
+
+    static Packet *at(ScriptedClient &client, size_t index, int type)
+    {
+        const auto &all = client.received();
+        if (index >= all.size() || all[index]->getType() != type)
+            return nullptr;
+        return all[index].get();
+    }
+
+    DetonationPacket *detonationAt(ScriptedClient &client, int x, int y)
+    {
+        return client.waitFor<DetonationPacket>(Packet::DETONATION, [&](DetonationPacket *detonation) {
+            return detonation->getX() == x && detonation->getY() == y;
+        });
+    }
+};
+
+TEST_F(BombTest, ABombNextToAStoneDetonatesInOneFlush)
+{
+    placeStone(5, 0, Constants::ExtraFlame);
+    bombAt(0, 4, 0, Away[0], Away[1]);
+    ScriptedClient &watcher = client(1);
+    DetonationPacket *detonation = detonationAt(watcher, 4, 0);
+    ASSERT_NE(detonation, nullptr);
+    EXPECT_EQ(detonation->getUp(), 0);
+    EXPECT_EQ(detonation->getDown(), 2);
+    EXPECT_EQ(detonation->getLeft(), 2);
+    EXPECT_EQ(detonation->getRight(), 1);
+    EXPECT_FLOAT_EQ(detonation->getIntensity(), 2.0f);
+
+    const size_t i = indexOf(watcher, detonation);
+    auto *uncovered = static_cast<ExtraMapItemCreatedPacket *>(at(watcher, i - 2, Packet::EXTRAMAPITEMCREATED));
+    ASSERT_NE(uncovered, nullptr);
+    EXPECT_EQ(QPoint(uncovered->getX(), uncovered->getY()), QPoint(5, 0));
+    EXPECT_EQ(uncovered->getExtraType(), Constants::ExtraFlame);
+    auto *event = static_cast<GameEventPacket *>(at(watcher, i - 1, Packet::GAMEEVENT));
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(event->getEvent(), 1);
+    EXPECT_FLOAT_EQ(event->getIntensity(), 5 * 0.03125f);
+    auto *removed = static_cast<MapItemRemovedPacket *>(at(watcher, i + 1, Packet::MAPITEMREMOVED));
+    ASSERT_NE(removed, nullptr);
+    EXPECT_EQ(removed->getItemType(), MapItem::Bomb);
+    auto *destroyed = static_cast<MapItemDestroyedPacket *>(at(watcher, i + 2, Packet::MAPITEMDESTROYED));
+    ASSERT_NE(destroyed, nullptr);
+    EXPECT_EQ(destroyed->getItemType(), MapItem::Stone);
+    EXPECT_EQ(QPoint(destroyed->getX(), destroyed->getY()), QPoint(5, 0));
+    EXPECT_EQ(destroyed->getPlayerId(), serverPlayer(0).getId());
+    EXPECT_EQ(destroyed->getDirection(), Constants::DirectionRight);
+
+    const MapItem *extra = game->getMap()->getItem(5, 0);
+    ASSERT_NE(extra, nullptr);
+    EXPECT_EQ(extra->getType(), MapItem::Extra);
+    EXPECT_EQ(serverPlayer(0).getBombsPlaced(), 0);
+}
+
+TEST_F(BombTest, AChainReactionKillsAndCreditsTheFirstBombsOwnerAndDecidesTheRound)
+{
+    const int first = serverPlayer(0).getId();
+    const int second = serverPlayer(1).getId();
+    bombAt(0, 4, 0, Away[0], Away[1]);
+    // The second bomb lies in the first one's flames; its owner stands in its own.
+    bombAt(1, 4, 2, 6.5f, 2.5f);
+    ScriptedClient &watcher = client(0);
+
+    DetonationPacket *chained = detonationAt(watcher, 4, 2);
+    ASSERT_NE(chained, nullptr);
+    DetonationPacket *initial = detonationAt(watcher, 4, 0);
+    ASSERT_NE(initial, nullptr);
+    EXPECT_EQ(initial->getDown(), 2);
+    EXPECT_GE(initial->getTime().msecsTo(chained->getTime()), 90);
+    EXPECT_EQ(chained->getUp(), 0) << "no arm back toward the bomb that set it off";
+    EXPECT_EQ(chained->getRight(), 2);
+
+    auto *killed = watcher.waitFor<PlayerKilledPacket>(Packet::PLAYERKILLED);
+    ASSERT_NE(killed, nullptr);
+    EXPECT_EQ(killed->getPlayerId(), second);
+    EXPECT_EQ(killed->getKillerId(), second);
+    EXPECT_EQ(killed->getDirection(), Constants::DirectionRight);
+    const size_t k = indexOf(watcher, killed);
+    auto *stats = static_cast<GameStatsPacket *>(at(watcher, k - 1, Packet::GAMESTATS));
+    ASSERT_NE(stats, nullptr);
+    EXPECT_EQ(stats->getPlayerIds(), QList<int>({first, second}));
+    EXPECT_EQ(stats->getTotalStats()[0].getKills(), 1);
+    EXPECT_EQ(stats->getTotalStats()[1].getKills(), 0);
+    EXPECT_EQ(stats->getTotalStats()[1].getDeaths(), 1);
+    auto *notice = static_cast<MessagePacket *>(at(watcher, k + 1, Packet::MESSAGE));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->getText(), "P1 was killed.");
+
+    auto *stop = watcher.waitFor<StopGameResponsePacket>(Packet::STOPGAMERESPONSE);
+    ASSERT_NE(stop, nullptr);
+    EXPECT_TRUE(stop->isAllRoundsFinished());
+    EXPECT_EQ(serverPlayer(0).getTotalStats().getWins(), 0) << "totals are zeroed after the match";
+    EXPECT_EQ(serverPlayer(0).getRoundStats().getWins(), 1);
+    EXPECT_EQ(serverPlayer(0).getRoundStats().getKills(), 1);
+}
+
+TEST_F(BombTest, ABombOnDebrisKeepsItsUpwardFlame)
+{
+    placeStone(4, 2);
+    bombAt(0, 4, 0, Away[0], Away[1]);
+    ASSERT_NE(detonationAt(client(0), 4, 0), nullptr);
+    // The stone's cell holds debris for a while; a bomb laid there still burns upward.
+    bombAt(0, 4, 2, Away[0], Away[1]);
+    DetonationPacket *onDebris = detonationAt(client(0), 4, 2);
+    ASSERT_NE(onDebris, nullptr);
+    EXPECT_EQ(onDebris->getUp(), 2);
+    EXPECT_EQ(onDebris->getDown(), 2);
+}
+
+TEST_F(BombTest, APlayerOnItsOwnBombDiesAtTheCentreFacingAwayFromTheFreeCell)
+{
+    teleport(0, 4.5f, 0.5f);
+    layBomb(0);
+    auto *killed = client(1).waitFor<PlayerKilledPacket>(Packet::PLAYERKILLED);
+    ASSERT_NE(killed, nullptr);
+    EXPECT_EQ(killed->getPlayerId(), serverPlayer(0).getId());
+    EXPECT_EQ(killed->getDirection(), Constants::DirectionUp);
+    EXPECT_EQ(serverPlayer(0).getRoundStats().getKills(), 0);
+    EXPECT_EQ(serverPlayer(0).getRoundStats().getDeaths(), 1);
+    // Above (4, 0) lies outside the field, which counts as free: face down.
+    EXPECT_EQ(serverPlayer(0).getKeys(), Constants::KeyDown);
+}
+
+}

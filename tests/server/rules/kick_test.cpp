@@ -1,0 +1,105 @@
+#include "RoundFixture.h"
+
+#include "server/protocol/DetonationPacket.h"
+#include "server/protocol/MapItemMovePacket.h"
+#include "server/protocol/StartGameRequestPacket.h"
+#include "server/protocol/StopGameRequestPacket.h"
+#include "server/world/Map.h"
+#include "server/world/MapItem.h"
+
+namespace {
+
+class KickTest : public RoundFixture
+{
+protected:
+    // A bomb of the second player at (3, 0) and the first player, who may
+    // kick, pushing against it from the left.
+    void kickAlongTheTopRow(int fuse, int stoneColumn)
+    {
+        start(2, {{"tick_count", fuse}});
+        clearField();
+        if (stoneColumn >= 0)
+            placeStone(stoneColumn, 0);
+        teleport(1, 3.5f, 0.5f);
+        layBomb(1);
+        bombId = game->getMap()->getItem(3, 0)->getUniqueId();
+        teleport(1, 12.5f, 10.5f);
+        serverPlayer(0).setCanKick(true);
+        teleport(0, 2.3f, 0.5f);
+        pressKeys(0, Constants::KeyRight);
+    }
+
+    MapItemMovePacket *nextMove(int timeout = ScriptedClient::DefaultTimeout)
+    {
+        return client(1).waitFor<MapItemMovePacket>(Packet::MAPITEMMOVE, timeout);
+    }
+
+    int bombId = -1;
+};
+
+TEST_F(KickTest, OneMovePacketWhenTheSlideStartsAndOneWhereItsProbeTouchesTheNextBlock)
+{
+    kickAlongTheTopRow(3000, 8);
+    MapItemMovePacket *start = nextMove();
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->getUniqueId(), bombId);
+    EXPECT_FLOAT_EQ(start->getSpeed(), 0.15f);
+    EXPECT_EQ(start->getDirection(), Constants::DirectionRight);
+    EXPECT_EQ(QPoint(start->getX(), start->getY()), QPoint(3, 0));
+
+    MapItemMovePacket *stop = nextMove();
+    ASSERT_NE(stop, nullptr);
+    EXPECT_EQ(stop->getUniqueId(), bombId);
+    EXPECT_EQ(stop->getSpeed(), 0.0f);
+    EXPECT_EQ(stop->getDirection(), -1);
+    EXPECT_EQ(QPoint(stop->getX(), stop->getY()), QPoint(7, 0));
+    EXPECT_EQ(game->getMap()->getItem(3, 0), nullptr);
+    ASSERT_NE(game->getMap()->getItem(7, 0), nullptr);
+    EXPECT_EQ(game->getMap()->getItem(7, 0)->getUniqueId(), bombId);
+
+    // The kicker walks on and presses against the bomb, whose way is shut.
+    ASSERT_TRUE(ScriptedClient::waitUntil([&] { return serverPlayer(0).getX() > 6.4f; }));
+    client(1).settle(100);
+    EXPECT_EQ(nextMove(0), nullptr);
+}
+
+TEST_F(KickTest, AFuseRunningOutMidSlideExplodesTheBombNearACellCentre)
+{
+    kickAlongTheTopRow(400, -1);
+    ASSERT_NE(nextMove(), nullptr);
+    auto *detonation = client(1).waitFor<DetonationPacket>(Packet::DETONATION);
+    ASSERT_NE(detonation, nullptr);
+    EXPECT_EQ(detonation->getY(), 0);
+    EXPECT_GT(detonation->getX(), 3);
+    EXPECT_LT(detonation->getX(), 12);
+    EXPECT_EQ(nextMove(0), nullptr) << "a bomb exploding mid-slide sends no stop";
+}
+
+TEST_F(KickTest, ASlideStopsWithTheRoundAndDiesWithTheField)
+{
+    kickAlongTheTopRow(400, -1);
+    ASSERT_NE(nextMove(), nullptr);
+    client(0).send(StopGameRequestPacket(gameId));
+    MapItemMovePacket *stop = nextMove();
+    ASSERT_NE(stop, nullptr);
+    EXPECT_EQ(stop->getDirection(), -1);
+    client(1).settle(500);
+    EXPECT_EQ(client(1).count(Packet::DETONATION), 0);
+
+    // A new field while a bomb slides: the bomb goes with the old field.
+    client(0).send(StartGameRequestPacket(gameId));
+    ASSERT_NE(client(0).waitFor(Packet::STARTGAMERESPONSE), nullptr);
+    clearField();
+    teleport(1, 3.5f, 0.5f);
+    layBomb(1);
+    teleport(1, 12.5f, 10.5f);
+    teleport(0, 2.3f, 0.5f);
+    serverPlayer(0).setCanKick(true);
+    pressKeys(0, Constants::KeyRight);
+    ASSERT_NE(nextMove(), nullptr);
+    game->prepareGame();
+    client(1).settle(600);
+    EXPECT_EQ(client(1).count(Packet::DETONATION), 0);
+}
+
+}
