@@ -63,6 +63,47 @@ TEST_F(KickTest, OneMovePacketWhenTheSlideStartsAndOneWhereItsProbeTouchesTheNex
     EXPECT_EQ(nextMove(0), nullptr);
 }
 
+TEST_F(KickTest, BombsKickedTowardEachOtherStopAndStayPut)
+{
+    start(2, {{"tick_count", 5000}});
+    clearField();
+    serverPlayer(1).setBombs(2);
+    for (int column : {3, 9}) {
+        teleport(1, column + 0.5f, 0.5f);
+        layBomb(1);
+    }
+    for (int index : {0, 1})
+        serverPlayer(index).setCanKick(true);
+    teleport(0, 2.3f, 0.5f);
+    teleport(1, 9.7f + 0.5f, 0.5f);
+    pressKeys(0, Constants::KeyRight);
+    pressKeys(1, Constants::KeyLeft);
+
+    // Both kickers walk up to the bombs that stopped each other and keep pushing.
+    float left = -1.0f;
+    float right = -1.0f;
+    for (int wait = 0; wait < 50; ++wait) {
+        client(1).settle(100);
+        if (serverPlayer(0).getX() == left && serverPlayer(1).getX() == right)
+            break;
+        left = serverPlayer(0).getX();
+        right = serverPlayer(1).getX();
+    }
+    EXPECT_GT(left, 3.6f) << "the left kicker walked up behind its bomb";
+    EXPECT_LT(right, 8.4f) << "the right kicker walked up behind its bomb";
+    ASSERT_EQ(client(1).count(Packet::MAPITEMMOVE), 4);
+    // Clear the way of the left bomb: pushed on, it still stays where it stopped.
+    Map *map = game->getMap();
+    for (int x = int(left) + 2; x < map->getWidth(); ++x) {
+        if (MapItem *item = map->getItem(x, 0)) {
+            map->setItem(x, 0, nullptr);
+            delete item;
+        }
+    }
+    client(1).settle(300);
+    EXPECT_EQ(client(1).count(Packet::MAPITEMMOVE), 4) << "one start and one stop per bomb, no restarts";
+}
+
 TEST_F(KickTest, AFuseRunningOutMidSlideExplodesTheBombNearACellCentre)
 {
     kickAlongTheTopRow(400, -1);
