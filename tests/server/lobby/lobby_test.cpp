@@ -2,6 +2,7 @@
 #include "ServerThread.h"
 #include "SettingsFile.h"
 
+#include "server/Server.h"
 #include "server/protocol/CreateGameRequestPacket.h"
 #include "server/protocol/LeaveGameRequestPacket.h"
 #include "server/protocol/LeaveGameResponsePacket.h"
@@ -261,6 +262,20 @@ TEST_F(LobbyTest, PlayerIdsStayWithinOneSignedByteAndAreReused)
         return true;
     });
     EXPECT_EQ(reusedId, 5);
+}
+
+}
+
+namespace {
+
+TEST(ServerTest, ABoundPortLeavesTheSecondServerUpButNotListening)
+{
+    SettingsFile settings{{}};
+    Server first(0, settings.path());
+    ASSERT_TRUE(first.isListening());
+    Server second(first.port(), settings.path());
+    EXPECT_FALSE(second.isListening());
+    EXPECT_TRUE(first.isListening());
 }
 
 }
