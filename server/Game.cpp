@@ -694,30 +694,8 @@ void Game::explode(BombMapItem *bomb)
         addOutgoingPacket(new GameEventPacket(3, 1.0f, bx, by));
     }
 
-    // Arms in direction order up, down, left, right; a blocked arm is the
-    // one pointing back at the bomb whose flames set this one off.
-    bool blocked[4] = {bomb->getBlockedArm() == 3, bomb->getBlockedArm() == 4, bomb->getBlockedArm() == 1,
-                       bomb->getBlockedArm() == 2};
     int length[4];
-    for (int k = 0; k < 4; ++k)
-        length[k] = blocked[k] ? 0 : range;
-    bool killed = false;
-    for (int d = 0; d <= range; ++d) {
-        for (int k : (d == 0 ? centreDirections : armDirections)) {
-            if (blocked[k])
-                continue;
-            const int x = bx + (k == Constants::DirectionLeft ? -d : k == Constants::DirectionRight ? d : 0);
-            const int y = by + (k == Constants::DirectionUp ? -d : k == Constants::DirectionDown ? d : 0);
-            if (!map->isInside(x, y))
-                continue;
-            killed = killPlayers(bomb, k, x, y) || killed;
-            // The bomb's own cell only kills: it never stops an arm.
-            if (d == 0 || !burnCell(bomb, k, x, y, destruction))
-                continue;
-            blocked[k] = true;
-            length[k] = d;
-        }
-    }
+    const bool killed = burnArms(bomb, length, destruction);
     const int up = std::min(length[Constants::DirectionUp], by);
     const int down = std::min(length[Constants::DirectionDown], map->getHeight() - by - 1);
     const int left = std::min(length[Constants::DirectionLeft], bx);
@@ -733,6 +711,36 @@ void Game::explode(BombMapItem *bomb)
         map->setItem(bx, by, nullptr);
     bomb->deleteLater();
     outgoing.append(destruction);
+}
+
+// Runs the flames out from the bomb, cell by cell in direction order up,
+// down, left, right; the arm pointing back at a bomb whose flames set this
+// one off is not drawn. Returns whether somebody was killed.
+bool Game::burnArms(BombMapItem *bomb, int length[4], QList<Packet *> &destruction)
+{
+    const int range = bomb->getFlameRange();
+    const int arm = bomb->getBlockedArm();
+    bool blocked[4] = {arm == 3, arm == 4, arm == 1, arm == 2};
+    for (int k = 0; k < 4; ++k)
+        length[k] = blocked[k] ? 0 : range;
+    bool killed = false;
+    for (int d = 0; d <= range; ++d) {
+        for (int k : (d == 0 ? centreDirections : armDirections)) {
+            if (blocked[k])
+                continue;
+            const int x = bomb->getX() + (k == Constants::DirectionLeft ? -d : k == Constants::DirectionRight ? d : 0);
+            const int y = bomb->getY() + (k == Constants::DirectionUp ? -d : k == Constants::DirectionDown ? d : 0);
+            if (!map->isInside(x, y))
+                continue;
+            killed = killPlayers(bomb, k, x, y) || killed;
+            // The bomb's own cell only kills: it never stops an arm.
+            if (d == 0 || !burnCell(bomb, k, x, y, destruction))
+                continue;
+            blocked[k] = true;
+            length[k] = d;
+        }
+    }
+    return killed;
 }
 
 bool Game::killPlayers(BombMapItem *bomb, int direction, int x, int y)

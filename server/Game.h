@@ -117,6 +117,7 @@ private:
     void layBombs();
     void layBomb(Player *player);
     void explode(BombMapItem *bomb);
+    bool burnArms(BombMapItem *bomb, int length[4], QList<Packet *> &destruction);
     bool killPlayers(BombMapItem *bomb, int direction, int x, int y);
     bool burnCell(BombMapItem *bomb, int direction, int x, int y, QList<Packet *> &destruction);
     void markDestroyed(MapItem *item, BombMapItem *bomb, int direction, QList<Packet *> &destruction);

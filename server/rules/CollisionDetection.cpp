@@ -188,48 +188,69 @@ bool CollisionDetection::applyRotation(Player *player, int keys, bool hasPositio
 
 void CollisionDetection::movePlayer(Player *player)
 {
-    const int keys = player->getKeys() | cornerHelp(player, player->getKeys());
-    int used = keys;
-    Step step = stepTarget(player, keys);
-    const bool movingX = step.x != player->getX();
-    const bool movingY = step.y != player->getY();
-    MapItem *vertical = nullptr;
-    MapItem *horizontal = nullptr;
-    bool blockedVertical = isBlocked(step.x, step.y, keys, true, step.cellX, step.cellY, &vertical);
-    bool blockedHorizontal = isBlocked(step.x, step.y, keys, false, step.cellX, step.cellY, &horizontal);
-    // A kick follows the direction that wins, the one the probe looked in.
-    emit playerKicksBomb(player, vertical, true, winningKeys(keys));
-    emit playerKicksBomb(player, horizontal, false, winningKeys(keys));
-
-    if (!step.inX && !step.inY) {
-        used = keys & ~VerticalKeys;
-        step = stepTarget(player, used);
-        blockedVertical = isBlocked(step.x, step.y, used, false, step.cellX, step.cellY);
-        if (!step.inX && !step.inY) {
-            used = keys & ~HorizontalKeys;
-            step = stepTarget(player, used);
-            blockedHorizontal = isBlocked(step.x, step.y, used, true, step.cellX, step.cellY);
-        }
-    }
-
-    bool adjusted = false;
+    const Move move = probeMove(player);
     float ax = 0.0f;
     float ay = 0.0f;
-    if (movingY && step.inX && !blockedVertical) {
-        const bool across = isBlocked(step.x, step.y, keys, false, step.cellX, step.cellY);
-        ax = centreStep(player, step.x - step.cellX, step.x, movingX, across);
+    const bool adjusted = adjust(player, move, ax, ay);
+    report(player, move, adjusted, ax, ay);
+}
+
+// The step the keys ask for, tested against the field; a step that leaves
+// both lanes falls back to one axis.
+CollisionDetection::Move CollisionDetection::probeMove(Player *player)
+{
+    Move move;
+    move.keys = player->getKeys() | cornerHelp(player, player->getKeys());
+    move.used = move.keys;
+    move.step = stepTarget(player, move.keys);
+    move.movingX = move.step.x != player->getX();
+    move.movingY = move.step.y != player->getY();
+    const Step &step = move.step;
+    MapItem *vertical = nullptr;
+    MapItem *horizontal = nullptr;
+    move.blockedVertical = isBlocked(step.x, step.y, move.keys, true, step.cellX, step.cellY, &vertical);
+    move.blockedHorizontal = isBlocked(step.x, step.y, move.keys, false, step.cellX, step.cellY, &horizontal);
+    // A kick follows the direction that wins, the one the probe looked in.
+    emit playerKicksBomb(player, vertical, true, winningKeys(move.keys));
+    emit playerKicksBomb(player, horizontal, false, winningKeys(move.keys));
+    if (step.inX || step.inY)
+        return move;
+    move.used = move.keys & ~VerticalKeys;
+    move.step = stepTarget(player, move.used);
+    move.blockedVertical = isBlocked(step.x, step.y, move.used, false, step.cellX, step.cellY);
+    if (step.inX || step.inY)
+        return move;
+    move.used = move.keys & ~HorizontalKeys;
+    move.step = stepTarget(player, move.used);
+    move.blockedHorizontal = isBlocked(step.x, step.y, move.used, true, step.cellX, step.cellY);
+    return move;
+}
+
+// Keeps a free step on its lane, pulling the player toward the centre
+// across the direction of travel.
+bool CollisionDetection::adjust(const Player *player, const Move &move, float &ax, float &ay) const
+{
+    const Step &step = move.step;
+    bool adjusted = false;
+    if (move.movingY && step.inX && !move.blockedVertical) {
+        const bool across = isBlocked(step.x, step.y, move.keys, false, step.cellX, step.cellY);
+        ax = centreStep(player, step.x - step.cellX, step.x, move.movingX, across);
         ay = step.y;
         adjusted = true;
     }
-    if (movingX && step.inY && !blockedHorizontal) {
-        const bool across = isBlocked(step.x, step.y, keys, true, step.cellX, step.cellY);
-        ay = centreStep(player, step.y - step.cellY, step.y, movingY, across);
+    if (move.movingX && step.inY && !move.blockedHorizontal) {
+        const bool across = isBlocked(step.x, step.y, move.keys, true, step.cellX, step.cellY);
+        ay = centreStep(player, step.y - step.cellY, step.y, move.movingY, across);
         ax = step.x;
         adjusted = true;
     }
+    return adjusted;
+}
 
-    const qint8 directions = qint8(used & DirectionKeys);
-    const bool rotated = applyRotation(player, keys, adjusted, ax, ay);
+void CollisionDetection::report(Player *player, const Move &move, bool adjusted, float ax, float ay)
+{
+    const qint8 directions = qint8(move.used & DirectionKeys);
+    const bool rotated = applyRotation(player, move.keys, adjusted, ax, ay);
     if (!adjusted && !rotated) {
         emit playerIdle(directions, player);
         return;

@@ -19,10 +19,6 @@ public:
 
     void movePlayer(Player *player);
 
-    // Of two opposite directions held together, the one the step takes:
-    // down over up, right over left.
-    static int winningKeys(int keys);
-
 public slots:
     void setGame(Game *game);
 
@@ -43,6 +39,24 @@ private:
         bool inY;
     };
 
+    struct Move
+    {
+        Step step;
+        int keys;
+        int used;
+        bool movingX;
+        bool movingY;
+        bool blockedVertical;
+        bool blockedHorizontal;
+    };
+
+    Move probeMove(Player *player);
+    bool adjust(const Player *player, const Move &move, float &ax, float &ay) const;
+    void report(Player *player, const Move &move, bool adjusted, float ax, float ay);
+
+    // Of two opposite directions held together, the one the step takes:
+    // down over up, right over left.
+    static int winningKeys(int keys);
     Step stepTarget(const Player *player, int keys) const;
     bool isBlocked(float x, float y, int keys, bool vertical, int cellX, int cellY, MapItem **item = nullptr) const;
     float centreStep(const Player *player, float fraction, float coordinate, bool movingAcross,
