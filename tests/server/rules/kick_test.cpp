@@ -1,6 +1,7 @@
 #include "RoundFixture.h"
 
 #include "server/protocol/DetonationPacket.h"
+#include "server/protocol/KeyPacket.h"
 #include "server/protocol/MapItemMovePacket.h"
 #include "server/protocol/StartGameRequestPacket.h"
 #include "server/protocol/StopGameRequestPacket.h"
@@ -102,6 +103,48 @@ TEST_F(KickTest, BombsKickedTowardEachOtherStopAndStayPut)
     }
     client(1).settle(300);
     EXPECT_EQ(client(1).count(Packet::MAPITEMMOVE), 4) << "one start and one stop per bomb, no restarts";
+}
+
+TEST_F(KickTest, NoBombIsLaidUnderABombSlidingOutOfItsCell)
+{
+    start(2, {{"tick_count", 5000}});
+    clearField();
+    // The second player lays a bomb and stays on it; the first kicks it away.
+    serverPlayer(1).setBombs(2);
+    teleport(1, 3.5f, 0.5f);
+    layBomb(1);
+    serverPlayer(0).setCanKick(true);
+    teleport(0, 2.3f, 0.5f);
+    pressKeys(0, Constants::KeyRight);
+    ASSERT_NE(nextMove(), nullptr);
+    // While the slide is still in its starting cell, that cell is taken.
+    client(1).send(KeyPacket(0, Constants::KeyBomb));
+    ASSERT_TRUE(ScriptedClient::waitUntil([&] { return !serverPlayer(1).isBombRequested() && serverPlayer(1).getKeys() == 0; }));
+    client(1).settle(200);
+    const MapItem *left = game->getMap()->getItem(3, 0);
+    EXPECT_TRUE(left == nullptr || left->getType() != MapItem::Bomb);
+    EXPECT_EQ(serverPlayer(1).getBombsPlaced(), 1);
+}
+
+TEST_F(KickTest, NoKickOnceTheRoundIsDecided)
+{
+    timings.finishDelay = 300;
+    start(2, {{"tick_count", 5000}});
+    clearField();
+    teleport(1, 3.5f, 0.5f);
+    layBomb(1);
+    teleport(1, 12.5f, 10.5f);
+    serverPlayer(0).setCanKick(true);
+    // The kicker holds right far from the bomb, and is put against it once
+    // the round has been stopped.
+    teleport(0, 0.5f, 10.5f);
+    pressKeys(0, Constants::KeyRight);
+    client(0).send(StopGameRequestPacket(gameId));
+    ASSERT_TRUE(ScriptedClient::waitUntil([&] { return game->getState() == Constants::GameFinished; }));
+    teleport(0, 2.45f, 0.5f);
+    client(1).settle(150);
+    ASSERT_EQ(game->getState(), Constants::GameFinished);
+    EXPECT_EQ(client(1).count(Packet::MAPITEMMOVE), 0);
 }
 
 TEST_F(KickTest, AFuseRunningOutMidSlideExplodesTheBombNearACellCentre)
