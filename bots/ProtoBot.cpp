@@ -86,6 +86,8 @@ void ProtoBot::reset()
     stoneTargetCount = -1;
     hazards.fill(0);
     times.fill(NoThreat);
+    escaping = false;
+    results = Results();
 }
 
 void ProtoBot::afterStop()
@@ -281,6 +283,7 @@ void ProtoBot::think()
 void ProtoBot::evaluate()
 {
     previousBombSpot = bombSpot;
+    escaping = results.escape;
     results = Results();
     bombSpot = QPoint(-1, -1);
 
@@ -408,19 +411,20 @@ bool ProtoBot::findEscape()
 {
     const QVector<int> threat = threatGrid();
     const QPoint own(cellX, cellY);
-    bool found = false;
+    bool found = keepEscape();
 
     QList<QPoint> neighbours;
-    for (const QPoint &cell : map->walkableNeighbours(own.x(), own.y()))
-        if (danger[index(cell)] >= 0)
-            neighbours.append(cell);
+    if (!found)
+        for (const QPoint &cell : map->walkableNeighbours(own.x(), own.y()))
+            if (danger[index(cell)] >= 0)
+                neighbours.append(cell);
     if (!neighbours.isEmpty()) {
         std::stable_sort(neighbours.begin(), neighbours.end(), [&](const QPoint &a, const QPoint &b) {
             return threat[index(a)] > threat[index(b)];
         });
         escapePath = {neighbours.last()};
         found = true;
-    } else {
+    } else if (!found) {
         const QList<QPoint> &reachable = map->reachableCells();
         const QList<QList<QPoint>> groups = {pointsWithinDistance(own, reachable, 5, 0),
                                              pointsWithinDistance(own, reachable, 10, 6)};
@@ -454,6 +458,29 @@ bool ProtoBot::findEscape()
             if (cell != own)
                 danger[index(cell)] = 2;
     return found;
+}
+
+// An escape under way is kept while its end stays safe and its way open, so
+// that two ways of nearly the same cost cannot turn the bot back and forth
+// inside the blast until the bomb goes off.
+bool ProtoBot::keepEscape()
+{
+    if (!escaping || escapePath.isEmpty())
+        return false;
+    const QPoint own(cellX, cellY);
+    QList<QPoint> rest = escapePath;
+    const int reached = rest.indexOf(own);
+    if (reached >= 0)
+        rest = rest.mid(reached + 1);
+    if (rest.isEmpty() || distance(rest.first(), own) != 1 || danger[index(rest.last())] < 0)
+        return false;
+    for (const QPoint &cell : std::as_const(rest)) {
+        const MapItem *item = map->getItem(cell.x(), cell.y());
+        if (item && item->getType() != MapItem::Extra)
+            return false;
+    }
+    escapePath = rest;
+    return true;
 }
 
 bool ProtoBot::escapeFallback()
@@ -502,6 +529,15 @@ QList<QPoint> ProtoBot::pathBetween(const QPoint &from, const QPoint &to)
 QList<QPoint> ProtoBot::pathToCell(int x, int y)
 {
     return pathBetween(QPoint(cellX, cellY), QPoint(x, y));
+}
+
+// Another player on the way out can close it with a bomb of its own.
+bool ProtoBot::crossesPlayer(const QList<QPoint> &path) const
+{
+    for (const QPoint &cell : otherPlayerCells())
+        if (path.contains(cell))
+            return true;
+    return false;
 }
 
 bool ProtoBot::pathHasDanger(const QList<QPoint> &path) const
@@ -684,7 +720,7 @@ bool ProtoBot::isAttackPossible()
         pointsWithinDistance(own, escapeCells(own.x(), own.y(), ownFlames, map->reachableCells()), 5, 0);
     for (const QPoint &cell : candidates) {
         const QList<QPoint> path = pathToCell(cell.x(), cell.y());
-        if (!path.isEmpty() && !pathHasDanger(path))
+        if (!path.isEmpty() && !pathHasDanger(path) && !crossesPlayer(path))
             return true;
     }
     return false;

@@ -90,6 +90,7 @@ private:
     void updateHazards(int elapsed);
     void updateBombTimers();
     bool findEscape();
+    bool keepEscape();
     bool escapeFallback();
     QVector<int> threatGrid() const;
 
@@ -114,6 +115,7 @@ private:
     BotAction *walkTowardTarget() const;
 
     bool pathHasDanger(const QList<QPoint> &path) const;
+    bool crossesPlayer(const QList<QPoint> &path) const;
     int countDangerous(const QList<QPoint> &path) const;
     void multiplyDanger(const QList<QPoint> &path, int factor);
     void markHazard(int x, int y, int ms, int fieldCount);
@@ -141,6 +143,7 @@ private:
     QPoint stoneTarget{-1, -1};
     int stoneTargetCount = -1;
     Results results;
+    bool escaping = false;
 
     AStarMap *astarMap = nullptr;
     QList<OtherPlayer> others;

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -74,9 +75,14 @@ int dimensionOf(const QString &size)
 void printRound(int index, const MatchOwner::Round &r)
 {
     const char *result = r.timedOut ? "timed out" : r.won() ? "won" : "drawn";
-    std::printf("round %2d: %-9s %6.1f s  bombs %3d  stones %3d  extras %3d  own-bomb deaths %d  other deaths %d\n",
-                index, result, r.milliseconds / 1000.0, r.bombs, r.stonesDestroyed, r.extrasCollected,
-                r.deathsByOwnBomb, r.deathsByOtherBomb);
+    QStringList selfKills;
+    for (qint64 ms : r.selfKillTimes)
+        selfKills.append(QString::number(ms / 1000.0, 'f', 1) + QStringLiteral(" s"));
+    std::printf("round %2d: %-9s %6.1f s  survivors %d  bombs %3d  stones %3d  extras %3d  own-bomb deaths %d%s  "
+                "other deaths %d\n",
+                index, result, r.milliseconds / 1000.0, r.survivors, r.bombs, r.stonesDestroyed, r.extrasCollected,
+                r.deathsByOwnBomb, selfKills.isEmpty() ? "" : qPrintable(QStringLiteral(" (at ") + selfKills.join(QStringLiteral(", ")) + QStringLiteral(")")),
+                r.deathsByOtherBomb);
 }
 
 }

@@ -44,6 +44,11 @@ struct Scenario
     std::function<void(ThinkFixture &)> check;
 };
 
+void PrintTo(const Scenario &scenario, std::ostream *out)
+{
+    *out << scenario.name;
+}
+
 class OneThink : public ::testing::TestWithParam<Scenario>
 {
 };
@@ -121,6 +126,8 @@ INSTANTIATE_TEST_SUITE_P(Stages, OneThink, ::testing::Values(
     Scenario{"NoAttackBombWithoutAWayOut", {"#####", "...s.", "#####"}, {0, 1},
              [](ThinkFixture &f) { f.addPlayer(2, 1); }, BotAction::Walk, Constants::KeyRight,
              [](ThinkFixture &f) { EXPECT_EQ(f.bot.dangerAt(1, 1), 10); }},
+    Scenario{"NoAttackBombWhenTheWayOutRunsThroughTheEnemy", {"#######", "......s", "#######"}, {0, 1},
+             [](ThinkFixture &f) { f.addPlayer(1, 1); }, BotAction::Walk, Constants::KeyRight, nullptr},
     Scenario{"NoBombsWhileTheDiseaseForbidsThem", {".....", ".#...", "....."}, {0, 2},
              [](ThinkFixture &f) {
                  f.addPlayer(2, 2);
@@ -152,6 +159,27 @@ INSTANTIATE_TEST_SUITE_P(Stages, OneThink, ::testing::Values(
     [](const auto &info) { return std::string(info.param.name); });
 
 // Bomb ages are real milliseconds, so times may run a few short.
+TEST(ProtoBotEscape, AnEscapeUnderWayIsKeptWhileItsEndStaysSafe)
+{
+    ThinkFixture f({"..2..", ".#.#.", "....."});
+    f.place(2, 0);
+    ASSERT_EQ(f.think(), BotAction::Walk);
+    EXPECT_EQ(f.bot.getEscapePath(), (Cells{{1, 0}, {0, 0}, {0, 1}}));
+
+    // A player near the end makes the other way cheaper; turning now would
+    // only waste the fuse.
+    f.addPlayer(0, 2);
+    ASSERT_EQ(f.think(), BotAction::Walk);
+    EXPECT_EQ(f.walkKeys(), Constants::KeyLeft);
+    EXPECT_EQ(f.bot.getEscapePath(), (Cells{{1, 0}, {0, 0}, {0, 1}}));
+
+    // Blocked on the way: the escape is chosen afresh.
+    f.field.addStone(0, 0);
+    ASSERT_EQ(f.think(), BotAction::Walk);
+    EXPECT_EQ(f.walkKeys(), Constants::KeyRight);
+    EXPECT_EQ(f.bot.getEscapePath(), (Cells{{3, 0}, {4, 0}, {4, 1}}));
+}
+
 TEST(ProtoBotTimes, AChainBurnsAtTheTimeOfItsEarliestBomb)
 {
     ThinkFixture f({"3..3.", "#####", ".....", "#####", "1...."});

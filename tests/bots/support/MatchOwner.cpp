@@ -93,6 +93,7 @@ bool MatchOwner::handle(Packet *packet)
             break;
         if (killed->getKillerId() == killed->getPlayerId()) {
             ++round.deathsByOwnBomb;
+            round.selfKillTimes.append(roundClock.elapsed());
             if (roundClock.elapsed() < 15000)
                 ++round.earlySelfKills;
         } else {

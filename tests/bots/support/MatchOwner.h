@@ -3,6 +3,7 @@
 
 #include <QElapsedTimer>
 #include <QList>
+#include <QtGlobal>
 #include <QSet>
 
 class Packet;
@@ -25,6 +26,8 @@ public:
         int deathsByOtherBomb = 0;
         // Bots killed by their own bomb in the first 15 s of the round.
         int earlySelfKills = 0;
+        // When into the round each bot was killed by its own bomb.
+        QList<qint64> selfKillTimes;
         qint64 milliseconds = 0;
 
         bool won() const { return finished && !timedOut && survivors == 1; }

@@ -1,0 +1,118 @@
+#include "MatchOwner.h"
+#include "ScriptedClient.h"
+
+#include "bots/BotFactory.h"
+#include "server/Server.h"
+#include "server/common/Constants.h"
+#include "server/common/Random.h"
+#include "server/protocol/JoinGameResponsePacket.h"
+#include "server/protocol/StartGameRequestPacket.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+constexpr int Rounds = 2;
+constexpr int Duration = 17;
+
+struct Match
+{
+    const char *name;
+    int dimension;
+    int bots;
+    std::unique_ptr<ScriptedClient> owner;
+    std::unique_ptr<MatchOwner> tally;
+    std::unique_ptr<BotFactory> factory;
+    int gameId = -1;
+};
+
+// Five games at once on one server, each owned by a client that stays in its
+// corner: the small field takes at most four computer players besides it.
+TEST(Matches, ComputerPlayersPlayWholeRoundsOnEveryFieldSize)
+{
+    QTemporaryDir directory;
+    const QString settings = directory.filePath(QStringLiteral("server.ini"));
+    QFile ini(settings);
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("skip_countdown=false\nshake_packets=false\n");
+    ini.close();
+    GameTimings timings;
+    timings.countdownInterval = 100;
+    timings.nextRoundDelay = 300;
+    Server server(0, settings, timings);
+    ASSERT_TRUE(server.isListening());
+
+    Random::seed(2024);
+    Match matches[] = {{"small with 4", Constants::DimensionSmall, 4, {}, {}, {}},
+                       {"medium with 4", Constants::DimensionMedium, 4, {}, {}, {}},
+                       {"medium with 9", Constants::DimensionMedium, 9, {}, {}, {}},
+                       {"large with 4", Constants::DimensionLarge, 4, {}, {}, {}},
+                       {"large with 9", Constants::DimensionLarge, 9, {}, {}, {}}};
+    for (Match &m : matches) {
+        m.owner = std::make_unique<ScriptedClient>();
+        m.tally = std::make_unique<MatchOwner>(*m.owner);
+        ASSERT_TRUE(m.owner->connectTo(server.port()));
+        m.gameId = m.owner->loginAndCreate(QStringLiteral("owner"), m.dimension, Rounds, Duration);
+        ASSERT_GT(m.gameId, 0) << m.name;
+        m.factory = std::make_unique<BotFactory>();
+        m.factory->setPort(server.port());
+        m.factory->setGameId(m.gameId);
+        m.factory->createBots(m.bots);
+    }
+    for (Match &m : matches)
+        ASSERT_TRUE(waitUntil([&] {
+            return m.owner->all<JoinGameResponsePacket>(Packet::JOINGAMERESPONSE).size() == m.bots + 1;
+        })) << m.name;
+    for (Match &m : matches) {
+        StartGameRequestPacket start(m.gameId);
+        m.owner->send(start);
+    }
+
+    // Each round plays with a seed of its own.
+    int seeded = 0;
+    const bool over = waitUntil([&] {
+        int finished = Rounds;
+        bool all = true;
+        for (const Match &m : matches) {
+            finished = std::min(finished, m.tally->finishedRounds());
+            all = all && m.tally->isMatchOver();
+        }
+        if (finished > seeded)
+            Random::seed(2024 + ++seeded);
+        return all;
+    }, Rounds * (Duration + 8) * 1000);
+    ASSERT_TRUE(over);
+
+    for (Match &m : matches) {
+        int bombs = 0;
+        int stones = 0;
+        int extras = 0;
+        ASSERT_EQ(m.tally->rounds().size(), Rounds) << m.name;
+        for (const MatchOwner::Round &r : m.tally->rounds()) {
+            EXPECT_TRUE(r.finished) << m.name;
+            EXPECT_EQ(r.earlySelfKills, 0) << m.name << ": a bot killed by its own bomb in the first 15 s";
+            if (r.timedOut) {
+                EXPECT_GE(r.survivors, 2) << m.name;
+                EXPECT_GE(r.milliseconds, Duration * 1000 - 1100) << m.name;
+            } else {
+                EXPECT_LE(r.survivors, 1) << m.name << ": a round stopped early must be decided";
+            }
+            bombs += r.bombs;
+            stones += r.stonesDestroyed;
+            extras += r.extrasCollected;
+        }
+        EXPECT_GT(bombs, 0) << m.name;
+        EXPECT_GT(stones, 0) << m.name;
+        EXPECT_GT(extras, 0) << m.name;
+        m.factory->removeAllBots();
+    }
+    waitUntil([] { return false; }, 100);
+}
+
+}
