@@ -57,6 +57,8 @@ BotClient::~BotClient()
     qDeleteAll(mapItems);
     mapItems.clear();
     obsoleteItems.clear();
+    qDeleteAll(retiredItems);
+    retiredItems.clear();
     delete map;
 }
 
@@ -215,6 +217,8 @@ void BotClient::deleteObsoleteMapItems()
         QMutexLocker lock(&mutex);
         items.swap(obsoleteItems);
     }
+    if (items.isEmpty())
+        return;
     for (MapItem *item : std::as_const(items)) {
         // Out of the table first, so that no move can touch the item any more.
         {
@@ -223,12 +227,23 @@ void BotClient::deleteObsoleteMapItems()
                 mapItems.remove(item->getUniqueId());
         }
         emit mapItemRemoved(item);
-        item->deleteLater();
     }
+    QMutexLocker lock(&mutex);
+    retiredItems.append(items);
+}
+
+// Deleted in the GUI thread under the client mutex, so after every read the
+// thinking thread made under it; called whenever data arrives.
+void BotClient::releaseRetiredItems()
+{
+    QMutexLocker lock(&mutex);
+    qDeleteAll(retiredItems);
+    retiredItems.clear();
 }
 
 void BotClient::readData()
 {
+    releaseRetiredItems();
     reader.append(socket->readAll());
     while (reader.hasFrame()) {
         if (Packet *packet = reader.takePacket())

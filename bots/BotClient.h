@@ -105,6 +105,7 @@ public slots:
 
 private:
     void enableAutoLogin();
+    void releaseRetiredItems();
     void createBotMap(int dimension);
     void addMapItem(MapItem *item);
     void resetPlayerInfos();
@@ -135,6 +136,8 @@ private:
     float directionX = 0.0f;
     float directionY = 0.0f;
     QList<MapItem *> obsoleteItems;
+    // Out of the map and the table, to be deleted in the GUI thread.
+    QList<MapItem *> retiredItems;
     int fuseTime = 0;
 };
 

@@ -748,13 +748,15 @@ bool ProtoBot::updateBombStoneScore()
     const int f = ownFlames;
     const QPoint own(cellX, cellY);
     const QList<QPoint> &reachable = map->reachableCells();
+    // Stones that bombs already lying will break are not worth another bomb.
+    const QVector<int> doomed = map->stoneBlastGrid();
     QList<ScoredCell> candidates;
     if (stoneTarget.x() >= 0 && reachable.contains(stoneTarget)
-        && map->stonesHit(stoneTarget.x(), stoneTarget.y(), f) == stoneTargetCount) {
+        && liveStonesHit(stoneTarget, f, doomed) == stoneTargetCount) {
         candidates.append({stoneTarget.x(), stoneTarget.y(), stoneTargetCount});
     } else {
         for (const QPoint &cell : reachable) {
-            const int score = map->stonesHit(cell.x(), cell.y(), f);
+            const int score = liveStonesHit(cell, f, doomed);
             if (score > 0 && isSafeApproach(cell.x(), cell.y()))
                 candidates.append({cell.x(), cell.y(), score + (cell == previousBombSpot ? 1 : 0)});
         }
@@ -762,7 +764,7 @@ bool ProtoBot::updateBombStoneScore()
     std::sort(candidates.begin(), candidates.end(),
               [](const ScoredCell &a, const ScoredCell &b) { return a.score > b.score; });
     if (!candidates.isEmpty()) {
-        const int ownScore = map->stonesHit(own.x(), own.y(), f);
+        const int ownScore = liveStonesHit(own, f, doomed);
         if (ownScore >= candidates.first().score)
             candidates.prepend({own.x(), own.y(), ownScore});
     }
@@ -813,8 +815,27 @@ bool ProtoBot::updateBombStoneScore()
     }
     bombSpot = spot;
     stoneTarget = spot;
-    stoneTargetCount = map->stonesHit(spot.x(), spot.y(), f);
+    stoneTargetCount = liveStonesHit(spot, f, doomed);
     return true;
+}
+
+int ProtoBot::liveStonesHit(const QPoint &cell, int reach, const QVector<int> &doomed) const
+{
+    int stones = 0;
+    for (const QPoint &step : steps) {
+        for (int d = 1; d <= reach; ++d) {
+            const QPoint next = cell + step * d;
+            if (!map->isInside(next.x(), next.y()))
+                break;
+            const MapItem *item = map->getItem(next.x(), next.y());
+            if (!item)
+                continue;
+            if (item->getType() == MapItem::Stone && doomed[index(next)] != -1)
+                ++stones;
+            break;
+        }
+    }
+    return stones;
 }
 
 bool ProtoBot::roamTarget(int cx, int cy, QPoint &target) const

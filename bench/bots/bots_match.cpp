@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -87,22 +88,34 @@ void printRound(int index, const MatchOwner::Round &r)
 
 }
 
+// One game of the match: its owner, the owner's tally and its computer players.
+struct Table
+{
+    std::unique_ptr<ScriptedClient> owner;
+    std::unique_ptr<MatchOwner> tally;
+    std::unique_ptr<BotFactory> factory;
+    int gameId = -1;
+    int printed = 0;
+};
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Rounds of computer players on an in-process server."));
     parser.addHelpOption();
-    const QCommandLineOption roundsOption(QStringLiteral("rounds"), QStringLiteral("Rounds to play."), QStringLiteral("n"), QStringLiteral("20"));
+    const QCommandLineOption roundsOption(QStringLiteral("rounds"), QStringLiteral("Rounds to play in all."), QStringLiteral("n"), QStringLiteral("20"));
+    const QCommandLineOption gamesOption(QStringLiteral("games"), QStringLiteral("Games played at once, sharing the rounds."), QStringLiteral("n"), QStringLiteral("1"));
     const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("small, medium or large."), QStringLiteral("size"), QStringLiteral("large"));
-    const QCommandLineOption botsOption(QStringLiteral("bots"), QStringLiteral("Computer players."), QStringLiteral("n"), QStringLiteral("9"));
+    const QCommandLineOption botsOption(QStringLiteral("bots"), QStringLiteral("Computer players per game."), QStringLiteral("n"), QStringLiteral("9"));
     const QCommandLineOption durationOption(QStringLiteral("duration"), QStringLiteral("Time limit of a round in seconds."), QStringLiteral("s"), QStringLiteral("180"));
     const QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Seed of the first round."), QStringLiteral("n"), QStringLiteral("1"));
-    parser.addOptions({roundsOption, sizeOption, botsOption, durationOption, seedOption});
+    parser.addOptions({roundsOption, gamesOption, sizeOption, botsOption, durationOption, seedOption});
     parser.process(app);
-    const int rounds = parser.value(roundsOption).toInt();
+    const int games = std::max(1, parser.value(gamesOption).toInt());
+    const int rounds = (parser.value(roundsOption).toInt() + games - 1) / games;
     const int botCount = parser.value(botsOption).toInt();
-    const quint32 seed = parser.value(seedOption).toUInt();
+    quint32 seed = parser.value(seedOption).toUInt();
 
     QTemporaryDir settingsDirectory;
     const QString settings = settingsDirectory.filePath(QStringLiteral("server.ini"));
@@ -117,65 +130,77 @@ int main(int argc, char **argv)
     if (!server.isListening())
         return 1;
 
-    ScriptedClient owner;
-    MatchOwner tally(owner);
-    if (!owner.connectTo(server.port()))
-        return 1;
-    const int gameId = owner.loginAndCreate(QStringLiteral("owner"), dimensionOf(parser.value(sizeOption)), rounds,
-                                            parser.value(durationOption).toInt());
-    if (gameId < 0)
-        return 1;
-
     ThinkTimes times;
-    BotFactory factory;
-    factory.setPort(server.port());
-    factory.setGameId(gameId);
-    factory.createBots(botCount);
-    for (Bot *bot : factory.getBots())
-        watchThinking(bot, times);
-    const bool joined = waitUntil([&] {
-        return owner.all<JoinGameResponsePacket>(Packet::JOINGAMERESPONSE).size() >= botCount + 1;
-    }, 10000);
-    if (!joined) {
-        std::fprintf(stderr, "the computer players did not join\n");
-        return 1;
+    std::vector<Table> tables(games);
+    for (Table &table : tables) {
+        table.owner = std::make_unique<ScriptedClient>();
+        table.tally = std::make_unique<MatchOwner>(*table.owner);
+        if (!table.owner->connectTo(server.port()))
+            return 1;
+        table.gameId = table.owner->loginAndCreate(QStringLiteral("owner"), dimensionOf(parser.value(sizeOption)),
+                                                   rounds, parser.value(durationOption).toInt());
+        if (table.gameId < 0)
+            return 1;
+        table.factory = std::make_unique<BotFactory>();
+        table.factory->setPort(server.port());
+        table.factory->setGameId(table.gameId);
+        table.factory->createBots(botCount);
+        for (Bot *bot : table.factory->getBots())
+            watchThinking(bot, times);
+    }
+    for (Table &table : tables) {
+        const bool joined = waitUntil([&] {
+            return table.owner->all<JoinGameResponsePacket>(Packet::JOINGAMERESPONSE).size() >= botCount + 1;
+        }, 10000);
+        if (!joined) {
+            std::fprintf(stderr, "the computer players did not join\n");
+            return 1;
+        }
     }
 
     int printed = 0;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        // Each round plays with its own seed for the bots' choices.
-        while (printed < tally.finishedRounds()) {
-            printRound(printed + 1, tally.rounds().at(printed));
-            std::fflush(stdout);
-            ++printed;
-            Random::seed(seed + printed);
+        bool over = true;
+        for (Table &table : tables) {
+            while (table.printed < table.tally->finishedRounds()) {
+                printRound(++printed, table.tally->rounds().at(table.printed++));
+                std::fflush(stdout);
+                // Each round plays with a seed of its own for the bots' choices.
+                Random::seed(++seed);
+            }
+            over = over && table.tally->isMatchOver();
         }
-        if (tally.isMatchOver())
+        if (over)
             QCoreApplication::exit(0);
     });
     poll.start(50);
     Random::seed(seed);
-    StartGameRequestPacket start(gameId);
-    owner.send(start);
+    for (Table &table : tables) {
+        StartGameRequestPacket start(table.gameId);
+        table.owner->send(start);
+    }
     app.exec();
-    factory.removeAllBots();
 
-    int won = 0, drawn = 0, timedOut = 0, bombs = 0, stones = 0, extras = 0, own = 0, other = 0;
-    for (const MatchOwner::Round &r : tally.rounds()) {
-        won += r.won();
-        drawn += r.drawn();
-        timedOut += r.timedOut;
-        bombs += r.bombs;
-        stones += r.stonesDestroyed;
-        extras += r.extrasCollected;
-        own += r.deathsByOwnBomb;
-        other += r.deathsByOtherBomb;
+    int played = 0, won = 0, drawn = 0, timedOut = 0, bombs = 0, stones = 0, extras = 0, own = 0, other = 0;
+    for (Table &table : tables) {
+        table.factory->removeAllBots();
+        for (const MatchOwner::Round &r : table.tally->rounds()) {
+            ++played;
+            won += r.won();
+            drawn += r.drawn();
+            timedOut += r.timedOut;
+            bombs += r.bombs;
+            stones += r.stonesDestroyed;
+            extras += r.extrasCollected;
+            own += r.deathsByOwnBomb;
+            other += r.deathsByOtherBomb;
+        }
     }
     QMutexLocker lock(&times.mutex);
     std::printf("total: %d rounds, won %d, drawn %d, timed out %d; bombs %d, stones %d, extras %d; "
                 "deaths by own bomb %d, by another's bomb %d\n",
-                int(tally.rounds().size()), won, drawn, timedOut, bombs, stones, extras, own, other);
+                played, won, drawn, timedOut, bombs, stones, extras, own, other);
     std::printf("think CPU time per 100 ms cycle over %zu cycles: median %.3f ms, p99 %.3f ms, max %.3f ms\n",
                 times.milliseconds.size(), percentile(times.milliseconds, 0.5), percentile(times.milliseconds, 0.99),
                 times.milliseconds.empty() ? 0.0 : *std::max_element(times.milliseconds.begin(), times.milliseconds.end()));

@@ -102,8 +102,10 @@ protected:
         settle();
     }
 
-    QList<int> keysSent()
+    // The keys of the key packets, once at least the expected number arrived.
+    QList<int> keysSent(int expected)
     {
+        waitUntil([&] { return peer->all<KeyPacket>(Packet::KEY).size() >= expected; }, 3000);
         settle();
         QList<int> keys;
         for (KeyPacket *packet : peer->all<KeyPacket>(Packet::KEY))
@@ -215,17 +217,17 @@ TEST_F(BotClientOnFakeServer, KeysAreSentOnceWhileFollowedAndAgainWhileStalled)
     position(OwnId, 1.5f, 0.5f, 0.05f, 0.0f);
     client->walk(Constants::KeyRight);
     client->walk(Constants::KeyRight);
-    EXPECT_EQ(keysSent(), QList<int>{Constants::KeyRight});
+    EXPECT_EQ(keysSent(1), QList<int>{Constants::KeyRight});
     // Standing still with right pressed: every request goes out again.
     position(OwnId, 1.5f, 0.5f, 0.0f, 0.0f);
     client->walk(Constants::KeyRight);
     client->walk(Constants::KeyRight);
-    EXPECT_EQ(keysSent(), (QList<int>{Constants::KeyRight, Constants::KeyRight}));
+    EXPECT_EQ(keysSent(2), (QList<int>{Constants::KeyRight, Constants::KeyRight}));
     // After a bomb the keys count as released.
     client->bomb();
     client->walk(0);
     client->walk(Constants::KeyLeft);
-    EXPECT_EQ(keysSent(), (QList<int>{Constants::KeyBomb, Constants::KeyLeft}));
+    EXPECT_EQ(keysSent(2), (QList<int>{Constants::KeyBomb, Constants::KeyLeft}));
 }
 
 TEST_F(BotClientOnFakeServer, InvertedKeysAreInvertedBackUntilTheCure)
@@ -236,7 +238,7 @@ TEST_F(BotClientOnFakeServer, InvertedKeysAreInvertedBackUntilTheCure)
     client->walk(Constants::KeyUp);
     client->bomb();
     client->walk(Constants::KeyLeft | Constants::KeyDown);
-    EXPECT_EQ(keysSent(), (QList<int>{Constants::KeyDown, Constants::KeyBomb, Constants::KeyRight | Constants::KeyUp}));
+    EXPECT_EQ(keysSent(3), (QList<int>{Constants::KeyDown, Constants::KeyBomb, Constants::KeyRight | Constants::KeyUp}));
 
     QPointer<PlayerDisease> disease = record(OwnId)->getDisease();
     ASSERT_TRUE(disease);
@@ -245,7 +247,7 @@ TEST_F(BotClientOnFakeServer, InvertedKeysAreInvertedBackUntilTheCure)
     // Released at once, not by a deferred delete the thinking thread might still read.
     EXPECT_TRUE(disease.isNull());
     client->walk(Constants::KeyUp);
-    EXPECT_EQ(keysSent(), QList<int>{Constants::KeyUp});
+    EXPECT_EQ(keysSent(1), QList<int>{Constants::KeyUp});
 }
 
 TEST_F(BotClientOnFakeServer, ABombMarksTheOwnCrossHazardous)
@@ -328,7 +330,8 @@ TEST_F(BotClientOnFakeServer, RemovedItemsLeaveWithTheNextThinkCycle)
     EXPECT_EQ(client->getMap()->getItem(5, 4), copy.data()) << "removal waits for the bot's cycle";
     client->deleteObsoleteMapItems();
     EXPECT_EQ(client->getMap()->getItem(5, 4), nullptr);
-    settle();
+    // The copy itself goes in the GUI thread, with the next data that arrives.
+    position(OwnId, 1.5f, 1.5f);
     EXPECT_TRUE(copy.isNull());
     client->deleteObsoleteMapItems();
 }

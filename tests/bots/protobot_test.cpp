@@ -139,6 +139,8 @@ INSTANTIATE_TEST_SUITE_P(Stages, OneThink, ::testing::Values(
     Scenario{"FleesTheBombItLaidAtTheStone", {"..s", ".#.", "..."}, {1, 0},
              [](ThinkFixture &f) { f.field.addBomb(1, 0, 0, 2); }, BotAction::Walk, Constants::KeyLeft,
              [](ThinkFixture &f) { EXPECT_EQ(f.bot.getEscapePath(), (Cells{{0, 0}, {0, 1}})); }},
+    Scenario{"LeavesAStoneToTheBombThatWillBreakIt", {"1s...", "####.", "....."}, {3, 0}, nullptr,
+             BotAction::Idle, 0, [](ThinkFixture &f) { EXPECT_EQ(f.bot.getBombSpot(), QPoint(-1, -1)); }},
     Scenario{"WalksToAStoneSpotTwoCellsAway", {"....s", "#####"}, {1, 0}, nullptr, BotAction::Walk,
              Constants::KeyRight, [](ThinkFixture &f) {
                  EXPECT_EQ(f.bot.getBombSpot(), QPoint(3, 0));
