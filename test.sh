@@ -22,3 +22,7 @@ export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 cd build/test
 ctest --output-on-failure -j "$jobs"
+
+# The computer players' threads, under ThreadSanitizer in a build of their own.
+cd ../..
+JOBS="$jobs" tools/tsan.sh
