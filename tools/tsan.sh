@@ -12,6 +12,8 @@ cmake -S . -B build/tsan -G Ninja \
     -DFUSELING_SANITIZE=OFF \
     -DFUSELING_FUZZ=OFF \
     -DFUSELING_BENCH=OFF
+# Headers that the source globs pick up later do not re-trigger moc by themselves.
+find build/tsan -path "*_autogen/timestamp" -delete
 targets=$(ninja -C build/tsan -t targets all | sed -n 's/^\(bots_[a-z_]*_test\): .*/\1/p' | sort -u)
 cmake --build build/tsan -j "$jobs" --target $targets
 
