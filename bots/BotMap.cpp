@@ -246,16 +246,6 @@ const QList<int> &BotMap::directions() const
     return directionList;
 }
 
-const QList<int> &BotMap::directionsWithNone() const
-{
-    return directionNoneList;
-}
-
-const QList<int> &BotMap::shuffledDirections() const
-{
-    return shuffledList;
-}
-
 QVector<int> BotMap::cellTypes() const
 {
     QVector<int> types(getWidth() * getHeight(), -1);

@@ -45,8 +45,6 @@ public:
     void resetVisited();
 
     const QList<int> &directions() const;
-    const QList<int> &directionsWithNone() const;
-    const QList<int> &shuffledDirections() const;
 
     // The step of a direction (-1 = none) as a cell offset.
     static QPoint step(int direction);

@@ -145,11 +145,6 @@ QPoint ProtoBot::getBombSpot() const
     return bombSpot;
 }
 
-QPoint ProtoBot::getTargetCell() const
-{
-    return QPoint(targetX, targetY);
-}
-
 QList<BotAction *> ProtoBot::getActions() const
 {
     return actions;

@@ -42,7 +42,6 @@ public:
     QList<QPoint> getEscapePath() const;
     QList<QPoint> getAttackPath() const;
     QPoint getBombSpot() const;
-    QPoint getTargetCell() const;
     QList<BotAction *> getActions() const;
     int getExtraPathFactor() const;
     int getStonePathFactor() const;
