@@ -1,10 +1,13 @@
 #include "FieldFixture.h"
+#include "ScriptedClient.h"
 
 #include "bots/AStarMap.h"
 #include "bots/AStarNode.h"
 #include "bots/AStarSearch.h"
 #include "bots/BombChainFinder.h"
 #include "bots/BotBombMapItem.h"
+#include "server/protocol/MapItemCreatedPacket.h"
+#include "server/world/BombMapItem.h"
 #include "server/world/MapItem.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +81,22 @@ TEST(BotMap, RemovingAnItemClearsItsCellOnlyWhileItStillHoldsIt)
     MapItem *fresh = field.addExtra(2, 0);
     field.map()->removeMapItem(stale);
     EXPECT_EQ(field.map()->getItem(2, 0), fresh);
+}
+
+TEST(BotBombMapItem, ACopyNeverArmsAFuse)
+{
+    BombMapItem::setFuseTime(20);
+    BombMapItem server(3, 2, -1, 1, 1);
+    server.stopTimer();
+    MapItemCreatedPacket packet(&server, 3);
+    BotBombMapItem copy(&packet);
+    int explosions = 0;
+    QObject::connect(&copy, qOverload<BombMapItem *, bool>(&BombMapItem::exploded), [&] { ++explosions; });
+    const qint64 created = copy.getCreationTime();
+    waitUntil([] { return false; }, 150);
+    EXPECT_EQ(explosions, 0);
+    EXPECT_GE(BotBombMapItem::now() - created, 150) << "the age runs on a monotonic clock";
+    BombMapItem::setFuseTime(0);
 }
 
 TEST(BotMap, ItemsOutsideTheFieldAreIgnored)
