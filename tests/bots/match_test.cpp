@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <memory>
 
@@ -45,8 +46,23 @@ TEST(Matches, ComputerPlayersPlayWholeRoundsOnEveryFieldSize)
     GameTimings timings;
     timings.countdownInterval = 100;
     timings.nextRoundDelay = 300;
-    Server server(0, settings, timings);
-    ASSERT_TRUE(server.isListening());
+    // The server runs on a thread of its own, as when a client hosts it.
+    QThread serverThread;
+    auto *server = new Server(0, settings, timings);
+    ASSERT_TRUE(server->isListening());
+    const quint16 port = server->port();
+    server->moveToThread(&serverThread);
+    QObject::connect(&serverThread, &QThread::finished, server, &QObject::deleteLater);
+    serverThread.start();
+    struct Join
+    {
+        QThread &thread;
+        ~Join()
+        {
+            thread.quit();
+            thread.wait();
+        }
+    } join{serverThread};
 
     Random::seed(2024);
     Match matches[] = {{"small with 4", Constants::DimensionSmall, 4, {}, {}, {}},
@@ -57,11 +73,11 @@ TEST(Matches, ComputerPlayersPlayWholeRoundsOnEveryFieldSize)
     for (Match &m : matches) {
         m.owner = std::make_unique<ScriptedClient>();
         m.tally = std::make_unique<MatchOwner>(*m.owner);
-        ASSERT_TRUE(m.owner->connectTo(server.port()));
+        ASSERT_TRUE(m.owner->connectTo(port));
         m.gameId = m.owner->loginAndCreate(QStringLiteral("owner"), m.dimension, Rounds, Duration);
         ASSERT_GT(m.gameId, 0) << m.name;
         m.factory = std::make_unique<BotFactory>();
-        m.factory->setPort(server.port());
+        m.factory->setPort(port);
         m.factory->setGameId(m.gameId);
         m.factory->createBots(m.bots);
     }

@@ -1,0 +1,1 @@
+set_tests_properties(bots.Matches.ComputerPlayersPlayWholeRoundsOnEveryFieldSize PROPERTIES RUN_SERIAL TRUE)
