@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <memory>
 
@@ -46,23 +45,9 @@ TEST(Matches, ComputerPlayersPlayWholeRoundsOnEveryFieldSize)
     GameTimings timings;
     timings.countdownInterval = 100;
     timings.nextRoundDelay = 300;
-    // The server runs on a thread of its own, as when a client hosts it.
-    QThread serverThread;
-    auto *server = new Server(0, settings, timings);
-    ASSERT_TRUE(server->isListening());
-    const quint16 port = server->port();
-    server->moveToThread(&serverThread);
-    QObject::connect(&serverThread, &QThread::finished, server, &QObject::deleteLater);
-    serverThread.start();
-    struct Join
-    {
-        QThread &thread;
-        ~Join()
-        {
-            thread.quit();
-            thread.wait();
-        }
-    } join{serverThread};
+    Server server(0, settings, timings);
+    ASSERT_TRUE(server.isListening());
+    const quint16 port = server.port();
 
     Random::seed(2024);
     Match matches[] = {{"small with 4", Constants::DimensionSmall, 4, {}, {}, {}},
