@@ -1,6 +1,5 @@
 #include "bots/BotPlayerInfo.h"
 
-#include "server/common/Constants.h"
 #include "server/rules/PlayerDisease.h"
 
 BotPlayerInfo::BotPlayerInfo() = default;
@@ -46,28 +45,12 @@ int BotPlayerInfo::getDiseaseType() const
 
 int BotPlayerInfo::getBombs() const
 {
-    switch (getDiseaseType()) {
-    case Constants::SkullMinimum:
-        return 1;
-    case Constants::SkullMaximum:
-        return 10;
-    case Constants::SkullNoBombs:
-        return 0;
-    default:
-        return bombs;
-    }
+    return PlayerDisease::bombsUnder(getDiseaseType(), bombs);
 }
 
 int BotPlayerInfo::getFlames() const
 {
-    switch (getDiseaseType()) {
-    case Constants::SkullMinimum:
-        return 1;
-    case Constants::SkullMaximum:
-        return 10;
-    default:
-        return flames;
-    }
+    return PlayerDisease::flameRangeUnder(getDiseaseType(), flames);
 }
 
 int BotPlayerInfo::getSpeedups() const

@@ -222,28 +222,12 @@ float Player::getEffectiveSpeed() const
 
 int Player::getEffectiveBombs() const
 {
-    switch (diseaseType()) {
-    case Constants::SkullMinimum:
-        return 1;
-    case Constants::SkullMaximum:
-        return 10;
-    case Constants::SkullNoBombs:
-        return 0;
-    default:
-        return bombs;
-    }
+    return PlayerDisease::bombsUnder(diseaseType(), bombs);
 }
 
 int Player::getEffectiveFlameRange() const
 {
-    switch (diseaseType()) {
-    case Constants::SkullMinimum:
-        return 1;
-    case Constants::SkullMaximum:
-        return 10;
-    default:
-        return flameRange;
-    }
+    return PlayerDisease::flameRangeUnder(diseaseType(), flameRange);
 }
 
 bool Player::isInvulnerable() const

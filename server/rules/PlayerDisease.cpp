@@ -62,3 +62,29 @@ void PlayerDisease::abort()
     emit stopped();
     deleteLater();
 }
+
+int PlayerDisease::bombsUnder(int diseaseType, int bombs)
+{
+    switch (diseaseType) {
+    case Constants::SkullMinimum:
+        return 1;
+    case Constants::SkullMaximum:
+        return 10;
+    case Constants::SkullNoBombs:
+        return 0;
+    default:
+        return bombs;
+    }
+}
+
+int PlayerDisease::flameRangeUnder(int diseaseType, int flameRange)
+{
+    switch (diseaseType) {
+    case Constants::SkullMinimum:
+        return 1;
+    case Constants::SkullMaximum:
+        return 10;
+    default:
+        return flameRange;
+    }
+}

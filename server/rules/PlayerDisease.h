@@ -22,6 +22,9 @@ public:
 
     static qint8 autoBomb(qint8 keys);
     static qint8 invertKeys(qint8 keys);
+    // What a player may use while a disease of the given type (-1: none) holds.
+    static int bombsUnder(int diseaseType, int bombs);
+    static int flameRangeUnder(int diseaseType, int flameRange);
 
 public slots:
     void abort();
