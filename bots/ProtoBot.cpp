@@ -526,12 +526,18 @@ QList<QPoint> ProtoBot::pathToCell(int x, int y)
     return pathBetween(QPoint(cellX, cellY), QPoint(x, y));
 }
 
-// Another player on the way out can close it with a bomb of its own.
-bool ProtoBot::crossesPlayer(const QList<QPoint> &path) const
+// Another player on or beside the way out can close it with a bomb of its
+// own; one standing on the bot's cell is the target, not a threat to the way.
+bool ProtoBot::passesNearPlayer(const QList<QPoint> &path) const
 {
-    for (const QPoint &cell : otherPlayerCells())
-        if (path.contains(cell))
-            return true;
+    const QPoint own(cellX, cellY);
+    for (const QPoint &player : otherPlayerCells()) {
+        if (player == own)
+            continue;
+        for (const QPoint &cell : path)
+            if (distance(cell, player) <= 1)
+                return true;
+    }
     return false;
 }
 
@@ -715,7 +721,7 @@ bool ProtoBot::isAttackPossible()
         pointsWithinDistance(own, escapeCells(own.x(), own.y(), ownFlames, map->reachableCells()), 5, 0);
     for (const QPoint &cell : candidates) {
         const QList<QPoint> path = pathToCell(cell.x(), cell.y());
-        if (!path.isEmpty() && !pathHasDanger(path) && !crossesPlayer(path))
+        if (!path.isEmpty() && !pathHasDanger(path) && !passesNearPlayer(path))
             return true;
     }
     return false;

@@ -128,6 +128,14 @@ INSTANTIATE_TEST_SUITE_P(Stages, OneThink, ::testing::Values(
              [](ThinkFixture &f) { EXPECT_EQ(f.bot.dangerAt(1, 1), 10); }},
     Scenario{"NoAttackBombWhenTheWayOutRunsThroughTheEnemy", {"#######", "......s", "#######"}, {0, 1},
              [](ThinkFixture &f) { f.addPlayer(1, 1); }, BotAction::Walk, Constants::KeyRight, nullptr},
+    Scenario{"NoAttackBombWhenTheWayOutPassesBesideAnotherPlayer", {".####", ".....", "###.#"}, {0, 1},
+             [](ThinkFixture &f) {
+                 f.addPlayer(0, 0);
+                 f.addPlayer(3, 2);
+             },
+             BotAction::Walk, Constants::KeyUp, nullptr},
+    Scenario{"AttacksWhenTheWayOutPassesNoOtherPlayer", {".####", ".....", "###.#"}, {0, 1},
+             [](ThinkFixture &f) { f.addPlayer(0, 0); }, BotAction::Bomb, 0, nullptr},
     Scenario{"NoBombsWhileTheDiseaseForbidsThem", {".....", ".#...", "....."}, {0, 2},
              [](ThinkFixture &f) {
                  f.addPlayer(2, 2);
