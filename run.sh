@@ -9,7 +9,7 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DFUSELING_TESTS
 cmake --build build/release -j "$(nproc)"
 
 if [ ! -x build/release/fuseling ]; then
-    echo "run.sh: the game client is not built yet; only the libraries and tests exist." >&2
+    echo "run.sh: there is no game client to start; only the libraries and tests are built." >&2
     exit 1
 fi
 exec build/release/fuseling "$@"
