@@ -802,6 +802,9 @@ bool ProtoBot::updateBombStoneScore()
                        own.x(), own.y(), c.x(), c.y());
                 continue;
             }
+            // Waiting behind a blast for this spot wastes the turn; another spot may be open.
+            if (pathHasDanger(there))
+                break;
             multiplyDanger(there, stonePathFactor);
             spot = c;
             break;

@@ -149,6 +149,11 @@ INSTANTIATE_TEST_SUITE_P(Stages, OneThink, ::testing::Values(
              [](ThinkFixture &f) { EXPECT_EQ(f.bot.getEscapePath(), (Cells{{0, 0}, {0, 1}})); }},
     Scenario{"LeavesAStoneToTheBombThatWillBreakIt", {"1s...", "####.", "....."}, {3, 0}, nullptr,
              BotAction::Idle, 0, [](ThinkFixture &f) { EXPECT_EQ(f.bot.getBombSpot(), QPoint(-1, -1)); }},
+    Scenario{"PassesOverAStoneSpotBehindABlastForAnOpenOne", {"#s########", "s........s", "#.#1######", "#..#######"},
+             {4, 1}, nullptr, BotAction::Walk, Constants::KeyRight, [](ThinkFixture &f) {
+                 EXPECT_GE(f.bot.getBombSpot().x(), 7);
+                 EXPECT_EQ(f.bot.dangerAt(3, 1), -1);
+             }},
     Scenario{"WalksToAStoneSpotTwoCellsAway", {"....s", "#####"}, {1, 0}, nullptr, BotAction::Walk,
              Constants::KeyRight, [](ThinkFixture &f) {
                  EXPECT_EQ(f.bot.getBombSpot(), QPoint(3, 0));
