@@ -681,7 +681,8 @@ bool ProtoBot::attackPlayers()
         if (!enemyCells.contains(cell))
             continue;
         const QList<QPoint> path = pathToCell(cell.x(), cell.y());
-        if (path.size() >= shortest)
+        // An enemy behind a blast is no target: waiting for the flames wastes the turn.
+        if (path.size() >= shortest || pathHasDanger(path.mid(0, path.size() - 1)))
             continue;
         shortest = path.size();
         found = true;

@@ -136,6 +136,21 @@ INSTANTIATE_TEST_SUITE_P(Stages, OneThink, ::testing::Values(
              BotAction::Walk, Constants::KeyUp, nullptr},
     Scenario{"AttacksWhenTheWayOutPassesNoOtherPlayer", {".####", ".....", "###.#"}, {0, 1},
              [](ThinkFixture &f) { f.addPlayer(0, 0); }, BotAction::Bomb, 0, nullptr},
+    Scenario{"AnEnemyBehindABlastLeavesTheTurnToTheStones", {"##########", ".........s", "###.######"}, {4, 1},
+             [](ThinkFixture &f) {
+                 f.addPlayer(0, 1);
+                 f.field.addBomb(3, 2, 1, 1);
+             },
+             BotAction::Walk, Constants::KeyRight, [](ThinkFixture &f) {
+                 EXPECT_EQ(f.bot.dangerAt(3, 1), -1);
+                 EXPECT_GE(f.bot.getBombSpot().x(), 7);
+             }},
+    Scenario{"AttacksAnEnemyStandingInABlastOverAClearWay", {".....", ".#...", "....."}, {0, 2},
+             [](ThinkFixture &f) {
+                 f.addPlayer(2, 2);
+                 f.field.addBomb(2, 1, 1, 1);
+             },
+             BotAction::Bomb, 0, [](ThinkFixture &f) { EXPECT_EQ(f.bot.getAttackPath(), (Cells{{1, 2}, {2, 2}})); }},
     Scenario{"NoBombsWhileTheDiseaseForbidsThem", {".....", ".#...", "....."}, {0, 2},
              [](ThinkFixture &f) {
                  f.addPlayer(2, 2);
