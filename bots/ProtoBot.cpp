@@ -695,10 +695,13 @@ bool ProtoBot::attackPlayers()
         if (path.size() == 1)
             break;
     }
+    // The path of an earlier think must not steer the bot once no enemy is left to attack.
+    if (!found)
+        return false;
     for (const QPoint &cell : std::as_const(attackPath))
         if (cell != own)
             danger[index(cell)] *= attackPathFactor;
-    return found;
+    return true;
 }
 
 QList<QPoint> ProtoBot::escapeCells(int x, int y, int reach, const QList<QPoint> &cells) const

@@ -151,6 +151,14 @@ INSTANTIATE_TEST_SUITE_P(Stages, OneThink, ::testing::Values(
                  f.field.addBomb(2, 1, 1, 1);
              },
              BotAction::Bomb, 0, [](ThinkFixture &f) { EXPECT_EQ(f.bot.getAttackPath(), (Cells{{1, 2}, {2, 2}})); }},
+    Scenario{"AnEarlierAttackPathSteersNoMore", {"##########", ".........s", "#.########"}, {4, 1},
+             [](ThinkFixture &f) {
+                 f.addPlayer(0, 1);
+                 EXPECT_EQ(f.think(), BotAction::Walk);
+                 EXPECT_EQ(f.walkKeys(), Constants::KeyLeft);
+                 f.field.addBomb(1, 2, 1, 1);
+             },
+             BotAction::Walk, Constants::KeyRight, [](ThinkFixture &f) { EXPECT_EQ(f.bot.dangerAt(3, 1), 1); }},
     Scenario{"NoBombsWhileTheDiseaseForbidsThem", {".....", ".#...", "....."}, {0, 2},
              [](ThinkFixture &f) {
                  f.addPlayer(2, 2);
