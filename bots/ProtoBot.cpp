@@ -684,6 +684,9 @@ bool ProtoBot::attackPlayers()
         // An enemy behind a blast is no target: waiting for the flames wastes the turn.
         if (path.size() >= shortest || pathHasDanger(path.mid(0, path.size() - 1)))
             continue;
+        // Two on one cell without a way out would wait on each other for good.
+        if (path.isEmpty() && !isAttackPossible())
+            continue;
         shortest = path.size();
         found = true;
         attackPath.clear();

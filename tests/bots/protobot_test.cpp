@@ -159,6 +159,13 @@ INSTANTIATE_TEST_SUITE_P(Stages, OneThink, ::testing::Values(
                  f.field.addBomb(1, 2, 1, 1);
              },
              BotAction::Walk, Constants::KeyRight, [](ThinkFixture &f) { EXPECT_EQ(f.bot.dangerAt(3, 1), 1); }},
+    Scenario{"TwoOnOneCellWithoutAWayOutMoveOn", {"###########", "..........s", "###########"}, {0, 1},
+             [](ThinkFixture &f) {
+                 f.addPlayer(0, 1);
+                 f.addPlayer(4, 1);
+             },
+             BotAction::Walk, Constants::KeyRight,
+             [](ThinkFixture &f) { EXPECT_EQ(f.bot.getAttackPath().last(), QPoint(4, 1)); }},
     Scenario{"NoBombsWhileTheDiseaseForbidsThem", {".....", ".#...", "....."}, {0, 2},
              [](ThinkFixture &f) {
                  f.addPlayer(2, 2);
