@@ -23,6 +23,8 @@
 namespace {
 
 constexpr int NoThreat = 65535;
+// Milliseconds to walk one cell at the base speed (0.05 cells a 20 ms tick).
+constexpr int StepTime = 400;
 constexpr qint64 CostLimit = std::numeric_limits<qint64>::max();
 
 int distance(const QPoint &a, const QPoint &b)
@@ -425,6 +427,7 @@ bool ProtoBot::findEscape()
                                              pointsWithinDistance(own, reachable, 10, 6)};
         for (const QList<QPoint> &group : groups) {
             bool qualified = false;
+            int bestRisk = INT_MAX;
             qint64 bestCost = CostLimit;
             for (const QPoint &cell : group) {
                 if (danger[index(cell)] < 0 || cell == own)
@@ -436,7 +439,10 @@ bool ProtoBot::findEscape()
                 qint64 cost = saturatingMultiply(countDangerous(path) + 1, path.size());
                 for (const QPoint &step : path)
                     cost = saturatingMultiply(cost, threat[index(step)] + 1);
-                if (cost < bestCost) {
+                // A way walked before its flames come beats any other.
+                const int risk = inTime(path) ? 0 : 1;
+                if (risk < bestRisk || (risk == bestRisk && cost < bestCost)) {
+                    bestRisk = risk;
                     bestCost = cost;
                     escapePath = path;
                     found = true;
@@ -467,7 +473,7 @@ bool ProtoBot::keepEscape()
     const int reached = rest.indexOf(own);
     if (reached >= 0)
         rest = rest.mid(reached + 1);
-    if (rest.isEmpty() || distance(rest.first(), own) != 1 || danger[index(rest.last())] < 0)
+    if (rest.isEmpty() || distance(rest.first(), own) != 1 || danger[index(rest.last())] < 0 || !inTime(rest))
         return false;
     for (const QPoint &cell : std::as_const(rest)) {
         const MapItem *item = map->getItem(cell.x(), cell.y());
@@ -475,6 +481,16 @@ bool ProtoBot::keepEscape()
             return false;
     }
     escapePath = rest;
+    return true;
+}
+
+// Whether the bot walks the path before its flames come: the first step must
+// pass the walking rule's 1000 ms, and each further cell takes one more step.
+bool ProtoBot::inTime(const QList<QPoint> &path) const
+{
+    for (int k = 0; k < path.size(); ++k)
+        if (times[index(path[k])] <= 1000 + k * StepTime)
+            return false;
     return true;
 }
 

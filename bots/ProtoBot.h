@@ -115,6 +115,7 @@ private:
     BotAction *walkTowardTarget() const;
 
     bool pathHasDanger(const QList<QPoint> &path) const;
+    bool inTime(const QList<QPoint> &path) const;
     bool passesNearPlayer(const QList<QPoint> &path) const;
     int countDangerous(const QList<QPoint> &path) const;
     void multiplyDanger(const QList<QPoint> &path, int factor);

@@ -108,6 +108,15 @@ INSTANTIATE_TEST_SUITE_P(Stages, OneThink, ::testing::Values(
                  age(bombAt(f, 3, 2), 2600);
              },
              BotAction::Idle, 0, nullptr},
+    // Two ways of one cost off the own bomb; another bomb's flames cross the left one.
+    Scenario{"EscapesByTheWayWhoseFlamesComeAfterItHasPassed", {"#######", "...2...", "#.#####", "#.#####"},
+             {3, 1}, [](ThinkFixture &f) { age(f.field.addBomb(1, 3, 1, 2), 1900); }, BotAction::Walk,
+             Constants::KeyRight,
+             [](ThinkFixture &f) { EXPECT_EQ(f.bot.getEscapePath(), (Cells{{4, 1}, {5, 1}, {6, 1}})); }},
+    Scenario{"EscapesByTheFirstWayWhenBothCanBeWalkedInTime", {"#######", "...2...", "#.#####", "#.#####"},
+             {3, 1}, [](ThinkFixture &f) { age(f.field.addBomb(1, 3, 1, 2), 900); }, BotAction::Walk,
+             Constants::KeyLeft,
+             [](ThinkFixture &f) { EXPECT_EQ(f.bot.getEscapePath(), (Cells{{2, 1}, {1, 1}, {0, 1}})); }},
     Scenario{"WalksToAnExtraThreeCellsAwayWithoutABomb", {"...e", "####"}, {0, 0}, nullptr, BotAction::Walk,
              Constants::KeyRight, [](ThinkFixture &f) {
                  const int factor = f.bot.getExtraPathFactor();
