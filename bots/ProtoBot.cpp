@@ -439,15 +439,16 @@ bool ProtoBot::findEscape()
                 qint64 cost = saturatingMultiply(countDangerous(path) + 1, path.size());
                 for (const QPoint &step : path)
                     cost = saturatingMultiply(cost, threat[index(step)] + 1);
-                // A way walked before its flames come beats any other.
-                const int risk = inTime(path) ? 0 : 1;
+                // A way walked before its flames come beats any other, and one
+                // that no other player can close beats the rest.
+                const int risk = (inTime(path) ? 0 : 2) + (passesNearPlayer(path) ? 1 : 0);
                 if (risk < bestRisk || (risk == bestRisk && cost < bestCost)) {
                     bestRisk = risk;
                     bestCost = cost;
                     escapePath = path;
                     found = true;
                 }
-                if (cost == 1)
+                if (cost == 1 && risk == 0)
                     break;
             }
             if (qualified)

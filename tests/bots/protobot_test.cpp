@@ -117,6 +117,15 @@ INSTANTIATE_TEST_SUITE_P(Stages, OneThink, ::testing::Values(
              {3, 1}, [](ThinkFixture &f) { age(f.field.addBomb(1, 3, 1, 2), 900); }, BotAction::Walk,
              Constants::KeyLeft,
              [](ThinkFixture &f) { EXPECT_EQ(f.bot.getEscapePath(), (Cells{{2, 1}, {1, 1}, {0, 1}})); }},
+    // The short way out ends beside a player; the long one runs through later flames.
+    Scenario{"EscapesByAWayNoOtherPlayerCanClose", {"#.#######", "...1.....", "#####..##", "#####..##"}, {3, 1},
+             [](ThinkFixture &f) {
+                 f.addPlayer(1, 0);
+                 age(f.field.addBomb(5, 3, 1, 2), 500);
+                 age(f.field.addBomb(6, 3, 1, 2), 500);
+             },
+             BotAction::Walk, Constants::KeyRight,
+             [](ThinkFixture &f) { EXPECT_EQ(f.bot.getEscapePath(), (Cells{{4, 1}, {5, 1}, {6, 1}, {7, 1}})); }},
     Scenario{"WalksToAnExtraThreeCellsAwayWithoutABomb", {"...e", "####"}, {0, 0}, nullptr, BotAction::Walk,
              Constants::KeyRight, [](ThinkFixture &f) {
                  const int factor = f.bot.getExtraPathFactor();
