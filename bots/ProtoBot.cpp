@@ -490,9 +490,36 @@ bool ProtoBot::keepEscape()
 bool ProtoBot::inTime(const QList<QPoint> &path) const
 {
     for (int k = 0; k < path.size(); ++k)
-        if (times[index(path[k])] <= 1000 + k * StepTime)
+        if (times[index(path[k])] <= walkTime(k))
             return false;
     return true;
+}
+
+int ProtoBot::walkTime(int steps)
+{
+    return 1000 + steps * StepTime;
+}
+
+// A bomb laid now goes off with a lying chain whose flames reach its cell or
+// whose bomb its own flames reach, so it can burn long before its fuse ends.
+int ProtoBot::newBombTime() const
+{
+    const QPoint own(cellX, cellY);
+    int t = std::min(fuseTime, times[index(own)]);
+    for (const QPoint &step : steps) {
+        for (int d = 1; d <= ownFlames; ++d) {
+            const QPoint cell = own + step * d;
+            if (!map->isInside(cell.x(), cell.y()))
+                break;
+            const MapItem *item = map->getItem(cell.x(), cell.y());
+            if (!item)
+                continue;
+            if (item->getType() == MapItem::Bomb)
+                t = std::min(t, times[index(cell)]);
+            break;
+        }
+    }
+    return t;
 }
 
 bool ProtoBot::escapeFallback()
@@ -743,9 +770,11 @@ bool ProtoBot::isAttackPossible()
     const QPoint own(cellX, cellY);
     const QList<QPoint> candidates =
         pointsWithinDistance(own, escapeCells(own.x(), own.y(), ownFlames, map->reachableCells()), 5, 0);
+    const int burns = newBombTime();
     for (const QPoint &cell : candidates) {
         const QList<QPoint> path = pathToCell(cell.x(), cell.y());
-        if (!path.isEmpty() && !pathHasDanger(path) && !passesNearPlayer(path))
+        if (!path.isEmpty() && !pathHasDanger(path) && !passesNearPlayer(path)
+            && burns > walkTime(path.size() - 1))
             return true;
     }
     return false;

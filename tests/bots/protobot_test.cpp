@@ -154,6 +154,15 @@ INSTANTIATE_TEST_SUITE_P(Stages, OneThink, ::testing::Values(
              BotAction::Walk, Constants::KeyUp, nullptr},
     Scenario{"AttacksWhenTheWayOutPassesNoOtherPlayer", {".####", ".....", "###.#"}, {0, 1},
              [](ThinkFixture &f) { f.addPlayer(0, 0); }, BotAction::Bomb, 0, nullptr},
+    Scenario{"NoAttackBombItsFlamesWouldSetOffWithAChainTooSoon", {"#.#####", "...x...", "#.#####", "#....##"},
+             {1, 1},
+             [](ThinkFixture &f) {
+                 f.addPlayer(1, 0);
+                 age(bombAt(f, 3, 1), 2000);
+             },
+             BotAction::Walk, Constants::KeyUp, nullptr},
+    Scenario{"AttacksWhenTheChainItsFlamesReachLeavesTimeToGetAway", {"#.#####", "...x...", "#.#####", "#....##"},
+             {1, 1}, [](ThinkFixture &f) { f.addPlayer(1, 0); }, BotAction::Bomb, 0, nullptr},
     Scenario{"AnEnemyBehindABlastLeavesTheTurnToTheStones", {"##########", ".........s", "###.######"}, {4, 1},
              [](ThinkFixture &f) {
                  f.addPlayer(0, 1);
