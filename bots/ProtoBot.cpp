@@ -506,19 +506,9 @@ int ProtoBot::newBombTime() const
 {
     const QPoint own(cellX, cellY);
     int t = std::min(fuseTime, times[index(own)]);
-    for (const QPoint &step : steps) {
-        for (int d = 1; d <= ownFlames; ++d) {
-            const QPoint cell = own + step * d;
-            if (!map->isInside(cell.x(), cell.y()))
-                break;
-            const MapItem *item = map->getItem(cell.x(), cell.y());
-            if (!item)
-                continue;
-            if (item->getType() == MapItem::Bomb)
-                t = std::min(t, times[index(cell)]);
-            break;
-        }
-    }
+    for (const QPoint &cell : firstItemsInReach(own, ownFlames))
+        if (map->getItem(cell.x(), cell.y())->getType() == MapItem::Bomb)
+            t = std::min(t, times[index(cell)]);
     return t;
 }
 
@@ -879,20 +869,28 @@ bool ProtoBot::updateBombStoneScore()
 int ProtoBot::liveStonesHit(const QPoint &cell, int reach, const QVector<int> &doomed) const
 {
     int stones = 0;
+    for (const QPoint &hit : firstItemsInReach(cell, reach))
+        if (map->getItem(hit.x(), hit.y())->getType() == MapItem::Stone && doomed[index(hit)] != -1)
+            ++stones;
+    return stones;
+}
+
+// The first item in each direction that flames of the given reach from the cell meet.
+QList<QPoint> ProtoBot::firstItemsInReach(const QPoint &cell, int reach) const
+{
+    QList<QPoint> hits;
     for (const QPoint &step : steps) {
         for (int d = 1; d <= reach; ++d) {
             const QPoint next = cell + step * d;
             if (!map->isInside(next.x(), next.y()))
                 break;
-            const MapItem *item = map->getItem(next.x(), next.y());
-            if (!item)
-                continue;
-            if (item->getType() == MapItem::Stone && doomed[index(next)] != -1)
-                ++stones;
-            break;
+            if (map->getItem(next.x(), next.y())) {
+                hits.append(next);
+                break;
+            }
         }
     }
-    return stones;
+    return hits;
 }
 
 bool ProtoBot::roamTarget(int cx, int cy, QPoint &target) const

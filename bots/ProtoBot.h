@@ -97,6 +97,7 @@ private:
     bool attackPlayers();
     bool updateBombStoneScore();
     int liveStonesHit(const QPoint &cell, int reach, const QVector<int> &doomed) const;
+    QList<QPoint> firstItemsInReach(const QPoint &cell, int reach) const;
     bool roamTarget(int cx, int cy, QPoint &target) const;
     bool canAttack();
     bool atBombSpot();
