@@ -23,9 +23,17 @@
 namespace {
 
 constexpr int NoThreat = 65535;
+// A neighbour whose flames come later than this is always worth stepping onto.
+constexpr int SafeStepTime = 1000;
 // Milliseconds to walk one cell at the base speed (0.05 cells a 20 ms tick).
 constexpr int StepTime = 400;
 constexpr qint64 CostLimit = std::numeric_limits<qint64>::max();
+
+// Time the flames on the cell reached after the given steps must leave the bot.
+int walkTime(int steps)
+{
+    return SafeStepTime + steps * StepTime;
+}
 
 int distance(const QPoint &a, const QPoint &b)
 {
@@ -486,18 +494,13 @@ bool ProtoBot::keepEscape()
 }
 
 // Whether the bot walks the path before its flames come: the first step must
-// pass the walking rule's 1000 ms, and each further cell takes one more step.
+// pass the walking rule's time, and each further cell takes one more step.
 bool ProtoBot::inTime(const QList<QPoint> &path) const
 {
     for (int k = 0; k < path.size(); ++k)
         if (times[index(path[k])] <= walkTime(k))
             return false;
     return true;
-}
-
-int ProtoBot::walkTime(int steps)
-{
-    return 1000 + steps * StepTime;
 }
 
 // A bomb laid now goes off with a lying chain whose flames reach its cell or
@@ -983,7 +986,7 @@ void ProtoBot::addWalkOptions()
     const QPoint target(targetX, targetY);
     if (!map->isInside(target.x(), target.y()))
         return;
-    if (times[index(target)] > 1000 || times[index(target)] >= times[index(own)])
+    if (times[index(target)] > SafeStepTime || times[index(target)] >= times[index(own)])
         options.append(new BotOption(walkTowardTarget(), 1));
 }
 

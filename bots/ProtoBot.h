@@ -117,7 +117,6 @@ private:
 
     bool pathHasDanger(const QList<QPoint> &path) const;
     bool inTime(const QList<QPoint> &path) const;
-    static int walkTime(int steps);
     int newBombTime() const;
     bool passesNearPlayer(const QList<QPoint> &path) const;
     int countDangerous(const QList<QPoint> &path) const;
