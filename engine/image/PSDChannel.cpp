@@ -35,6 +35,9 @@ bool PSDChannel::readData(Stream *stream, int width, int height, bool wanted)
 {
     const int compression = stream->readUShort();
     if (!wanted || (compression != Raw && compression != PackBits)) {
+        // The stored length counts the compression field just read.
+        if (length < 2)
+            return false;
         stream->skip(length - 2);
         return !stream->atEnd();
     }

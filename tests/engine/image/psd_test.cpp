@@ -279,6 +279,7 @@ TEST(PSD, DamagedDocumentsFailCleanly)
         { "lying_channel_count", 0, 60, { 0xFF, 0xFF }, Fails },
         { "lying_channel_length", 0, 64, { 0x7F, 0xFF, 0xFF, 0xFF }, Either },
         { "channel_id_out_of_range", 0, 62, { 0x80, 0x00 }, Either },
+        { "skipped_channel_of_negative_length", 0, 62, { 0x80, 0x00, 0x80, 0x00, 0x00, 0x00 }, Fails },
     };
     for (const Damage &damage : cases) {
         SCOPED_TRACE(damage.name);
