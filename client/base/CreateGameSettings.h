@@ -1,0 +1,64 @@
+#pragma once
+
+#include "client/base/SettingsPrivate.h"
+
+#include <QString>
+
+// The create-game page's choices; one group for single-player games
+// ("creategamesingle/") and one for multiplayer games ("creategamemulti/").
+class GameSettings::CreateGameSettings : public GameSettings::SettingsPrivate
+{
+public:
+    explicit CreateGameSettings(bool single);
+
+    void load() override;
+    void save() override;
+
+    bool isSingle() const { return m_single; }
+
+    QString gameName() const { return m_gameName; }
+    int levelIndex() const { return m_levelIndex; }
+    int rounds() const { return m_rounds; }
+    // Minutes.
+    int duration() const { return m_duration; }
+    int maxPlayers() const { return m_maxPlayers; }
+    int botCount() const { return m_botCount; }
+    bool extraBombs() const { return m_extraBombs; }
+    bool extraFlames() const { return m_extraFlames; }
+    bool extraKicks() const { return m_extraKicks; }
+    bool extraSpeedups() const { return m_extraSpeedups; }
+    bool extraSkulls() const { return m_extraSkulls; }
+    // A Constants::Dimension value.
+    int dimension() const { return m_dimension; }
+
+    void setGameName(const QString &name) { m_gameName = name; }
+    void setLevelIndex(int index) { m_levelIndex = index; }
+    void setRounds(int rounds) { m_rounds = rounds; }
+    void setDuration(int minutes) { m_duration = minutes; }
+    void setMaxPlayers(int players) { m_maxPlayers = players; }
+    void setBotCount(int bots) { m_botCount = bots; }
+    void setExtraBombs(bool on) { m_extraBombs = on; }
+    void setExtraFlames(bool on) { m_extraFlames = on; }
+    void setExtraKicks(bool on) { m_extraKicks = on; }
+    void setExtraSpeedups(bool on) { m_extraSpeedups = on; }
+    void setExtraSkulls(bool on) { m_extraSkulls = on; }
+    void setDimension(int dimension) { m_dimension = dimension; }
+
+private:
+    QString key(const char *name) const;
+    int standardBotCount() const;
+
+    bool m_single;
+    QString m_gameName;
+    int m_levelIndex = 0;
+    int m_rounds = 1;
+    int m_duration = 3;
+    int m_maxPlayers = 5;
+    int m_botCount;
+    bool m_extraBombs = true;
+    bool m_extraFlames = true;
+    bool m_extraKicks = false;
+    bool m_extraSpeedups = false;
+    bool m_extraSkulls = false;
+    int m_dimension;
+};

@@ -1,0 +1,461 @@
+// Each settings group constructed on a fixture "data/game.ini" of its own.
+#include "SettingsFile.h"
+
+#include "client/base/AudioSettings.h"
+#include "client/base/ControllerSettings.h"
+#include "client/base/CreateGameSettings.h"
+#include "client/base/DevelopmentSettings.h"
+#include "client/base/LoginSettings.h"
+#include "client/base/StyleSettings.h"
+#include "client/base/VideoSettings.h"
+
+#include <QVariantMap>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+template <class Group, class... Arguments>
+std::unique_ptr<Group> loaded(Arguments... arguments)
+{
+    auto group = std::make_unique<Group>(arguments...);
+    group->load();
+    return group;
+}
+
+const QMap<int, int> standardKeymap = {
+    {1, Qt::Key_Up}, {2, Qt::Key_Down}, {4, Qt::Key_Left}, {8, Qt::Key_Right}, {16, Qt::Key_Space}};
+}
+
+TEST(SettingsGroups, AFileWithOnlyTheColoursGivesEveryDefault)
+{
+    TemporaryWorkingDirectory directory;
+    loaded<GameSettings::StyleSettings>();
+    ASSERT_EQ(storedKeys(), QStringList{"style/colormap"});
+
+    auto development = loaded<GameSettings::DevelopmentSettings>();
+    EXPECT_FALSE(development->skipMenu());
+    EXPECT_TRUE(development->showSplash());
+    EXPECT_TRUE(development->music());
+    EXPECT_EQ(development->level(), "castle");
+    EXPECT_TRUE(development->cameraShakes());
+    EXPECT_TRUE(development->cameraFollowsPlayer());
+    EXPECT_FALSE(development->dryRun());
+    EXPECT_FALSE(development->gameRecording());
+    EXPECT_TRUE(development->showFps());
+    EXPECT_TRUE(development->joysticksEnabled());
+
+    auto audio = loaded<GameSettings::AudioSettings>();
+    EXPECT_FLOAT_EQ(audio->volumeMusic(), 0.5f);
+    EXPECT_FLOAT_EQ(audio->volumeSfx(), 0.5f);
+    EXPECT_FLOAT_EQ(audio->volumeMusicDefault(), 0.5f);
+    EXPECT_FLOAT_EQ(audio->volumeSfxDefault(), 0.5f);
+    EXPECT_TRUE(audio->shuffleMusic());
+    EXPECT_FALSE(audio->shuffle1stTrackOnly());
+
+    auto login = loaded<GameSettings::LoginSettings>();
+    EXPECT_EQ(login->nick(), "");
+    EXPECT_EQ(login->host(), "");
+    for (int n = 0; n < 9; ++n)
+        EXPECT_EQ(login->playerNick(n), QString("player%1").arg(n + 2));
+    EXPECT_EQ(login->playerNick(9), "");
+    EXPECT_EQ(login->playerNick(-1), "");
+
+    auto video = loaded<GameSettings::VideoSettings>();
+    EXPECT_EQ(video->width(), 1024);
+    EXPECT_EQ(video->height(), 576);
+    EXPECT_EQ(video->resolution(), 1);
+    EXPECT_EQ(video->antialias(), 1);
+    EXPECT_FALSE(video->fullscreen());
+    EXPECT_FLOAT_EQ(video->brightness(), 0.5f);
+    EXPECT_TRUE(video->vsync());
+
+    auto controller = loaded<GameSettings::ControllerSettings>();
+    EXPECT_EQ(controller->keymap(), standardKeymap);
+    EXPECT_EQ(controller->keyUp(), 0x01000013);
+    EXPECT_EQ(controller->keyDown(), 0x01000015);
+    EXPECT_EQ(controller->keyLeft(), 0x01000012);
+    EXPECT_EQ(controller->keyRight(), 0x01000014);
+    EXPECT_EQ(controller->keyBomb(), 0x20);
+    EXPECT_EQ(controller->analogueAxis1(), 0);
+    EXPECT_EQ(controller->analogueAxis2(), 1);
+    EXPECT_EQ(controller->analogueThreshold(), 3200);
+
+    for (bool single : {true, false}) {
+        auto game = loaded<GameSettings::CreateGameSettings>(single);
+        EXPECT_EQ(game->isSingle(), single);
+        EXPECT_EQ(game->gameName(), "Default");
+        EXPECT_EQ(game->levelIndex(), 0);
+        EXPECT_EQ(game->rounds(), 1);
+        EXPECT_EQ(game->duration(), 3);
+        EXPECT_EQ(game->maxPlayers(), 5);
+        EXPECT_EQ(game->botCount(), single ? 4 : 0);
+        EXPECT_TRUE(game->extraBombs());
+        EXPECT_TRUE(game->extraFlames());
+        EXPECT_FALSE(game->extraKicks());
+        EXPECT_FALSE(game->extraSpeedups());
+        EXPECT_FALSE(game->extraSkulls());
+        EXPECT_EQ(game->dimension(), 143);
+    }
+
+    auto style = loaded<GameSettings::StyleSettings>();
+    EXPECT_FLOAT_EQ(style->sphereFragmentsOffsetX(), 0.0f);
+    EXPECT_FLOAT_EQ(style->sphereFragmentsOffsetY(), 0.35f);
+    EXPECT_FLOAT_EQ(style->sphereFragmentsOffsetZ(), 0.0f);
+    EXPECT_FLOAT_EQ(style->sphereFragmentsScale(), 0.65f);
+    const char *const colours[] = {"#ffffff", "#0e0e0e", "#ff1b1b", "#51fb07", "#0072ff",
+                                   "#51fb07", "#8c8c8c", "#fdba02", "#00e5ff", "#ff6000"};
+    for (int index = 1; index <= 10; ++index)
+        EXPECT_EQ(style->color(index).name(), colours[index - 1]) << index;
+    EXPECT_EQ(storedKeys(), QStringList{"style/colormap"});
+}
+
+TEST(SettingsGroups, AVolumeThatIsNoNumberIsOneHalf)
+{
+    struct Case { QVariant stored; float volume; };
+    const Case cases[] = {{"abc", 0.5f}, {"", 0.5f}, {"0.8", 0.8f}, {"0", 0.0f}, {QVariant(), 0.5f}};
+    for (const Case &c : cases) {
+        TemporaryWorkingDirectory directory;
+        if (c.stored.isValid())
+            writeSettings({{"audio/volume_music", c.stored}, {"audio/volume_sfx_default", c.stored}});
+        auto audio = loaded<GameSettings::AudioSettings>();
+        EXPECT_FLOAT_EQ(audio->volumeMusic(), c.volume) << qPrintable(c.stored.toString());
+        EXPECT_FLOAT_EQ(audio->volumeSfxDefault(), c.volume) << qPrintable(c.stored.toString());
+    }
+}
+
+TEST(SettingsGroups, StoredKeymapReplacesOnlyTheFiveActions)
+{
+    struct Case { const char *name; QVariant stored; QMap<int, int> keymap; };
+    QMap<int, int> bombOnB = standardKeymap;
+    bombOnB[16] = 0x42;
+    QMap<int, int> upOnW = standardKeymap;
+    upOnW[1] = 0x57;
+    const Case cases[] = {
+        {"bomb on B", QVariantMap{{"16", "66"}}, bombOnB},
+        {"action no number", QVariantMap{{"x", "66"}}, standardKeymap},
+        {"key no number", QVariantMap{{"16", "B"}}, standardKeymap},
+        {"sixth action", QVariantMap{{"32", "66"}}, standardKeymap},
+        {"sixth action beside a good one", QVariantMap{{"32", "66"}, {"1", "87"}}, upOnW},
+        {"no map", QVariant("16=66"), standardKeymap},
+    };
+    for (const Case &c : cases) {
+        TemporaryWorkingDirectory directory;
+        writeSettings({{"controller/keymap", c.stored}});
+        auto controller = loaded<GameSettings::ControllerSettings>();
+        EXPECT_EQ(controller->keymap(), c.keymap) << c.name;
+        EXPECT_EQ(controller->keyBomb(), c.keymap.value(16)) << c.name;
+    }
+}
+
+TEST(SettingsGroups, KeymapLoadedBesideAForeignActionIsSavedAgain)
+{
+    TemporaryWorkingDirectory directory;
+    writeSettings({{"controller/keymap", QVariantMap{{"32", "66"}}}});
+    auto controller = loaded<GameSettings::ControllerSettings>();
+    QMap<int, int> keymap = controller->keymap();
+    keymap[8] = 0x44;
+    controller->setKeymap(keymap);
+    controller->save();
+
+    const QVariantMap stored = storedValue("controller/keymap").toMap();
+    EXPECT_EQ(stored, (QVariantMap{{"1", "16777235"}, {"2", "16777237"}, {"4", "16777234"},
+                                   {"8", "68"}, {"16", "32"}}));
+}
+
+TEST(SettingsGroups, AKeymapOfAnotherSizeIsNotSaved)
+{
+    TemporaryWorkingDirectory directory;
+    const QVariantMap before = {{"1", "87"}};
+    writeSettings({{"controller/keymap", before}});
+    auto controller = loaded<GameSettings::ControllerSettings>();
+    QMap<int, int> keymap = controller->keymap();
+    keymap.remove(16);
+    controller->setKeymap(keymap);
+    controller->setAnalogueAxis2(4);
+    controller->save();
+
+    EXPECT_EQ(storedValue("controller/keymap").toMap(), before);
+    EXPECT_EQ(storedValue("controller/analogueaxis2").toInt(), 4);
+}
+
+TEST(SettingsGroups, ColourOfEachIndex)
+{
+    TemporaryWorkingDirectory directory;
+    writeSettings({{"style/colormap",
+                    QVariantMap{{"1", "nonsense"}, {"2", "#123456"}, {"4", "red"}, {"11", "#ffffff"},
+                                {"x", "#ffffff"}, {"5", ""}}}});
+    auto style = loaded<GameSettings::StyleSettings>();
+    struct Case { int index; QColor color; };
+    const Case cases[] = {
+        {0, QColor()}, {1, QColor()}, {2, QColor("#123456")}, {3, QColor(Qt::black)},
+        {4, QColor("#ff0000")}, {5, QColor()}, {10, QColor(Qt::black)}, {11, QColor()}, {-1, QColor()},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(style->color(c.index).isValid(), c.color.isValid()) << c.index;
+        if (c.color.isValid())
+            EXPECT_EQ(style->color(c.index).name(), c.color.name()) << c.index;
+    }
+    // A stored map is left as it is.
+    EXPECT_EQ(storedValue("style/colormap").toMap().value("1"), "nonsense");
+}
+
+TEST(SettingsGroups, DefaultColoursOutsideTheTableAreInvalid)
+{
+    TemporaryWorkingDirectory directory;
+    auto style = loaded<GameSettings::StyleSettings>();
+    EXPECT_FALSE(style->color(0).isValid());
+    EXPECT_FALSE(style->color(11).isValid());
+    EXPECT_EQ(style->color(6).name(), "#51fb07");
+}
+
+TEST(SettingsGroups, AudioResetIgnoresTheStoredDefaults)
+{
+    TemporaryWorkingDirectory directory;
+    writeSettings({{"audio/volume_music_default", "0.8"}, {"audio/volume_sfx_default", "0.3"},
+                   {"audio/volume_music", "0.1"}, {"audio/volume_sfx", "0.9"}});
+    auto audio = loaded<GameSettings::AudioSettings>();
+    audio->reset();
+    EXPECT_FLOAT_EQ(audio->volumeMusic(), 0.5f);
+    EXPECT_FLOAT_EQ(audio->volumeSfx(), 0.5f);
+    EXPECT_FLOAT_EQ(audio->volumeMusicDefault(), 0.8f);
+    EXPECT_FLOAT_EQ(audio->volumeSfxDefault(), 0.3f);
+    EXPECT_EQ(storedValue("audio/volume_music").toString(), "0.1");
+}
+
+TEST(SettingsGroups, VideoResetKeepsVsync)
+{
+    TemporaryWorkingDirectory directory;
+    writeSettings({{"video/width", 800}, {"video/height", 600}, {"video/resolution", 2},
+                   {"video/antialias", 4}, {"video/fullscreen", true}, {"video/brightness", "0.7"},
+                   {"video/vsync", false}});
+    auto video = loaded<GameSettings::VideoSettings>();
+    video->reset();
+    EXPECT_EQ(video->width(), 1024);
+    EXPECT_EQ(video->height(), 576);
+    EXPECT_EQ(video->resolution(), 1);
+    EXPECT_EQ(video->antialias(), 1);
+    EXPECT_FALSE(video->fullscreen());
+    EXPECT_FLOAT_EQ(video->brightness(), 0.5f);
+    EXPECT_FALSE(video->vsync());
+    EXPECT_EQ(storedValue("video/width").toInt(), 800);
+}
+
+TEST(SettingsGroups, ControllerResetRestoresKeysAndAxes)
+{
+    TemporaryWorkingDirectory directory;
+    writeSettings({{"controller/keymap", QVariantMap{{"16", "66"}}}, {"controller/analogueaxis1", 2},
+                   {"controller/analogueaxis2", 3}, {"controller/analoguethreshold", 100}});
+    auto controller = loaded<GameSettings::ControllerSettings>();
+    controller->reset();
+    EXPECT_EQ(controller->keymap(), standardKeymap);
+    EXPECT_EQ(controller->analogueAxis1(), 0);
+    EXPECT_EQ(controller->analogueAxis2(), 1);
+    EXPECT_EQ(controller->analogueThreshold(), 3200);
+}
+
+TEST(SettingsGroups, VideoAssignCopiesEveryValue)
+{
+    TemporaryWorkingDirectory directory;
+    writeSettings({{"video/width", 800}, {"video/height", 600}, {"video/resolution", 2},
+                   {"video/antialias", 4}, {"video/fullscreen", true}, {"video/brightness", "0.7"},
+                   {"video/vsync", false}});
+    auto stored = loaded<GameSettings::VideoSettings>();
+    GameSettings::VideoSettings copy;
+    copy.assign(*stored);
+    EXPECT_EQ(copy.width(), 800);
+    EXPECT_EQ(copy.height(), 600);
+    EXPECT_EQ(copy.resolution(), 2);
+    EXPECT_EQ(copy.antialias(), 4);
+    EXPECT_TRUE(copy.fullscreen());
+    EXPECT_FLOAT_EQ(copy.brightness(), 0.7f);
+    EXPECT_FALSE(copy.vsync());
+}
+
+TEST(SettingsGroups, BoolsTakeWhatQtConvertsAndNumbersOtherwiseZero)
+{
+    struct Case { QVariant stored; bool flag; int number; };
+    const Case cases[] = {{"1", true, 1}, {"true", true, 0}, {"false", false, 0},
+                          {"0", false, 0}, {"abc", true, 0}, {"", false, 0}};
+    for (const Case &c : cases) {
+        TemporaryWorkingDirectory directory;
+        writeSettings({{"development/skipmenu", c.stored}, {"development/showsplash", c.stored},
+                       {"video/width", c.stored}, {"video/brightness", c.stored}});
+        const QString name = c.stored.toString();
+        EXPECT_EQ(loaded<GameSettings::DevelopmentSettings>()->skipMenu(), c.flag) << qPrintable(name);
+        EXPECT_EQ(loaded<GameSettings::DevelopmentSettings>()->showSplash(), c.flag) << qPrintable(name);
+        EXPECT_EQ(loaded<GameSettings::VideoSettings>()->width(), c.number) << qPrintable(name);
+        EXPECT_FLOAT_EQ(loaded<GameSettings::VideoSettings>()->brightness(), float(c.number))
+            << qPrintable(name);
+    }
+}
+
+namespace {
+// Every key of the table holds its text in the file, and no key outside it
+// but those given as already there.
+void expectStoredExactly(const std::vector<std::pair<QString, QString>> &table)
+{
+    QStringList keys;
+    for (const auto &[key, text] : table) {
+        keys.append(key);
+        EXPECT_EQ(storedValue(key).toString(), text) << qPrintable(key);
+    }
+    keys.sort();
+    QStringList stored = storedKeys();
+    stored.sort();
+    EXPECT_EQ(stored, keys);
+}
+}
+
+TEST(SettingsRoundTrip, AudioWritesTheVolumesAsTextAtOnce)
+{
+    TemporaryWorkingDirectory directory;
+    auto audio = loaded<GameSettings::AudioSettings>();
+    audio->setVolumeMusic(0.25f);
+    audio->setVolumeSfx(0.123456789f);
+    audio->save();
+    // On disk before any other settings object could flush the shared cache.
+    EXPECT_TRUE(settingsFileText().contains("volume_sfx=0.123457"));
+
+    expectStoredExactly({{"audio/volume_music", "0.25"}, {"audio/volume_sfx", "0.123457"}});
+    auto reloaded = loaded<GameSettings::AudioSettings>();
+    EXPECT_FLOAT_EQ(reloaded->volumeMusic(), 0.25f);
+    EXPECT_FLOAT_EQ(reloaded->volumeSfx(), 0.123457f);
+}
+
+TEST(SettingsRoundTrip, LoginWritesNickAndHost)
+{
+    TemporaryWorkingDirectory directory;
+    auto login = loaded<GameSettings::LoginSettings>();
+    login->setNick("bob");
+    login->setHost("example.org");
+    login->save();
+    // On disk before any other settings object could flush the shared cache.
+    EXPECT_TRUE(settingsFileText().contains("nick=bob"));
+
+    expectStoredExactly({{"logindata/nick", "bob"}, {"logindata/host", "example.org"}});
+    auto reloaded = loaded<GameSettings::LoginSettings>();
+    EXPECT_EQ(reloaded->nick(), "bob");
+    EXPECT_EQ(reloaded->host(), "example.org");
+}
+
+TEST(SettingsRoundTrip, VideoWritesAllButVsync)
+{
+    TemporaryWorkingDirectory directory;
+    writeSettings({{"video/vsync", false}});
+    auto video = loaded<GameSettings::VideoSettings>();
+    video->setWidth(1920);
+    video->setHeight(1080);
+    video->setResolution(2);
+    video->setAntialias(8);
+    video->setFullscreen(true);
+    video->setBrightness(0.7f);
+    video->save();
+    // On disk before any other settings object could flush the shared cache.
+    EXPECT_TRUE(settingsFileText().contains("brightness=0.7"));
+
+    expectStoredExactly({{"video/width", "1920"}, {"video/height", "1080"}, {"video/resolution", "2"},
+                         {"video/antialias", "8"}, {"video/fullscreen", "true"},
+                         {"video/brightness", "0.7"}, {"video/vsync", "false"}});
+    auto reloaded = loaded<GameSettings::VideoSettings>();
+    EXPECT_EQ(reloaded->width(), 1920);
+    EXPECT_EQ(reloaded->height(), 1080);
+    EXPECT_EQ(reloaded->resolution(), 2);
+    EXPECT_EQ(reloaded->antialias(), 8);
+    EXPECT_TRUE(reloaded->fullscreen());
+    EXPECT_FLOAT_EQ(reloaded->brightness(), 0.7f);
+    EXPECT_FALSE(reloaded->vsync());
+}
+
+TEST(SettingsRoundTrip, ControllerWritesKeysAsDecimalText)
+{
+    TemporaryWorkingDirectory directory;
+    auto controller = loaded<GameSettings::ControllerSettings>();
+    const QMap<int, int> wasd = {{1, Qt::Key_W}, {2, Qt::Key_S}, {4, Qt::Key_A}, {8, Qt::Key_D},
+                                 {16, Qt::Key_Control}};
+    controller->setKeymap(wasd);
+    controller->setAnalogueAxis1(2);
+    controller->setAnalogueAxis2(3);
+    controller->save();
+
+    expectStoredExactly({{"controller/keymap", ""}, {"controller/analogueaxis1", "2"},
+                         {"controller/analogueaxis2", "3"}, {"controller/analoguethreshold", "3200"}});
+    const QVariantMap stored = storedValue("controller/keymap").toMap();
+    EXPECT_EQ(stored, (QVariantMap{{"1", "87"}, {"2", "83"}, {"4", "65"}, {"8", "68"},
+                                   {"16", "16777249"}}));
+    for (const QVariant &key : stored)
+        EXPECT_EQ(key.typeId(), QMetaType::QString);
+    auto reloaded = loaded<GameSettings::ControllerSettings>();
+    EXPECT_EQ(reloaded->keymap(), wasd);
+    EXPECT_EQ(reloaded->analogueAxis1(), 2);
+    EXPECT_EQ(reloaded->analogueAxis2(), 3);
+}
+
+TEST(SettingsRoundTrip, CreateGameWritesTwelveKeysOfItsOwnGroup)
+{
+    for (bool single : {true, false}) {
+        TemporaryWorkingDirectory directory;
+        auto game = loaded<GameSettings::CreateGameSettings>(single);
+        game->setGameName("Friday");
+        game->setLevelIndex(2);
+        game->setRounds(5);
+        game->setDuration(4);
+        game->setMaxPlayers(10);
+        game->setBotCount(7);
+        game->setExtraBombs(false);
+        game->setExtraFlames(false);
+        game->setExtraKicks(true);
+        game->setExtraSpeedups(true);
+        game->setExtraSkulls(true);
+        game->setDimension(525);
+        game->save();
+
+        const QString prefix = single ? "creategamesingle/" : "creategamemulti/";
+        expectStoredExactly({{prefix + "gamename", "Friday"}, {prefix + "levelindex", "2"},
+                             {prefix + "rounds", "5"}, {prefix + "duration", "4"},
+                             {prefix + "maxplayers", "10"}, {prefix + "botcount", "7"},
+                             {prefix + "extrabombs", "false"}, {prefix + "extraflames", "false"},
+                             {prefix + "extrakicks", "true"}, {prefix + "extraspeedups", "true"},
+                             {prefix + "extraskulls", "true"}, {prefix + "dimension", "525"}});
+        auto reloaded = loaded<GameSettings::CreateGameSettings>(single);
+        EXPECT_EQ(reloaded->gameName(), "Friday");
+        EXPECT_EQ(reloaded->levelIndex(), 2);
+        EXPECT_EQ(reloaded->rounds(), 5);
+        EXPECT_EQ(reloaded->duration(), 4);
+        EXPECT_EQ(reloaded->maxPlayers(), 10);
+        EXPECT_EQ(reloaded->botCount(), 7);
+        EXPECT_FALSE(reloaded->extraBombs());
+        EXPECT_FALSE(reloaded->extraFlames());
+        EXPECT_TRUE(reloaded->extraKicks());
+        EXPECT_TRUE(reloaded->extraSpeedups());
+        EXPECT_TRUE(reloaded->extraSkulls());
+        EXPECT_EQ(reloaded->dimension(), 525);
+        // The other mode's group still has its own defaults.
+        EXPECT_EQ(loaded<GameSettings::CreateGameSettings>(!single)->botCount(), single ? 0 : 4);
+    }
+}
+
+TEST(SettingsRoundTrip, StyleWritesColoursAsHexTextAndNoColourAsEmpty)
+{
+    TemporaryWorkingDirectory directory;
+    writeSettings({{"style/colormap", QVariantMap{{"1", "red"}, {"2", "nonsense"}, {"12", "#010203"}}}});
+    loaded<GameSettings::StyleSettings>()->save();
+
+    EXPECT_EQ(storedValue("style/colormap").toMap(),
+              (QVariantMap{{"1", "#ff0000"}, {"2", ""}, {"12", "#010203"}}));
+    auto reloaded = loaded<GameSettings::StyleSettings>();
+    EXPECT_EQ(reloaded->color(1).name(), "#ff0000");
+    EXPECT_FALSE(reloaded->color(2).isValid());
+}
+
+TEST(SettingsRoundTrip, DevelopmentIsNeverWritten)
+{
+    TemporaryWorkingDirectory directory;
+    writeSettings({{"development/skipmenu", true}});
+    auto development = loaded<GameSettings::DevelopmentSettings>();
+    development->save();
+    development->reset();
+    EXPECT_TRUE(development->skipMenu());
+    expectStoredExactly({{"development/skipmenu", "true"}});
+}
