@@ -21,7 +21,12 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 cd build/test
-ctest --output-on-failure -j "$jobs"
+# GL tests open real windows; without a display they get a virtual screen large enough for them.
+if [ -z "${DISPLAY:-}" ]; then
+    xvfb-run -a -s "-screen 0 2560x1440x24" ctest --output-on-failure -j "$jobs"
+else
+    ctest --output-on-failure -j "$jobs"
+fi
 
 # The computer players' threads, under ThreadSanitizer in a build of their own.
 cd ../..

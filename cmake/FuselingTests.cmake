@@ -1,7 +1,10 @@
 # Test folders follow one convention so that each folder's CMakeLists stays a single call:
 #   support/*.cpp   helpers shared by the folder's tests (a static library)
 #   *_test.cpp      a GoogleTest executable, one ctest entry per test case; its main
-#                   (MAIN, default fuseling_test_main_core) creates the Qt application
+#                   (MAIN, default fuseling_test_main_core) creates the Qt application;
+#                   PLATFORM (default offscreen) is the Qt platform it runs on: GL tests
+#                   take MAIN fuseling_test_main_gui and PLATFORM xcb, on the display
+#                   that test.sh provides
 #   *_fuzz.cpp      a libFuzzer target run for FUSELING_FUZZ_SECONDS (when FUSELING_FUZZ is on)
 #   *_seeds.cpp     writes the seed corpus of the fuzz target of the same stem into argv[1]
 #   *_bench.cpp     (in bench/) a Google Benchmark executable
@@ -14,9 +17,12 @@ function(fuseling_prefix out)
 endfunction()
 
 function(fuseling_test_dir)
-    cmake_parse_arguments(ARG "" "MAIN" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "MAIN;PLATFORM" "LIBS" ${ARGN})
     if(NOT ARG_MAIN)
         set(ARG_MAIN fuseling_test_main_core)
+    endif()
+    if(NOT ARG_PLATFORM)
+        set(ARG_PLATFORM offscreen)
     endif()
     fuseling_prefix(prefix)
     set(libs ${ARG_LIBS})
@@ -39,7 +45,7 @@ function(fuseling_test_dir)
             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
             TEST_PREFIX "${prefix}."
             DISCOVERY_TIMEOUT 60
-            PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+            PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${ARG_PLATFORM}")
     endforeach()
 
     if(FUSELING_FUZZ)
