@@ -1,0 +1,22 @@
+#ifndef FUSELING_TESTS_TEMPORARYWORKINGDIRECTORY_H
+#define FUSELING_TESTS_TEMPORARYWORKINGDIRECTORY_H
+
+#include <QString>
+#include <QTemporaryDir>
+
+// An empty working directory for the life of a test, so "data/..." paths
+// reach only the test's own files.
+class TemporaryWorkingDirectory
+{
+public:
+    TemporaryWorkingDirectory();
+    ~TemporaryWorkingDirectory();
+
+    QString path() const;
+
+private:
+    QString previous;
+    QTemporaryDir directory;
+};
+
+#endif
