@@ -2,6 +2,7 @@
 
 #include "server/Player.h"
 #include "server/RequestLimits.h"
+#include "server/Server.h"
 #include "server/protocol/CountdownPacket.h"
 #include "server/protocol/ErrorPacket.h"
 #include "server/protocol/GameStatsPacket.h"
@@ -353,7 +354,7 @@ void Game::sendOutgoingPackets()
         frames.append(*packet);
     }
     for (QTcpSocket *connection : playersByConnection.keys())
-        connection->write(frames);
+        Server::writeTo(connection, frames);
     qDeleteAll(outgoing);
     outgoing.clear();
 }
@@ -361,7 +362,7 @@ void Game::sendOutgoingPackets()
 void Game::writeAtOnce(QTcpSocket *connection, Packet &packet)
 {
     packet.serialize();
-    connection->write(packet);
+    Server::writeTo(connection, packet);
 }
 
 void Game::sendServerMessage(const QString &text)

@@ -16,6 +16,7 @@
 
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 Server::Server(quint16 port, const QString &settings, const GameTimings &gameTimings, QObject *parent)
     : QObject(parent), tcpServer(new QTcpServer(this)),
@@ -61,9 +62,7 @@ Game *Server::findGame(int id) const
 void Server::newConnection()
 {
     while (QTcpSocket *connection = tcpServer->nextPendingConnection()) {
-        const int id = lowestFreePlayerId();
-        if (id < 0) {
-            qWarning("Server::newConnection: no player id left, closing %p", static_cast<void *>(connection));
+        if (!admit(connection)) {
             connection->close();
             connection->deleteLater();
             continue;
@@ -73,9 +72,47 @@ void Server::newConnection()
         connect(connection, &QTcpSocket::readyRead, this, &Server::data);
         connect(connection, &QTcpSocket::disconnected, this, &Server::disconnect);
         connect(connection, &QTcpSocket::errorOccurred, this, &Server::displayError);
-        players.insert(connection, new Player(qint8(id)));
+        players.insert(connection, new Player(qint8(lowestFreePlayerId())));
         readers.insert(connection, new FrameReader);
+        QTimer::singleShot(timings.loginTimeout, connection, [this, connection] { loginTimedOut(connection); });
     }
+}
+
+// Only connections still waiting for their login count against their
+// address: computer players and extra local players log in at once.
+bool Server::admit(QTcpSocket *connection)
+{
+    const int pending = pendingLogins(connection->peerAddress());
+    if (pending >= RequestLimits::PendingLoginsPerAddress) {
+        qWarning("Server::newConnection: %d connections of %s wait for their login, closing %p", pending,
+                 qPrintable(connection->peerAddress().toString()), static_cast<void *>(connection));
+        return false;
+    }
+    if (lowestFreePlayerId() < 0) {
+        qWarning("Server::newConnection: no player id left, closing %p", static_cast<void *>(connection));
+        return false;
+    }
+    return true;
+}
+
+int Server::pendingLogins(const QHostAddress &address) const
+{
+    int pending = 0;
+    for (auto it = players.cbegin(); it != players.cend(); ++it) {
+        if (!it.value()->isLoggedIn() && it.key()->peerAddress() == address)
+            ++pending;
+    }
+    return pending;
+}
+
+void Server::loginTimedOut(QTcpSocket *connection)
+{
+    Player *player = players.value(connection);
+    if (!player || player->isLoggedIn())
+        return;
+    qWarning("Server::loginTimedOut: closing a connection that did not log in");
+    // Its disconnected() signal takes the player out as for any closed connection.
+    connection->abort();
 }
 
 // Ids travel as one signed byte and -1 means none, so they stay in 0..127.
@@ -169,6 +206,8 @@ void Server::disconnect()
     processPlayerLeavesGame(connection);
     Player *player = players.take(connection);
     releaseOwnedGames(player);
+    for (auto it = creators.begin(); it != creators.end();)
+        it = it.value() == player ? creators.erase(it) : std::next(it);
     delete player;
     delete readers.take(connection);
     connection->deleteLater();
@@ -219,22 +258,35 @@ void Server::processListGamesRequest(QTcpSocket *connection)
 void Server::processCreateGameRequest(QTcpSocket *connection, Packet *packet)
 {
     CreateGameData data = static_cast<CreateGameRequestPacket *>(packet)->getData();
+    Player *creator = players.value(connection);
     const int id = lowestFreeGameId();
-    if (id < 0 || !RequestLimits::isKnownLevel(data.getLevel()) || !RequestLimits::isKnownDimension(data.getDimension())) {
-        qWarning("Server::processCreateGameRequest: refused (level '%s', dimension %d, free id %d)",
-                 qPrintable(data.getLevel().left(RequestLimits::GameNameLength)), data.getDimension(), id);
+    const int created = gamesCreatedBy(creator);
+    if (id < 0 || created >= RequestLimits::GamesPerCreator || !RequestLimits::isKnownLevel(data.getLevel())
+        || !RequestLimits::isKnownDimension(data.getDimension())) {
+        qWarning("Server::processCreateGameRequest: refused (level '%s', dimension %d, free id %d, games of the "
+                 "creator %d)",
+                 qPrintable(data.getLevel().left(RequestLimits::GameNameLength)), data.getDimension(), id, created);
         sendPacket(connection, new CreateGameResponsePacket(GameInformation()));
         return;
     }
     data.setName(RequestLimits::gameName(data.getName()));
     auto *game = new Game(id, ServerSettings::read(settingsPath), timings);
-    game->setOwner(players.value(connection));
+    game->setOwner(creator);
+    creators.insert(game, creator);
     game->setCreateGameData(data);
     connect(game, &Game::forceLeaveGame, this, &Server::processPlayerLeavesGame);
     correctDuplicateGameName(game);
     games.insert(id, game);
     game->initialize();
     sendPacket(connection, new CreateGameResponsePacket(game->getGameInformation()));
+}
+
+int Server::gamesCreatedBy(Player *player) const
+{
+    int created = 0;
+    for (Player *creator : creators)
+        created += creator == player ? 1 : 0;
+    return created;
 }
 
 void Server::correctDuplicateGameName(Game *game)
@@ -348,6 +400,7 @@ void Server::removeGame(Game *game)
 {
     processRemoveAllBots(game->getId());
     games.remove(game->getId());
+    creators.remove(game);
     game->deleteLater();
 }
 
@@ -383,6 +436,21 @@ QTcpSocket *Server::connectionOf(Player *player) const
 void Server::sendPacket(QTcpSocket *connection, Packet *packet)
 {
     packet->serialize();
-    connection->write(*packet);
+    writeTo(connection, *packet);
     delete packet;
+}
+
+// The close waits for the event loop: the caller may be walking the very
+// game or connection list that the leaving player is taken out of.
+void Server::writeTo(QTcpSocket *connection, const QByteArray &bytes)
+{
+    if (!connection->isOpen() || connection->bytesToWrite() > RequestLimits::WaitingBytes)
+        return;
+    connection->write(bytes);
+    const qint64 waiting = connection->bytesToWrite();
+    if (waiting <= RequestLimits::WaitingBytes)
+        return;
+    qWarning("Server::writeTo: closing a connection that does not read (%lld bytes waiting)",
+             static_cast<long long>(waiting));
+    QMetaObject::invokeMethod(connection, &QAbstractSocket::abort, Qt::QueuedConnection);
 }

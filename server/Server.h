@@ -5,6 +5,7 @@
 #include "server/ServerSettings.h"
 
 #include <QAbstractSocket>
+#include <QHash>
 #include <QMap>
 #include <QObject>
 
@@ -12,6 +13,7 @@ class FrameReader;
 class Game;
 class Packet;
 class Player;
+class QHostAddress;
 class QTcpServer;
 class QTcpSocket;
 
@@ -34,6 +36,10 @@ public:
     quint16 port() const;
 
     Game *findGame(int id) const;
+
+    // Every byte the server sends goes through here: a connection whose
+    // peer stops reading is closed before what waits for it grows without bound.
+    static void writeTo(QTcpSocket *connection, const QByteArray &bytes);
 
 public slots:
     void newConnection();
@@ -58,6 +64,10 @@ private:
     static constexpr int MaxGameId = 127;
 
     void dispatch(QTcpSocket *connection, Packet *packet);
+    bool admit(QTcpSocket *connection);
+    int pendingLogins(const QHostAddress &address) const;
+    void loginTimedOut(QTcpSocket *connection);
+    int gamesCreatedBy(Player *player) const;
     int lowestFreePlayerId() const;
     int lowestFreeGameId() const;
     QString uniqueNick(QTcpSocket *connection, const QString &nick) const;
@@ -72,6 +82,7 @@ private:
     QMap<QTcpSocket *, Player *> players;
     QMap<QTcpSocket *, Game *> gamesByConnection;
     QMap<int, Game *> games;
+    QHash<Game *, Player *> creators;
     int fuseTime;
     QString settingsPath;
     GameTimings timings;

@@ -169,8 +169,12 @@ TEST_F(LobbyTest, RefusedCreatesAnswerWithIdMinusOne)
         EXPECT_EQ(client->createGame("Fun", request.dimension, 1, 180, request.level), -1);
     }
     EXPECT_TRUE(listGames(*client).isEmpty());
-    for (const char *level : {"level-castle", "level-mansion", "level-space", "level-dummy"})
-        EXPECT_GT(client->createGame("Fun", 323, 1, 180, level), 0) << level;
+    std::vector<std::unique_ptr<ScriptedClient>> creators;
+    for (const char *level : {"level-castle", "level-mansion", "level-space", "level-dummy"}) {
+        creators.push_back(connect());
+        creators.back()->login("Creator");
+        EXPECT_GT(creators.back()->createGame("Fun", 323, 1, 180, level), 0) << level;
+    }
 }
 
 TEST_F(LobbyTest, RequestsBeforeLoginAreDropped)
@@ -226,17 +230,22 @@ TEST_F(LobbyTest, ACreatorsGamesOutliveItOnlyWithPlayersInThem)
 
 TEST_F(LobbyTest, GameIdsStayWithinOneSignedByteAndAreReused)
 {
-    auto client = connect();
-    client->login("Ace");
-    for (int id = 1; id <= 127; ++id)
-        ASSERT_EQ(client->createGame("Fun"), id);
-    EXPECT_EQ(client->createGame("Fun"), -1);
-
-    // The creator's disconnect removes its empty games, freeing their ids.
-    client->close();
+    // Each connection may hold two games.
+    std::vector<std::unique_ptr<ScriptedClient>> creators;
+    for (int id = 1; id <= 127; ++id) {
+        if (id % 2) {
+            creators.push_back(connect());
+            creators.back()->login("Ace");
+        }
+        ASSERT_EQ(creators.back()->createGame("Fun"), id);
+    }
     auto next = connect();
     next->login("Bee");
-    EXPECT_EQ(next->createGame("Fun"), 1);
+    EXPECT_EQ(next->createGame("Fun"), -1);
+
+    // The creator's disconnect removes its empty games, freeing their ids.
+    creators.front()->close();
+    ASSERT_TRUE(ScriptedClient::waitUntil([&] { return next->createGame("Fun") == 1; }));
 }
 
 TEST_F(LobbyTest, PlayerIdsStayWithinOneSignedByteAndAreReused)
