@@ -7,6 +7,7 @@
 #                   that test.sh provides
 #   *_fuzz.cpp      a libFuzzer target run for FUSELING_FUZZ_SECONDS (when FUSELING_FUZZ is on)
 #   *_seeds.cpp     writes the seed corpus of the fuzz target of the same stem into argv[1]
+#   *_fuzz.options  optional: further libFuzzer arguments of that target, one per line
 #   *_bench.cpp     (in bench/) a Google Benchmark executable
 include(GoogleTest)
 
@@ -65,10 +66,16 @@ function(fuseling_test_dir)
                 add_test(NAME ${prefix}.${seeds_stem} COMMAND ${prefix}_${seeds_stem} ${corpus})
                 set_tests_properties(${prefix}.${seeds_stem} PROPERTIES FIXTURES_SETUP ${target}_corpus)
             endif()
+            set(options)
+            set(options_file ${CMAKE_CURRENT_SOURCE_DIR}/${stem}.options)
+            if(EXISTS ${options_file})
+                file(STRINGS ${options_file} options REGEX "^-")
+                set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${options_file})
+            endif()
             add_test(NAME ${prefix}.${stem}
                 COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
                     $<TARGET_FILE:${target}> -max_total_time=${FUSELING_FUZZ_SECONDS} -timeout=10
-                    -rss_limit_mb=4096 -print_final_stats=1 ${corpus})
+                    -rss_limit_mb=4096 -print_final_stats=1 ${options} ${corpus})
             set_tests_properties(${prefix}.${stem} PROPERTIES
                 FIXTURES_REQUIRED ${target}_corpus
                 TIMEOUT 600)

@@ -4,9 +4,11 @@
 
 #include "server/protocol/CountdownPacket.h"
 #include "server/protocol/ErrorPacket.h"
+#include "server/protocol/JoinGameResponsePacket.h"
 #include "server/protocol/LeaveGameRequestPacket.h"
 #include "server/protocol/LeaveGameResponsePacket.h"
 #include "server/protocol/ListGamesResponsePacket.h"
+#include "server/protocol/MessagePacket.h"
 #include "server/protocol/PlayerSynchronizePacket.h"
 #include "server/protocol/PositionPacket.h"
 #include "server/protocol/StartGameRequestPacket.h"
@@ -209,6 +211,40 @@ TEST_F(GameTest, AStartDuringTheFinishCancelsTheStaleStop)
     player(0).settle(timings.finishDelay + timings.nextRoundDelay + 100);
     EXPECT_EQ(player(0).count(Packet::STOPGAMERESPONSE), 0);
     EXPECT_EQ(player(0).count(Packet::STARTGAMERESPONSE), 2);
+}
+
+TEST_F(GameTest, OnlyTheOwnerStartsAndAFullGameRefusesAJoin)
+{
+    start({}, 4);
+    // The chat line comes back only after the start request was handled.
+    player(1).send(StartGameRequestPacket(game));
+    player(1).send(MessagePacket(-1, "go", true, -1));
+    ASSERT_NE(player(1).waitFor(Packet::MESSAGE), nullptr);
+    // The fifth player's join goes out with the next flush, after anything
+    // a start would have queued.
+    ScriptedClient fifth(server->port());
+    ASSERT_GE(fifth.login("Fifth"), 0);
+    ASSERT_GT(fifth.joinGame(game), 0);
+    ASSERT_NE(player(0).waitFor<JoinGameResponsePacket>(
+                  Packet::JOINGAMERESPONSE, [&](JoinGameResponsePacket *join) { return join->getPlayerId() == fifth.id(); }),
+              nullptr);
+    for (int type : {Packet::MAPITEMREMOVED, Packet::COUNTDOWN, Packet::STARTGAMERESPONSE})
+        EXPECT_EQ(player(0).count(type), 0) << "type " << type;
+
+    // Five start cells on the small field: a sixth player is refused.
+    ScriptedClient sixth(server->port());
+    ASSERT_GE(sixth.login("Sixth"), 0);
+    EXPECT_EQ(sixth.joinGame(game), -1);
+    auto *refusal = sixth.receivedOf<JoinGameResponsePacket>(Packet::JOINGAMERESPONSE).back();
+    EXPECT_FALSE(refusal->isAccepted());
+    EXPECT_EQ(refusal->getGameId(), game);
+    EXPECT_EQ(refusal->getNick(), "Sixth");
+    EXPECT_EQ(sixth.count(Packet::JOINGAMERESPONSE), 1) << "a refused player learns nothing of the others";
+
+    fifth.send(PlayerSynchronizePacket(0));
+    fifth.settle(30);
+    requestStart();
+    EXPECT_NE(player(1).waitFor(Packet::STARTGAMERESPONSE), nullptr);
 }
 
 }

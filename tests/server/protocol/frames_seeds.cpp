@@ -1,5 +1,6 @@
 // Writes the seed corpus of the protocol fuzz target: one valid frame of each
-// type, and one stream of all of them mixed with junk frames.
+// type, one stream of all of them mixed with junk frames, and a chat line
+// whose frame has the largest length the 16-bit field can announce.
 #include "server/protocol/Packet.h"
 #include "tests/server/protocol/support/SamplePackets.h"
 #include "tests/server/protocol/support/WireBytes.h"
@@ -42,5 +43,10 @@ int main(int argc, char **argv)
         all += *packet;
         all += WireBytes::frame(sample.type % 3 == 0 ? 37 : 0, QTime(12, 0), "junk");
     }
+    // Sender, text, finished flag and receiver around the longest text that fits.
+    const int textLength = (Packet::MaxContentSize - Packet::HeaderSize - 7) / 2;
+    const QByteArray longest = WireBytes().i8(1).string(QString(textLength, 'x')).boolean(true).i8(-1).bytes();
+    if (!writeSeed(dir, QStringLiteral("seed-longest"), WireBytes::frame(Packet::MESSAGE, QTime(12, 0), longest)))
+        return 1;
     return writeSeed(dir, QStringLiteral("seed-stream"), all + QByteArray::fromHex("000300")) ? 0 : 1;
 }
