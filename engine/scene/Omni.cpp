@@ -1,0 +1,6 @@
+#include "engine/scene/Omni.h"
+
+Omni::Omni(Node *parent)
+    : Light(OmniType, parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "engine/scene/VisTrack.h"
+
+VisTrack::VisTrack(const String &name)
+    : Track(Type, name)
+{
+}
