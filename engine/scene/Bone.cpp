@@ -3,6 +3,7 @@
 #include "engine/scene/BoundedChunk.h"
 #include "engine/scene/SceneGraph.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <vector>
@@ -33,18 +34,25 @@ void Bone::write(Stream *stream) const
 
 void Bone::reportWeights() const
 {
-    std::vector<int> perVertex(CheckedVertices, 0);
+    std::vector<int> vertices;
+    vertices.reserve(weights.count());
     int weak = 0;
     for (int i = 0; i < weights.count(); ++i) {
         const Weight &w = weights[i];
         if (w.vertex >= 0 && w.vertex < CheckedVertices)
-            ++perVertex[w.vertex];
+            vertices.push_back(w.vertex);
         if (w.weight < WeakWeight)
             ++weak;
     }
-    for (int v = 0; v < CheckedVertices; ++v) {
-        if (perVertex[v] > 3)
-            printf("vertex %d has %d weights \n", v, perVertex[v]);
+    // Sorted, equal vertices stand together and come out in ascending order.
+    std::sort(vertices.begin(), vertices.end());
+    for (size_t i = 0; i < vertices.size();) {
+        size_t j = i;
+        while (j < vertices.size() && vertices[j] == vertices[i])
+            ++j;
+        if (j - i > 3)
+            printf("vertex %d has %d weights \n", vertices[i], int(j - i));
+        i = j;
     }
     if (weak > 0)
         printf("%d / %d weights below threshold \n", weak, weights.count());

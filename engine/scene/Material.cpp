@@ -95,7 +95,7 @@ void Material::draw()
 
 void Material::addMesh(Mesh *mesh)
 {
-    if (!mesh || mesh->type() != Node::MeshType)
+    if (!mesh)
         return;
     for (int i = 0; i < mesh->geometryCount(); ++i)
         m_pendingGeometries.append(mesh->geometry(i));

@@ -2,6 +2,7 @@
 
 #include "engine/core/Chunk.h"
 #include "engine/core/FileStream.h"
+#include "engine/render/RenderDevice.h"
 #include "engine/scene/BoundedChunk.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Dummy.h"
@@ -12,6 +13,10 @@
 #include "engine/scene/Omni.h"
 
 #include <QMutexLocker>
+
+#include <GL/gl.h>
+
+#include <cmath>
 
 namespace {
 // Each thread loads its own graph: the level loader and the GUI thread at once.
@@ -225,6 +230,47 @@ void SceneGraph::rollBack(const LoadState &before)
     for (int i = added.count() - 1; i >= 0; --i)
         delete added[i];
     setName(before.name);
+}
+
+void SceneGraph::render(float time, const Matrix &extra)
+{
+    QMutexLocker lock(&m_mutex);
+    for (int i = 0; i < m_nodes.count(); ++i)
+        m_nodes[i]->update(time);
+    Matrix view;
+    applyProjectionLocked(view, extra);
+    glDisable(GL_LIGHTING);
+    Node **nodes = m_nodes.data();
+    const int n = m_materials.count();
+    for (int i = 0; i < n; ++i)
+        m_materials[i]->prepareFrame(time, nodes, view);
+    for (int i = 0; i < n; ++i)
+        m_materials[i]->draw();
+}
+
+Matrix &SceneGraph::applyProjection(Matrix &out, const Matrix &extra)
+{
+    QMutexLocker lock(&m_mutex);
+    return applyProjectionLocked(out, extra);
+}
+
+Matrix &SceneGraph::applyProjectionLocked(Matrix &out, const Matrix &extra)
+{
+    float f = 1.0f, nearPlane = 1.0f, farPlane = 500.0f;
+    bool perspective = true;
+    if (m_camera) {
+        const Matrix view = m_camera->transformation().rigidInverse();
+        f = std::tan(m_camera->fov() * 0.5f) * 0.75f;
+        nearPlane = m_camera->near();
+        farPlane = m_camera->far();
+        perspective = m_camera->isPerspective();
+        out = m_viewMatrix * view * extra;
+    } else {
+        out = m_viewMatrix * extra;
+    }
+    if (RenderDevice *device = RenderDevice::instance())
+        device->setProjection(out, f, nearPlane, farPlane, perspective);
+    return out;
 }
 
 Node *SceneGraph::findNode(const String &name)

@@ -26,6 +26,12 @@ public:
     // Reads a scene file under parent (null: the graph). A failed load leaves the
     // graph as it was.
     bool load(const String &fileName, MaterialFactory *factory, Node *parent = nullptr);
+    // Updates every node at time, sets the projection and lets every material
+    // prepare, then draw.
+    void render(float time, const Matrix &extra);
+    // The camera's projection-view (viewMatrix x camera inverse x extra), handed
+    // to the render device.
+    Matrix &applyProjection(Matrix &out, const Matrix &extra);
 
     Node *findNode(const String &name);
     Node *nodeAt(int index);
@@ -58,6 +64,7 @@ private:
     void bindMeshMaterials(Mesh *mesh);
     void findSkeletonRoots(int firstNode);
     void rollBack(const LoadState &before);
+    Matrix &applyProjectionLocked(Matrix &out, const Matrix &extra);
 
     QMutex m_mutex;
     Array<Node *> m_nodes;

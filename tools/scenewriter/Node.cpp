@@ -75,6 +75,11 @@ std::vector<Quat> Node::readScaleAxes() const
 
 Matrix Node::localMatrix(float t) const
 {
+    if (!hasTracks()) {
+        // Written without tracks: read as a plain node, turned half round x.
+        Matrix halfTurn;
+        return halfTurn.fromQuat(Quat(1, 0, 0, 0));
+    }
     size_t at = 0;
     float s = 0;
     Matrix scale;
@@ -107,6 +112,11 @@ Matrix Node::localMatrix(float t) const
     Matrix translation;
     translation.makeTranslation(p);
     return scale * r * translation;
+}
+
+bool Node::hasTracks() const
+{
+    return type == 1 || type == 2 || type == 4 || type == 10;
 }
 
 Matrix Node::worldMatrix(float t) const

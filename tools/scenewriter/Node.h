@@ -27,6 +27,8 @@ public:
     // Rotations as the reader rebuilds them from what the writer stores.
     std::vector<Quat> readRotations() const;
     std::vector<Quat> readScaleAxes() const;
+    // Meshes, Dummies, cameras and Omnis; other types are written without tracks.
+    bool hasTracks() const;
 
     int type;
     std::string name;
