@@ -5,6 +5,7 @@ FUSELING_PACKAGES=(
     libsdl2-dev libmpg123-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth libgl1-mesa-dri
+    fonts-dejavu-core
 )
 
 install_missing_packages() {
