@@ -1,0 +1,190 @@
+#include "engine/render/BitmapFont.h"
+
+#include "engine/core/Quat.h"
+#include "engine/image/Image.h"
+#include "engine/image/ImagePool.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/TexturePool.h"
+
+#include <GL/gl.h>
+
+namespace {
+// The letter whose cell gives the line metrics.
+constexpr int MetricsCode = 'M';
+
+Vertex corner(float x, float y, float u, float v)
+{
+    Vertex vertex;
+    vertex.x = x;
+    vertex.y = y;
+    vertex.u = u;
+    vertex.v = v;
+    return vertex;
+}
+}
+
+BitmapFont::BitmapFont(const char *imageName, const Glyph *glyphs, float scale, float spacing, float pad,
+                       float outlineRed, float outlineGreen, float outlineBlue, float outlineAlpha,
+                       float outlineRadius, float aaRadius, float threshold)
+    : m_glyphs(glyphs)
+    , m_scale(scale)
+    , m_spacing(spacing)
+    , m_pad(pad)
+    , m_outlineColor{outlineRed, outlineGreen, outlineBlue, outlineAlpha}
+    , m_outlineRadius(outlineRadius)
+    , m_aaRadius(aaRadius)
+    , m_threshold(threshold)
+    , m_layoutX(0)
+    , m_layoutY(0)
+{
+    RenderDevice *device = RenderDevice::instance();
+    // loadShader leaves the program current for the lookups.
+    m_program = device->loadShader("fontoutlines-vert.glsl", "fontoutlines-frag.glsl");
+    m_distanceMapLocation = device->uniformLocation("distanceMap");
+    m_outlineColorLocation = device->uniformLocation("outlineColor");
+    m_aaRadiusLocation = device->uniformLocation("aaRadius");
+    m_outlineRadiusLocation = device->uniformLocation("outlineRadius");
+    m_thresholdLocation = device->uniformLocation("threshold");
+    m_sampleOffsetLocation = device->uniformLocation("sampleOffset");
+    device->useShader(0);
+
+    const Image *atlas = ImagePool::instance()->getImage(imageName);
+    m_texture = TexturePool::instance()->createTexture(*atlas, TextureLinear | TextureClamp);
+    m_texelWidth = 1.0f / float(atlas->width());
+    m_texelHeight = 1.0f / float(atlas->height());
+}
+
+float BitmapFont::layout(float size, const char *text, float x, float y, float boxWidth, float boxHeight)
+{
+    // Read as unsigned so that codes of 128 and above are skipped, never used as negative indexes.
+    const unsigned char *codes = reinterpret_cast<const unsigned char *>(text ? text : "");
+    m_vertices.clear();
+    m_layoutX = x;
+    m_layoutY = y;
+    const float s = m_scale * size;
+    float penX = x - m_pad * s;
+    if (boxWidth >= 0.0f)
+        penX += (boxWidth - textWidth(codes, s)) * 0.5f;
+    float penY = y;
+    if (boxHeight >= 0.0f)
+        penY = y - (boxHeight - s * (float(m_glyphs[MetricsCode].height) - 2.0f * m_pad)) * 0.5f;
+    for (const unsigned char *c = codes; *c; ++c) {
+        if (*c >= 128)
+            continue;
+        const Glyph &g = m_glyphs[*c];
+        appendQuad(g, penX, penY, s);
+        penX += (float(g.xAdvance) + m_spacing) * s;
+    }
+    return penX;
+}
+
+float BitmapFont::textWidth(const unsigned char *text, float s) const
+{
+    float sum = 0.0f;
+    for (const unsigned char *c = text; *c; ++c) {
+        if (*c < 128)
+            sum += float(m_glyphs[*c].xAdvance) + m_spacing;
+    }
+    return s * (2.0f * m_pad + sum - m_spacing);
+}
+
+void BitmapFont::appendQuad(const Glyph &g, float penX, float penY, float s)
+{
+    const float x0 = penX - float(g.xOffset) * s;
+    const float x1 = x0 + float(g.width) * s;
+    const float y0 = penY - float(g.yOffset) * s;
+    const float y1 = y0 - float(g.height) * s;
+    const float u0 = float(g.x) * m_texelWidth;
+    const float u1 = float(g.x + g.width) * m_texelWidth;
+    const float v0 = float(g.y) * m_texelHeight;
+    const float v1 = float(g.y + g.height) * m_texelHeight;
+    m_vertices.append(corner(x0, y0, u0, v1));
+    m_vertices.append(corner(x1, y0, u1, v1));
+    m_vertices.append(corner(x1, y1, u1, v0));
+    m_vertices.append(corner(x0, y1, u0, v0));
+}
+
+void BitmapFont::render()
+{
+    draw(m_vertices);
+}
+
+void BitmapFont::draw(const Array<Vertex> &quads)
+{
+    if (quads.count() < 4)
+        return;
+    RenderDevice *device = RenderDevice::instance();
+    device->useShader(m_program);
+    glBindTexture(GL_TEXTURE_2D, m_texture.id());
+    device->setUniform1i(m_distanceMapLocation, 0);
+    device->setUniform4(m_outlineColorLocation,
+                        Quat(m_outlineColor[0], m_outlineColor[1], m_outlineColor[2], m_outlineColor[3]));
+    device->setUniform1f(m_aaRadiusLocation, m_aaRadius);
+    device->setUniform1f(m_outlineRadiusLocation, m_outlineRadius);
+    device->setUniform1f(m_thresholdLocation, m_threshold);
+    device->setUniform1f(m_sampleOffsetLocation, sampleOffset(quads));
+    glBegin(GL_QUADS);
+    for (int i = 0; i < quads.count(); ++i) {
+        glTexCoord2f(quads[i].u, quads[i].v);
+        glVertex3f(quads[i].x, quads[i].y, 0.0f);
+    }
+    glEnd();
+    device->useShader(0);
+}
+
+float BitmapFont::sampleOffset(const Array<Vertex> &quads)
+{
+    // A leading control character has an empty quad, which would divide by zero.
+    for (int i = 0; i + 1 < quads.count(); i += 4) {
+        const float width = quads[i + 1].x - quads[i].x;
+        if (width != 0.0f)
+            return (quads[i + 1].u - quads[i].u) / width;
+    }
+    return 0.0f;
+}
+
+void BitmapFont::characterRect(float size, int index, float *left, float *right, float *bottom, float *top) const
+{
+    const float s = m_scale * size;
+    const Glyph &m = m_glyphs[MetricsCode];
+    const int quads = m_vertices.count() / 4;
+    if (index < 0)
+        index = 0;
+    float l, r;
+    if (quads == 0) {
+        l = m_layoutX;
+        r = l + float(m.xAdvance) * s + 2.0f * m_pad * s;
+    } else if (index >= quads) {
+        const float lastRight = m_vertices[(quads - 1) * 4 + 1].x;
+        l = lastRight - 2.0f * m_pad * s + m_spacing * s;
+        r = l + float(m.xAdvance) * s + 2.0f * m_pad * s;
+    } else {
+        l = m_vertices[index * 4].x;
+        r = m_vertices[index * 4 + 1].x;
+    }
+    *left = l + m_pad * s;
+    *right = r - m_pad * s;
+    *bottom = m_layoutY - float(m.yOffset) * s - m_pad * s;
+    *top = m_layoutY - float(m.height + m.yOffset) * s + m_pad * s;
+}
+
+const Glyph *BitmapFont::glyph(int code) const
+{
+    return hasGlyph(code) ? &m_glyphs[code] : nullptr;
+}
+
+void BitmapFont::setOutlineColor(float red, float green, float blue, float alpha)
+{
+    m_outlineColor[0] = red;
+    m_outlineColor[1] = green;
+    m_outlineColor[2] = blue;
+    m_outlineColor[3] = alpha;
+}
+
+void BitmapFont::outlineColor(float *red, float *green, float *blue, float *alpha) const
+{
+    *red = m_outlineColor[0];
+    *green = m_outlineColor[1];
+    *blue = m_outlineColor[2];
+    *alpha = m_outlineColor[3];
+}
