@@ -1,0 +1,141 @@
+#include "engine/render/PSDLayer.h"
+
+#include "engine/image/Image.h"
+#include "engine/image/PSDLayerRecord.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/TexturePool.h"
+
+// Buffer binding: the core name of the ARB entry point the render device fetches.
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cstring>
+
+namespace {
+constexpr int VertexBytes = 80;
+constexpr int IndexBytes = 12;
+constexpr int Stride = 20;
+constexpr int TexCoordOffset = 12;
+}
+
+PSDLayer::PSDLayer()
+    : m_layer(nullptr)
+    , m_vertexBuffer(0)
+    , m_indexBuffer(0)
+    , m_red(1.0f)
+    , m_green(1.0f)
+    , m_blue(1.0f)
+    , m_opacity(0.0f)
+    , m_uMax(1.0f)
+    , m_vMax(1.0f)
+{
+}
+
+PSDLayer::PSDLayer(PSDLayerRecord *layer, float z, bool pad)
+    : m_layer(layer)
+    , m_vertexBuffer(0)
+    , m_indexBuffer(0)
+    , m_red(1.0f)
+    , m_green(1.0f)
+    , m_blue(1.0f)
+    , m_opacity(float(layer->opacity()) / 255.0f)
+    , m_uMax(1.0f)
+    , m_vMax(1.0f)
+{
+    buildTexture(pad);
+    buildBuffers(z);
+}
+
+PSDLayer::~PSDLayer()
+{
+    RenderDevice *device = RenderDevice::instance();
+    if (m_vertexBuffer)
+        device->deleteBuffer(m_vertexBuffer);
+    if (m_indexBuffer)
+        device->deleteBuffer(m_indexBuffer);
+}
+
+void PSDLayer::buildTexture(bool pad)
+{
+    // The image has the layer's exact size, so copying and resampling both give its pixels.
+    Image image(m_layer->width(), m_layer->height());
+    if (const Image *source = m_layer->image()) {
+        if (pad)
+            image.copyFrom(0, 0, *source, 1);
+        else
+            image.scaleFrom(*source);
+    }
+    m_texture = TexturePool::instance()->createTexture(image, TextureLinear | TextureMipmaps | TextureClamp);
+}
+
+void PSDLayer::buildBuffers(float z)
+{
+    RenderDevice *device = RenderDevice::instance();
+    const float w = float(m_layer->width());
+    const float h = float(m_layer->height());
+    const float vertices[20] = {
+        0, 0, z, 0, 0,
+        0, h, z, 0, m_vMax,
+        w, 0, z, m_uMax, 0,
+        w, h, z, m_uMax, m_vMax,
+    };
+    m_vertexBuffer = device->createVertexBuffer(VertexBytes, false);
+    if (void *mapped = device->mapVertexBuffer(m_vertexBuffer, 0)) {
+        std::memcpy(mapped, vertices, VertexBytes);
+        device->unmapVertexBuffer(m_vertexBuffer);
+    }
+    const unsigned short indices[6] = {0, 1, 2, 1, 3, 2};
+    m_indexBuffer = device->createIndexBuffer(IndexBytes, false);
+    if (void *mapped = device->mapIndexBuffer(m_indexBuffer, 0)) {
+        std::memcpy(mapped, indices, IndexBytes);
+        device->unmapIndexBuffer(m_indexBuffer);
+    }
+}
+
+void PSDLayer::draw(float x, float y, float alpha)
+{
+    if (!m_layer)
+        return;
+    glColor4f(m_red, m_green, m_blue, m_opacity * alpha);
+    glPushMatrix();
+    glTranslatef(float(m_layer->left) + x, float(m_layer->top) + y, 0.0f);
+    glBindTexture(GL_TEXTURE_2D, m_texture.id());
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, GLuint(m_vertexBuffer));
+    glVertexPointer(3, GL_FLOAT, Stride, nullptr);
+    glTexCoordPointer(2, GL_FLOAT, Stride, reinterpret_cast<const void *>(TexCoordOffset));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, GLuint(m_indexBuffer));
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glPopMatrix();
+}
+
+void PSDLayer::setColor(float red, float green, float blue)
+{
+    m_red = red;
+    m_green = green;
+    m_blue = blue;
+}
+
+int PSDLayer::getWidth() const
+{
+    return m_layer ? m_layer->width() : 0;
+}
+
+int PSDLayer::getHeight() const
+{
+    return m_layer ? m_layer->height() : 0;
+}
+
+int PSDLayer::getLeft() const
+{
+    return m_layer ? m_layer->left : 0;
+}
+
+int PSDLayer::getTop() const
+{
+    return m_layer ? m_layer->top : 0;
+}

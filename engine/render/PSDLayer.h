@@ -1,0 +1,54 @@
+#pragma once
+
+#include "engine/render/Texture.h"
+
+class PSDLayerRecord;
+
+// One PSD layer as a textured quad of its size, drawn where the record places
+// it (read at every draw, so moving the record moves the quad) plus an offset,
+// with the layer's opacity times a fade and a colour tint. The document must
+// outlive the quad.
+class PSDLayer
+{
+public:
+    PSDLayer();
+    // Needs a current GL context. pad copies the pixels, otherwise they are resampled.
+    PSDLayer(PSDLayerRecord *layer, float z, bool pad);
+    virtual ~PSDLayer();
+    PSDLayer(const PSDLayer &) = delete;
+    PSDLayer &operator=(const PSDLayer &) = delete;
+
+    // Under the caller's projection, blending and program.
+    void draw(float x, float y, float alpha);
+    void setColor(float red, float green, float blue);
+
+    float getOpacity() const { return m_opacity; }
+    // The record's geometry; 0 for a quad without a record.
+    int getWidth() const;
+    int getHeight() const;
+    int getLeft() const;
+    int getTop() const;
+    int getRight() const { return getLeft() + getWidth(); }
+    int getBottom() const { return getTop() + getHeight(); }
+
+    PSDLayerRecord *record() const { return m_layer; }
+    unsigned textureId() const { return m_texture.id(); }
+    // The texture coordinates the layer's pixels reach.
+    float uMax() const { return m_uMax; }
+    float vMax() const { return m_vMax; }
+
+private:
+    void buildTexture(bool pad);
+    void buildBuffers(float z);
+
+    PSDLayerRecord *m_layer;
+    Texture m_texture;
+    int m_vertexBuffer;
+    int m_indexBuffer;
+    float m_red;
+    float m_green;
+    float m_blue;
+    float m_opacity;
+    float m_uMax;
+    float m_vMax;
+};
