@@ -2,6 +2,7 @@
 
 #include "engine/scene/BoundedChunk.h"
 #include "engine/scene/Mesh.h"
+#include "engine/scene/Pose.h"
 #include "engine/scene/SceneGraph.h"
 
 #include <atomic>
@@ -147,6 +148,29 @@ void Geometry::computeNormals()
         if (m_normals[i].length() > 0)
             m_normals[i] = m_normals[i].normalized();
     }
+}
+
+Array<Vector> Geometry::skinnedPositions() const
+{
+    const int n = vertexCount();
+    Array<Vector> result(n);
+    for (int i = 0; i < n; ++i)
+        result.append(Vector(0, 0, 0));
+    const Pose *pose = m_owner ? m_owner->pose() : nullptr;
+    if (!pose)
+        return result;
+    for (int b = 0; b < m_bones.count(); ++b) {
+        const Bone &bone = m_bones[b];
+        if (bone.nodeIndex < 0 || bone.nodeIndex >= pose->nodeCount())
+            continue;
+        const Matrix &m = pose->node(bone.nodeIndex)->transformation();
+        for (int i = 0; i < bone.weights.count(); ++i) {
+            const Weight &w = bone.weights[i];
+            if (w.vertex >= 0 && w.vertex < n)
+                result[w.vertex] += m.transform(m_positions[w.vertex]) * w.weight;
+        }
+    }
+    return result;
 }
 
 void Geometry::boxMap(const Vector &boxMin, const Vector &boxMax, const Matrix &meshMatrix, const Matrix &extra)

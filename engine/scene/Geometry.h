@@ -30,6 +30,9 @@ public:
     // Reads one Geometry chunk.
     void read(Stream *stream);
     void computeNormals();
+    // Positions moved by the bones of the owner's pose; weights whose slot the
+    // pose lacks, or a geometry without a pose, add nothing.
+    Array<Vector> skinnedPositions() const;
     void boxMap(const Vector &boxMin, const Vector &boxMax, const Matrix &meshMatrix, const Matrix &extra);
 
     int serial() const { return m_serial; }

@@ -1,7 +1,9 @@
 #include "engine/scene/Mesh.h"
 
 #include "engine/scene/BoundedChunk.h"
+#include "engine/scene/AnimationSet.h"
 #include "engine/scene/Geometry.h"
+#include "engine/scene/Pose.h"
 
 Mesh::Mesh(Node *parent)
     : Node(MeshType, parent)
@@ -66,6 +68,13 @@ void Mesh::read(Stream *stream)
         m_geometries.append(geometry);
     }
     readAnimation(stream, {&positionTrack(), &rotationTrack(), &scaleTrack(), &visibilityTrack()});
+}
+
+void Mesh::update(float time)
+{
+    Node::update(time);
+    if (m_pose)
+        m_pose->animationSet()->applyPose(m_pose, timeOffset());
 }
 
 void Mesh::addGeometry(Geometry *geometry)

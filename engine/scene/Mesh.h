@@ -24,6 +24,8 @@ public:
     void copyFrom(const Mesh &source);
 
     void read(Stream *stream) override;
+    // Also sets the pose, at the mesh's time offset, frozen or not.
+    void update(float time) override;
 
     void addGeometry(Geometry *geometry);
     Geometry *geometry(int index) const { return m_geometries[index]; }

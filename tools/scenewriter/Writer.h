@@ -18,7 +18,9 @@ namespace kmh {
 class Writer
 {
 public:
+    // The writer reads the file when it writes: keep it alive until then.
     explicit Writer(const SceneFile &file);
+    Writer(SceneFile &&) = delete;
 
     bool write(Stream *stream);
     bool writeFile(const std::string &path);

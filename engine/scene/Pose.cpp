@@ -1,0 +1,17 @@
+#include "engine/scene/Pose.h"
+
+#include "engine/scene/Dummy.h"
+
+Pose::Pose(AnimationSet *set, int slots)
+    : m_set(set)
+    , m_nodes(slots)
+{
+    for (int i = 0; i < slots; ++i)
+        m_nodes.append(new Dummy(nullptr));
+}
+
+Pose::~Pose()
+{
+    for (int i = 0; i < m_nodes.count(); ++i)
+        delete m_nodes[i];
+}
