@@ -135,6 +135,22 @@ TEST_F(SceneGraphTest, FilesThatDoNotOpenOrHaveAnotherHeaderLeaveTheGraphAlone)
     EXPECT_EQ(SceneGraph::graphBeingLoaded(), nullptr);
 }
 
+TEST_F(SceneGraphTest, ALoadUnderAParentHangsTheFileThereOrNothingAtAll)
+{
+    SceneGraph graph;
+    Dummy *holder = new Dummy(&graph);
+    const QByteArray rich = SceneFixtures::bytesOf(*SceneFixtures::rich());
+    EXPECT_FALSE(graph.load(write(rich.left(rich.size() - 4), "cut.kmh"), &factory, holder));
+    EXPECT_EQ(holder->childCount(), 0);
+    EXPECT_EQ(graph.nodeCount(), 1);
+    EXPECT_EQ(graph.materialCount(), 0);
+    ASSERT_TRUE(graph.load(write(rich, "rich.kmh"), &factory, holder));
+    // root, body, eye, lamp and group; hip and inside hang below them.
+    EXPECT_EQ(holder->childCount(), 5);
+    EXPECT_EQ(graph.childCount(), 1);
+    EXPECT_EQ(graph.findNode("inside")->depth(), 4);
+}
+
 // A first file of 7 nodes, 2 materials and a camera; a second whose mesh names
 // its material 1 and its node 3.
 TEST_F(SceneGraphTest, ASecondFileIndexesFromWhatTheGraphHeld)
