@@ -1,5 +1,8 @@
 #include "client/base/KeyboardMapper.h"
 
+#include "engine/render/BitmapFont.h"
+#include "engine/render/FontPool.h"
+
 namespace {
 QStringList numbered(const QString &prefix, int first, int last)
 {
@@ -78,4 +81,15 @@ bool KeyboardMapper::isMappable(int key) const
 bool KeyboardMapper::isUnknownKeyName(const QString &text) const
 {
     return text == QLatin1String("?");
+}
+
+bool KeyboardMapper::isUnprintableText(const QString &text) const
+{
+    if (text.isEmpty() || isUnknownKeyName(text))
+        return false;
+    const int code = text.at(0).unicode();
+    if (code == 0)
+        return true;
+    const BitmapFont *font = FontPool::instance()->get("default");
+    return !font || !font->hasGlyph(code);
 }

@@ -18,6 +18,9 @@ public:
     int keyFromName(const QString &name, bool *ok = nullptr) const;
     bool isMappable(int key) const;
     bool isUnknownKeyName(const QString &text) const;
+    // A key event's text the "default" font cannot show: it starts with NUL or
+    // with a character the font has no glyph for (all of them without the font).
+    bool isUnprintableText(const QString &text) const;
 
 private:
     KeyboardMapper();

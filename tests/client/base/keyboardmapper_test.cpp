@@ -86,3 +86,15 @@ TEST(KeyboardMapper, OnlyAQuestionMarkIsTheUnknownKeyName)
     for (const Case &c : cases)
         EXPECT_EQ(KeyboardMapper::instance()->isUnknownKeyName(c.text), c.unknown) << qPrintable(c.text);
 }
+
+TEST(KeyboardMapper, WithoutADefaultFontEveryTextButTheUnknownNameIsUnprintable)
+{
+    struct Case { QString text; bool unprintable; };
+    const Case cases[] = {
+        {"", false}, {"?", false}, {"a", true}, {"\r", true}, {QString(QChar(0)), true},
+        {QString::fromUtf8("\xc3\xa9"), true}, {"?a", true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(KeyboardMapper::instance()->isUnprintableText(c.text), c.unprintable)
+            << qPrintable(c.text);
+}
