@@ -7,6 +7,13 @@
 #include <cstring>
 #include <memory>
 
+// Libraries stay loaded until the process ends, so that the leak checker can
+// name the GL driver's leaks by library instead of an unloaded module.
+extern "C" int dlclose(void *)
+{
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     bool listing = false;

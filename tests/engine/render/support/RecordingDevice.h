@@ -1,7 +1,8 @@
 #pragma once
 
 // Test support of the render engine, CMake target engine_render_support (link
-// it from any engine test): a render device without GL and a settable clock.
+// it from any engine test): a render device without GL, a settable clock
+// (FakeClock.h) and a collector of Qt messages (MessageCapture.h).
 
 #include "engine/render/RenderDevice.h"
 

@@ -1,0 +1,473 @@
+#include "engine/render/GLDevice.h"
+
+#include "engine/core/FileStream.h"
+#include "engine/render/GLExtensions.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+using Words = std::vector<unsigned int>;
+
+// Per-channel mean of four pixels, truncated.
+unsigned int mean4(unsigned int a, unsigned int b, unsigned int c, unsigned int d)
+{
+    unsigned int result = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const unsigned int sum = ((a >> shift) & 0xff) + ((b >> shift) & 0xff) + ((c >> shift) & 0xff) + ((d >> shift) & 0xff);
+        result |= (sum >> 2) << shift;
+    }
+    return result;
+}
+
+// The next mip level in place: row 2r and the row below it (row 2r itself when
+// the new level has one row); a level without rows keeps the leading pixels.
+void halve(Words &pixels, int width, int height)
+{
+    const int newWidth = width >> 1;
+    const int newHeight = height >> 1;
+    for (int r = 0; r < newHeight; ++r) {
+        const unsigned int *upper = &pixels[size_t(2 * r) * width];
+        const unsigned int *lower = newHeight > 1 ? upper + width : upper;
+        for (int c = 0; c < newWidth; ++c)
+            pixels[size_t(r) * newWidth + c] = mean4(upper[2 * c], upper[2 * c + 1], lower[2 * c], lower[2 * c + 1]);
+    }
+}
+
+void uploadLevel(int level, int width, int height, const Words &pixels)
+{
+    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, std::max(width, 1), std::max(height, 1), 0, GL_BGRA,
+                 GL_UNSIGNED_BYTE, pixels.data());
+}
+
+bool readWholeFile(const char *file, std::vector<char> *text)
+{
+    FileStream stream;
+    if (!stream.open(file))
+        return false;
+    text->resize(size_t(std::max(stream.size(), 0)));
+    if (!text->empty())
+        stream.read(text->data(), int(text->size()));
+    stream.close();
+    return true;
+}
+
+QByteArray infoLog(GLhandleARB object)
+{
+    GLint length = 0;
+    GLExtensions::glGetObjectParameterivARB(object, GL_OBJECT_INFO_LOG_LENGTH_ARB, &length);
+    if (length <= 1)
+        return QByteArray();
+    QByteArray log(length, '\0');
+    GLExtensions::glGetInfoLogARB(object, length, nullptr, log.data());
+    log.truncate(int(qstrlen(log.constData())));
+    return log;
+}
+
+} // namespace
+
+GLDevice::GLDevice()
+    : m_viewport{0, 0, 0, 0}
+{
+}
+
+bool GLDevice::init()
+{
+    if (!GLExtensions::fetch()) {
+        qDebug("required extensions not available!");
+        return false;
+    }
+    printLimits();
+    setDefaultState();
+    m_initialized = true;
+    return true;
+}
+
+void GLDevice::printLimits() const
+{
+    GLint units = 0, vertexUnits = 0, combinedUnits = 0, size = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_UNITS_ARB, &units);
+    glGetIntegerv(GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS_ARB, &vertexUnits);
+    glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS_ARB, &combinedUnits);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+    qDebug("max texture units: %d ", units);
+    qDebug("vertex texture units: %d ", vertexUnits);
+    qDebug("combined texture units: %d ", combinedUnits);
+    qDebug("max texture size: %d ", size);
+}
+
+void GLDevice::setDefaultState() const
+{
+    glClearColor(0, 0, 0, 0);
+    glColor4f(1, 1, 1, 1);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glClearDepth(1.0);
+    glClearStencil(128);
+    glEnable(GL_CULL_FACE);
+    GLExtensions::glActiveTextureARB(GL_TEXTURE0_ARB);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glShadeModel(GL_SMOOTH);
+    glDisable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.001f);
+    glLineWidth(1.0f);
+}
+
+void GLDevice::clear()
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+void GLDevice::resize(int width, int height)
+{
+    m_width = width;
+    m_height = height;
+    int x, y, w, h;
+    letterbox(width, height, &x, &y, &w, &h);
+    setViewport(x, y, w, h);
+}
+
+void GLDevice::setViewport(int x, int y, int w, int h)
+{
+    m_viewport[0] = x;
+    m_viewport[1] = y;
+    m_viewport[2] = w;
+    m_viewport[3] = h;
+    glViewport(x, y, w, h);
+}
+
+void GLDevice::viewport(int *x, int *y, int *w, int *h) const
+{
+    if (x)
+        *x = m_viewport[0];
+    if (y)
+        *y = m_viewport[1];
+    if (w)
+        *w = m_viewport[2];
+    if (h)
+        *h = m_viewport[3];
+}
+
+void GLDevice::mapToVirtual(int *x, int *y, int virtualWidth, int virtualHeight) const
+{
+    mapThroughViewport(x, y, virtualWidth, virtualHeight, m_viewport);
+}
+
+void GLDevice::setFrustum(float f, float aspect, float nearPlane, float farPlane)
+{
+    const float top = nearPlane * f;
+    const float bottom = -nearPlane * f;
+    const float right = top * aspect;
+    const float left = bottom * aspect;
+    glFrustum(left, right, bottom, top, nearPlane, farPlane);
+}
+
+void GLDevice::setProjection(const Matrix &view, float f, float nearPlane, float farPlane, bool perspective)
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    if (perspective) {
+        setFrustum(f, float(m_viewport[2]) / float(m_viewport[3]), nearPlane, farPlane);
+    } else {
+        const float halfWidth = 2.8f / f;
+        const float halfHeight = halfWidth * 9.0f * 0.0625f;
+        glOrtho(-halfWidth, halfWidth, -halfHeight, halfHeight, nearPlane, farPlane);
+    }
+    glMultMatrixf(view.m);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void GLDevice::pushMatrix(const Matrix &m)
+{
+    glPushMatrix();
+    glLoadMatrixf(m.m);
+}
+
+void GLDevice::popMatrix()
+{
+    glPopMatrix();
+}
+
+int GLDevice::genBuffer()
+{
+    GLuint id = 0;
+    GLExtensions::glGenBuffersARB(1, &id);
+    return int(id);
+}
+
+void GLDevice::deleteBuffer(int id)
+{
+    const GLuint name = GLuint(id);
+    GLExtensions::glDeleteBuffersARB(1, &name);
+}
+
+void GLDevice::allocateBuffer(unsigned int target, int id, int bytes, bool dynamic)
+{
+    GLExtensions::glBindBufferARB(target, GLuint(id));
+    GLExtensions::glBufferDataARB(target, bytes, nullptr, dynamic ? GL_DYNAMIC_DRAW_ARB : GL_STATIC_DRAW_ARB);
+}
+
+int GLDevice::createVertexBuffer(int bytes, bool dynamic)
+{
+    const int id = genBuffer();
+    allocateVertexBuffer(id, bytes, dynamic);
+    return id;
+}
+
+void GLDevice::allocateVertexBuffer(int id, int bytes, bool dynamic)
+{
+    allocateBuffer(GL_ARRAY_BUFFER_ARB, id, bytes, dynamic);
+}
+
+void *GLDevice::mapVertexBuffer(int id, int)
+{
+    GLExtensions::glBindBufferARB(GL_ARRAY_BUFFER_ARB, GLuint(id));
+    return GLExtensions::glMapBufferARB(GL_ARRAY_BUFFER_ARB, GL_WRITE_ONLY_ARB);
+}
+
+void GLDevice::unmapVertexBuffer(int)
+{
+    GLExtensions::glUnmapBufferARB(GL_ARRAY_BUFFER_ARB);
+}
+
+int GLDevice::createIndexBuffer(int bytes, bool dynamic)
+{
+    const int id = genBuffer();
+    allocateIndexBuffer(id, bytes, dynamic);
+    return id;
+}
+
+void GLDevice::allocateIndexBuffer(int id, int bytes, bool dynamic)
+{
+    allocateBuffer(GL_ELEMENT_ARRAY_BUFFER_ARB, id, bytes, dynamic);
+}
+
+void *GLDevice::mapIndexBuffer(int id, int)
+{
+    GLExtensions::glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, GLuint(id));
+    return GLExtensions::glMapBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, GL_WRITE_ONLY_ARB);
+}
+
+void GLDevice::unmapIndexBuffer(int id)
+{
+    GLExtensions::glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, GLuint(id));
+    GLExtensions::glUnmapBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB);
+}
+
+void GLDevice::setCulling(bool enabled)
+{
+    if (enabled)
+        glEnable(GL_CULL_FACE);
+    else
+        glDisable(GL_CULL_FACE);
+}
+
+void GLDevice::setMaterial(const Vector &ambient, const Vector &diffuse, const Vector &specular, float shininess)
+{
+    const GLfloat a[4] = {ambient.x, ambient.y, ambient.z, 1.0f};
+    const GLfloat d[4] = {diffuse.x, diffuse.y, diffuse.z, 1.0f};
+    const GLfloat s[4] = {specular.x, specular.y, specular.z, 1.0f};
+    glMaterialfv(GL_FRONT, GL_AMBIENT, a);
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, d);
+    glMaterialfv(GL_FRONT, GL_SPECULAR, s);
+    glMaterialf(GL_FRONT, GL_SHININESS, shininess);
+}
+
+int GLDevice::createTexture(const void *pixels, int width, int height, int flags)
+{
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    uploadTexture(pixels, width, height, flags);
+    return int(id);
+}
+
+void GLDevice::deleteTexture(int id)
+{
+    const GLuint name = GLuint(id);
+    glDeleteTextures(1, &name);
+}
+
+void GLDevice::uploadTexture(const void *pixels, int width, int height, int flags)
+{
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, (flags & TextureLinear) ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, (flags & TextureMipmaps) ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    const GLint wrap = (flags & TextureClamp) ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    // A side of 0 still uploads 1 x 1 (or 1 x n): the missing words are transparent.
+    Words work(size_t(std::max(width, 1)) * size_t(std::max(height, 1)), 0u);
+    if (pixels)
+        std::copy_n(static_cast<const unsigned int *>(pixels), size_t(width) * height, work.begin());
+    uploadLevel(0, width, height, work);
+    if (!(flags & TextureMipmaps))
+        return;
+    for (int level = 1;; ++level) {
+        const int newWidth = width >> 1;
+        const int newHeight = height >> 1;
+        if (newWidth == 0 && newHeight == 0)
+            break;
+        halve(work, width, height);
+        uploadLevel(level, newWidth, newHeight, work);
+        width = newWidth;
+        height = newHeight;
+    }
+}
+
+int GLDevice::create1DTexture(const void *pixels, int width, int flags)
+{
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_1D, id);
+    glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, (flags & TextureLinear) ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, (flags & TextureMipmaps) ? GL_NEAREST : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    Words work(size_t(std::max(width, 1)), 0u);
+    if (pixels && width > 0)
+        std::copy_n(static_cast<const unsigned int *>(pixels), size_t(width), work.begin());
+    glTexImage1D(GL_TEXTURE_1D, 0, GL_RGBA, std::max(width, 1), 0, GL_BGRA, GL_UNSIGNED_BYTE, work.data());
+    return int(id);
+}
+
+int GLDevice::attachStage(unsigned int program, unsigned int type, const char *file)
+{
+    std::vector<char> text;
+    if (!readWholeFile(file, &text))
+        return 0;
+    const GLhandleARB shader = GLExtensions::glCreateShaderObjectARB(type);
+    const GLcharARB *source = text.empty() ? "" : text.data();
+    const GLint length = GLint(text.size());
+    GLExtensions::glShaderSourceARB(shader, 1, &source, &length);
+    GLExtensions::glCompileShaderARB(shader);
+    GLint status = 0;
+    GLExtensions::glGetObjectParameterivARB(shader, GL_OBJECT_COMPILE_STATUS_ARB, &status);
+    const QByteArray log = infoLog(shader);
+    if (!log.isEmpty())
+        qDebug("shader compile error in %s:\n%s\n", file, log.constData());
+    if (status != 1) {
+        GLExtensions::deleteObject(shader);
+        return -1;
+    }
+    GLExtensions::glAttachObjectARB(program, shader);
+    return int(shader);
+}
+
+bool GLDevice::linked(unsigned int program, const char *vertexFile, const char *fragmentFile) const
+{
+    GLint status = 0;
+    GLExtensions::glGetObjectParameterivARB(program, GL_OBJECT_LINK_STATUS_ARB, &status);
+    if (status == 1)
+        return true;
+    qDebug("shader link error in %s, %s:\n%s\n", vertexFile, fragmentFile, infoLog(program).constData());
+    return false;
+}
+
+void GLDevice::discardProgram(unsigned int program, const unsigned int *shaders, int count)
+{
+    for (int i = 0; i < count; ++i)
+        GLExtensions::deleteObject(shaders[i]);
+    GLExtensions::deleteObject(program);
+    // The previous program must not receive the caller's uniform writes.
+    useShader(0);
+}
+
+int GLDevice::loadShader(const char *vertexFile, const char *fragmentFile)
+{
+    const GLhandleARB program = GLExtensions::glCreateProgramObjectARB();
+    unsigned int shaders[2] = {0, 0};
+    const char *files[2] = {vertexFile, fragmentFile};
+    const GLenum types[2] = {GL_VERTEX_SHADER_ARB, GL_FRAGMENT_SHADER_ARB};
+    bool missing = false;
+    for (int i = 0; i < 2; ++i) {
+        const int shader = attachStage(program, types[i], files[i]);
+        if (shader < 0) {
+            discardProgram(program, shaders, i);
+            return 0;
+        }
+        missing = missing || shader == 0;
+        shaders[i] = unsigned(shader);
+    }
+    if (missing)
+        qDebug("shader file not found!");
+    GLExtensions::glLinkProgramARB(program);
+    if (!linked(program, vertexFile, fragmentFile)) {
+        discardProgram(program, shaders, 2);
+        return 0;
+    }
+    // Attached shaders live as long as the program does.
+    for (unsigned int shader : shaders)
+        GLExtensions::deleteObject(shader);
+    useShader(int(program));
+    return int(program);
+}
+
+void GLDevice::useShader(int program)
+{
+    if (program == m_currentProgram)
+        return;
+    m_currentProgram = program;
+    GLExtensions::glUseProgramObjectARB(GLhandleARB(program));
+}
+
+int GLDevice::uniformLocation(const char *name)
+{
+    const GLint location = GLExtensions::glGetUniformLocationARB(GLhandleARB(m_currentProgram), name);
+    const GLenum error = glGetError();
+    if (error != GL_NO_ERROR)
+        qDebug("fail [%d]: get '%s' in shader %d ", int(error), name, m_currentProgram);
+    return location;
+}
+
+void GLDevice::setUniform1i(int location, int value)
+{
+    GLExtensions::glUniform1iARB(location, value);
+}
+
+void GLDevice::setUniform1f(int location, float value)
+{
+    GLExtensions::glUniform1fARB(location, value);
+}
+
+void GLDevice::setUniformMatrixArray(int location, const Matrix *m, int count)
+{
+    // Matrices are objects, not a packed float array.
+    std::vector<GLfloat> packed(size_t(std::max(count, 0)) * 16);
+    for (int i = 0; i < count; ++i)
+        std::copy_n(m[i].m, 16, packed.begin() + size_t(i) * 16);
+    GLExtensions::glUniformMatrix4fvARB(location, count, GL_FALSE, packed.data());
+}
+
+void GLDevice::setUniformMatrix(int location, const Matrix &m)
+{
+    GLExtensions::glUniformMatrix4fvARB(location, 1, GL_FALSE, m.m);
+}
+
+void GLDevice::setUniform4(int location, const Quat &v)
+{
+    GLExtensions::glUniform4fARB(location, v.x, v.y, v.z, v.w);
+}
+
+void GLDevice::setUniform2(int location, const UV &v)
+{
+    GLExtensions::glUniform2fARB(location, v.u, v.v);
+}
+
+void GLDevice::setUniform3(int location, const Vector &v)
+{
+    GLExtensions::glUniform3fARB(location, v.x, v.y, v.z);
+}
+
+void GLDevice::setUniform1fv(int location, const float *values, int count)
+{
+    GLExtensions::glUniform1fvARB(location, count, values);
+}
