@@ -194,6 +194,52 @@ TEST_F(GLDeviceTest, TextureFlagsChooseFiltersAndWrapping)
     }
 }
 
+TEST_F(GLDeviceTest, OneDimensionalTexturesClampAndTakeTheirFiltersFromTheFlags)
+{
+    const unsigned int pixels[3] = {0xff0000ffu, 0x8000ff00u, 0x40ff0000u};
+    struct Case {
+        int flags;
+        GLint min, mag;
+    };
+    const Case cases[] = {
+        {0, GL_NEAREST, GL_LINEAR},
+        {TextureLinear, GL_LINEAR, GL_LINEAR},
+        {TextureMipmaps, GL_NEAREST, GL_NEAREST},
+    };
+    for (const Case &c : cases) {
+        const int texture = device->create1DTexture(pixels, 3, c.flags);
+        GLint min = 0, mag = 0, wrap = 0, width = 0;
+        glGetTexParameteriv(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, &min);
+        glGetTexParameteriv(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, &mag);
+        glGetTexParameteriv(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S, &wrap);
+        glGetTexLevelParameteriv(GL_TEXTURE_1D, 0, GL_TEXTURE_WIDTH, &width);
+        unsigned int back[3] = {};
+        glGetTexImage(GL_TEXTURE_1D, 0, GL_BGRA, GL_UNSIGNED_BYTE, back);
+        EXPECT_EQ(min, c.min) << c.flags;
+        EXPECT_EQ(mag, c.mag) << c.flags;
+        EXPECT_EQ(wrap, GL_CLAMP_TO_EDGE) << c.flags;
+        EXPECT_EQ(width, 3) << c.flags;
+        EXPECT_EQ(back[1], pixels[1]) << c.flags;
+        EXPECT_EQ(back[2], pixels[2]) << c.flags;
+        glBindTexture(GL_TEXTURE_1D, 0);
+        device->deleteTexture(texture);
+    }
+}
+
+TEST_F(GLDeviceTest, CullingAndClearReachGL)
+{
+    device->setCulling(false);
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+    device->setCulling(true);
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    device->clear();
+    glClearColor(0, 0, 0, 0);
+    const QImage picture = readPixels(0, 0, 4, 4);
+    EXPECT_EQ(picture.pixel(2, 2), qRgba(0, 255, 0, 255));
+}
+
 int useProgramCalls = 0;
 PFNGLUSEPROGRAMOBJECTARBPROC realUseProgram = nullptr;
 
