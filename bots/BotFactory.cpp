@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QTextStream>
-#include <QTime>
 
 namespace {
 
@@ -110,7 +109,7 @@ BotClient *BotFactory::createBot()
     bot->setPlayerInfos(client->getPlayerInfos(), client->getMutex());
 
     const QStringList names = readNicknames();
-    Random::seed(static_cast<quint32>(QTime::currentTime().msecsSinceStartOfDay()));
+    Random::seedFromTime();
     const QString nick = pickNickname(names);
 
     client->setBot(bot);

@@ -12,7 +12,6 @@
 #include "server/world/MapItem.h"
 
 #include <QMutexLocker>
-#include <QTime>
 #include <QtDebug>
 
 #include <algorithm>
@@ -53,7 +52,7 @@ ProtoBot::ProtoBot()
     : Bot(nullptr)
     , steps{QPoint(0, -1), QPoint(0, 1), QPoint(-1, 0), QPoint(1, 0)}
 {
-    Random::seed(static_cast<quint32>(QTime::currentTime().msecsSinceStartOfDay()));
+    Random::seedFromTime();
     extraPathFactor = Random::next() % 3 + 2;
     stonePathFactor = Random::next() % 3 + 2;
 }

@@ -109,13 +109,15 @@ int main(int argc, char **argv)
     const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("small, medium or large."), QStringLiteral("size"), QStringLiteral("large"));
     const QCommandLineOption botsOption(QStringLiteral("bots"), QStringLiteral("Computer players per game."), QStringLiteral("n"), QStringLiteral("9"));
     const QCommandLineOption durationOption(QStringLiteral("duration"), QStringLiteral("Time limit of a round in seconds."), QStringLiteral("s"), QStringLiteral("180"));
-    const QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Seed of the first round."), QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Seed of the whole match; without it the clock seeds."), QStringLiteral("n"));
     parser.addOptions({roundsOption, gamesOption, sizeOption, botsOption, durationOption, seedOption});
     parser.process(app);
     const int games = std::max(1, parser.value(gamesOption).toInt());
     const int rounds = (parser.value(roundsOption).toInt() + games - 1) / games;
     const int botCount = parser.value(botsOption).toInt();
-    quint32 seed = parser.value(seedOption).toUInt();
+    // Seeded once, before the computer players draw their tuning: nothing reseeds it from the clock.
+    if (parser.isSet(seedOption))
+        Random::fixSeed(parser.value(seedOption).toUInt());
 
     QTemporaryDir settingsDirectory;
     const QString settings = settingsDirectory.filePath(QStringLiteral("server.ini"));
@@ -166,8 +168,6 @@ int main(int argc, char **argv)
             while (table.printed < table.tally->finishedRounds()) {
                 printRound(++printed, table.tally->rounds().at(table.printed++));
                 std::fflush(stdout);
-                // Each round plays with a seed of its own for the bots' choices.
-                Random::seed(++seed);
             }
             over = over && table.tally->isMatchOver();
         }
@@ -175,7 +175,6 @@ int main(int argc, char **argv)
             QCoreApplication::exit(0);
     });
     poll.start(50);
-    Random::seed(seed);
     for (Table &table : tables) {
         StartGameRequestPacket start(table.gameId);
         table.owner->send(start);

@@ -1,5 +1,6 @@
-// What framing costs per game tick: the server writes every queued packet
-// to every connection, and each receiver takes the frames apart again.
+// What framing costs per game tick: the server makes every packet it
+// queues, frames it and writes it to every connection of the game, and each
+// receiver takes the frames apart again.
 #include "server/protocol/FrameReader.h"
 #include "server/protocol/GameInformation.h"
 #include "server/protocol/ListGamesResponsePacket.h"
@@ -7,10 +8,99 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
 #include <memory>
+#include <vector>
 
 namespace {
 
+constexpr int Connections = 10;
+// Packets between two flushes of every connection to the kernel: about a
+// busy tick's worth.
+constexpr int PacketsPerFlush = 50;
+
+// The server's ends of ten loopback connections; the peers read everything
+// on a thread of their own.
+class Connected
+{
+public:
+    Connected()
+    {
+        listener.listen(QHostAddress::LocalHost);
+        readers.start();
+        for (int i = 0; i < Connections; ++i) {
+            auto *peer = new QTcpSocket;
+            peer->connectToHost(QHostAddress::LocalHost, listener.serverPort());
+            peer->waitForConnected();
+            listener.waitForNewConnection(1000);
+            ends.push_back(listener.nextPendingConnection());
+            peer->moveToThread(&readers);
+            QObject::connect(peer, &QTcpSocket::readyRead, peer, [peer] { peer->readAll(); });
+            QObject::connect(&readers, &QThread::finished, peer, &QObject::deleteLater);
+        }
+    }
+
+    ~Connected()
+    {
+        readers.quit();
+        readers.wait();
+    }
+
+    void flush()
+    {
+        for (QTcpSocket *end : ends)
+            end->flush();
+    }
+
+    QTcpServer listener;
+    QThread readers;
+    std::vector<QTcpSocket *> ends;
+};
+
+PositionPacket *newPosition()
+{
+    return new PositionPacket(3, 9, 1.5f, 2.25f, 90.0f, 0.125f, -0.0625f, 4.5f, 0.375f);
+}
+
+// As the game pays for each packet it queues: made on the heap (with its
+// time stamp), framed, deleted.
+void makeSerializeDelete(benchmark::State &state)
+{
+    for (auto _ : state) {
+        std::unique_ptr<PositionPacket> position(newPosition());
+        position->serialize();
+        benchmark::DoNotOptimize(position->constData());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(makeSerializeDelete);
+
+// The whole way of one packet of a tick: made, framed, written to every
+// connection of a ten-player game, deleted; the connections are flushed
+// once per tick's worth of packets.
+void writeToEveryConnection(benchmark::State &state)
+{
+    Connected connected;
+    int sinceFlush = 0;
+    for (auto _ : state) {
+        std::unique_ptr<PositionPacket> position(newPosition());
+        position->serialize();
+        for (QTcpSocket *end : connected.ends)
+            end->write(*position);
+        if (++sinceFlush == PacketsPerFlush) {
+            connected.flush();
+            sinceFlush = 0;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(writeToEveryConnection);
+
+// Beside it, one packet framed again and again in its own reused buffer.
 void serializePositions(benchmark::State &state)
 {
     PositionPacket position(3, 9, 1.5f, 2.25f, 90.0f, 0.125f, -0.0625f, 4.5f, 0.375f);
@@ -58,4 +148,11 @@ BENCHMARK(readGamesList)->Arg(50);
 
 }
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,6 +1,7 @@
 #include "server/common/Random.h"
 
 #include <QDateTime>
+#include <QTime>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRandomGenerator>
@@ -11,6 +12,7 @@ struct SharedGenerator
 {
     QMutex mutex;
     QRandomGenerator generator{static_cast<quint32>(QDateTime::currentMSecsSinceEpoch())};
+    bool fixed = false;
 };
 
 SharedGenerator &shared()
@@ -28,9 +30,20 @@ void Random::seed(quint32 value)
     s.generator.seed(value);
 }
 
+void Random::fixSeed(quint32 value)
+{
+    SharedGenerator &s = shared();
+    QMutexLocker lock(&s.mutex);
+    s.generator.seed(value);
+    s.fixed = true;
+}
+
 void Random::seedFromTime()
 {
-    seed(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch()));
+    SharedGenerator &s = shared();
+    QMutexLocker lock(&s.mutex);
+    if (!s.fixed)
+        s.generator.seed(static_cast<quint32>(QTime::currentTime().msecsSinceStartOfDay()));
 }
 
 int Random::next()

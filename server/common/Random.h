@@ -11,6 +11,10 @@ public:
     static constexpr int Max = 0x7fffffff;
 
     static void seed(quint32 value);
+    // Seeds for good: later seeds from the clock leave the sequence alone,
+    // so that a seeded run draws the same numbers again.
+    static void fixSeed(quint32 value);
+    // Seeds from the milliseconds of the time of day, unless a seed is fixed.
     static void seedFromTime();
 
     // A number in 0..Max, like the classic rand().

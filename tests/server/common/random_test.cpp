@@ -37,3 +37,19 @@ TEST(Random, ValuesStayInRange)
     EXPECT_EQ(Random::bounded(0), 0);
     EXPECT_EQ(Random::bounded(-3), 0);
 }
+
+// A fixed seed is for the rest of the process, so this test runs last in its own executable.
+TEST(RandomFixed, SeedsFromTheClockLeaveAFixedSequenceAlone)
+{
+    Random::fixSeed(99);
+    std::vector<int> fixed;
+    for (int i = 0; i < 8; ++i) {
+        Random::seedFromTime();
+        fixed.push_back(Random::next());
+    }
+    Random::seed(99);
+    std::vector<int> plain;
+    for (int i = 0; i < 8; ++i)
+        plain.push_back(Random::next());
+    EXPECT_EQ(fixed, plain);
+}
