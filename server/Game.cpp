@@ -67,6 +67,7 @@ Game::Game(int gameId, const ServerSettings &settings, const GameTimings &gameTi
       nextRoundTimer(singleShot(this, gameTimings.nextRoundDelay))
 {
     qDebug("Game::Game: initializing");
+    outgoing.open(QIODevice::WriteOnly);
     BombMapItem::setFuseTime(settings.tickCount);
     centreDirections = {Constants::DirectionUp};
     armDirections = {Constants::DirectionUp, Constants::DirectionDown, Constants::DirectionLeft,
@@ -94,7 +95,6 @@ Game::~Game()
     qDebug("Game::~Game");
     deleteSlidingBombs();
     delete map;
-    qDeleteAll(outgoing);
 }
 
 void Game::initialize()
@@ -125,6 +125,7 @@ void Game::createMap()
                            createData.isExtraKickEnabled(), createData.isExtraSkullsEnabled());
     map = setup.createMap();
     blastTimers = QVector<int>(map->getWidth() * map->getHeight(), 0);
+    debrisCells.clear();
 }
 
 bool Game::addPlayer(Player *player, QTcpSocket *connection)
@@ -322,9 +323,17 @@ void Game::setState(Constants::GameState value)
     emit stateChanged(state);
 }
 
+// Framed at once: every packet copies what it carries when it is made.
 void Game::addOutgoingPacket(Packet *packet)
 {
-    outgoing.append(packet);
+    packet->appendTo(outgoing);
+    delete packet;
+}
+
+void Game::addOutgoingPackets(const QList<Packet *> &packets)
+{
+    for (Packet *packet : packets)
+        addOutgoingPacket(packet);
 }
 
 int Game::getSkipPositions() const
@@ -334,6 +343,7 @@ int Game::getSkipPositions() const
 
 void Game::update()
 {
+    const Packet::TimeHold tickTime;
     movePlayers();
     if (state == Constants::GameRunning) {
         collectExtras();
@@ -346,17 +356,12 @@ void Game::update()
 
 void Game::sendOutgoingPackets()
 {
-    if (outgoing.isEmpty())
+    if (outgoingFrames.isEmpty())
         return;
-    QByteArray frames;
-    for (Packet *packet : std::as_const(outgoing)) {
-        packet->serialize();
-        frames.append(*packet);
-    }
-    for (QTcpSocket *connection : playersByConnection.keys())
-        Server::writeTo(connection, frames);
-    qDeleteAll(outgoing);
-    outgoing.clear();
+    for (auto it = playersByConnection.cbegin(); it != playersByConnection.cend(); ++it)
+        Server::writeTo(it.key(), outgoingFrames);
+    outgoingFrames.resize(0);
+    outgoing.seek(0);
 }
 
 void Game::writeAtOnce(QTcpSocket *connection, Packet &packet)
@@ -423,11 +428,12 @@ void Game::prepareGame()
     finishTimer->stop();
     nextRoundTimer->stop();
     countdownTimer->stop();
-    outgoing.append(map->mapItemRemovedPackets());
+    const Packet::TimeHold preparationTime;
+    addOutgoingPackets(map->mapItemRemovedPackets());
     createMap();
     resetPlayers();
     sendStartPositions();
-    outgoing.append(map->mapItemCreatedPackets());
+    addOutgoingPackets(map->mapItemCreatedPackets());
     if (skipCountdown) {
         startGame();
         return;
@@ -614,7 +620,7 @@ void Game::movePlayers()
 {
     if (!positionsActive)
         return;
-    for (Player *player : playersByConnection.values())
+    for (Player *player : std::as_const(playersByConnection))
         collisionDetection->movePlayer(player);
 }
 
@@ -642,13 +648,17 @@ void Game::playerIdle(qint8 directions, Player *player)
 
 void Game::updateBlastTimers()
 {
-    for (int &timer : blastTimers)
+    for (int i = debrisCells.size() - 1; i >= 0; --i) {
+        int &timer = blastTimers[debrisCells[i]];
         timer = std::max(0, timer - TickInterval);
+        if (timer == 0)
+            debrisCells.remove(i);
+    }
 }
 
 void Game::layBombs()
 {
-    for (Player *player : playersByConnection.values()) {
+    for (Player *player : std::as_const(playersByConnection)) {
         if (!player->isBombRequested())
             continue;
         layBomb(player);
@@ -673,6 +683,7 @@ void Game::layBomb(Player *player)
 
 void Game::bombExploded(BombMapItem *bomb, bool)
 {
+    const Packet::TimeHold explosionTime;
     explode(bomb);
 }
 
@@ -711,7 +722,7 @@ void Game::explode(BombMapItem *bomb)
     if (map->getItem(bx, by) == bomb)
         map->setItem(bx, by, nullptr);
     bomb->deleteLater();
-    outgoing.append(destruction);
+    addOutgoingPackets(destruction);
 }
 
 // Runs the flames out from the bomb, cell by cell in direction order up,
@@ -749,7 +760,7 @@ bool Game::killPlayers(BombMapItem *bomb, int direction, int x, int y)
     bool killed = false;
     const int owner = bomb->getOwner();
     const int chainOwner = bomb->getChainOwner();
-    for (Player *victim : playersById.values()) {
+    for (Player *victim : std::as_const(playersById)) {
         if (int(std::floor(victim->getX())) != x || int(std::floor(victim->getY())) != y || victim->isDead()
             || victim->isInvulnerable())
             continue;
@@ -806,7 +817,10 @@ void Game::removeDestroyedItems()
             map->setItem(item->getX(), item->getY(), nullptr);
         if (item->getType() != MapItem::Stone)
             continue;
-        blastTimers[item->getX() + item->getY() * map->getWidth()] = DebrisTime;
+        const int cell = item->getX() + item->getY() * map->getWidth();
+        if (blastTimers[cell] == 0)
+            debrisCells.append(cell);
+        blastTimers[cell] = DebrisTime;
         auto *stone = static_cast<StoneMapItem *>(item);
         if (ExtraMapItem *extra = stone->getExtra()) {
             stone->setExtra(nullptr);
@@ -840,7 +854,7 @@ void Game::turnVictim(int direction, Player *player, int x, int y)
 
 void Game::collectExtras()
 {
-    for (Player *player : playersByConnection.values()) {
+    for (Player *player : std::as_const(playersByConnection)) {
         MapItem *item = map->getItem(int(std::floor(player->getX())), int(std::floor(player->getY())));
         if (item && item->getType() == MapItem::Extra)
             collectExtra(player, static_cast<ExtraMapItem *>(item));
@@ -918,10 +932,10 @@ void Game::spreadDiseases()
 {
     if (!createData.isExtraSkullsEnabled())
         return;
-    for (Player *ill : playersById.values()) {
+    for (Player *ill : std::as_const(playersById)) {
         if (!ill->hasDisease() || ill->isDead())
             continue;
-        for (Player *healthy : playersById.values()) {
+        for (Player *healthy : std::as_const(playersById)) {
             if (healthy == ill || healthy->hasDisease() || healthy->isDead())
                 continue;
             if (std::hypot(ill->getX() - healthy->getX(), ill->getY() - healthy->getY()) < 0.3f)

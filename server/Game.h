@@ -8,6 +8,8 @@
 #include "server/protocol/CreateGameData.h"
 #include "server/protocol/GameInformation.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QList>
 #include <QMap>
@@ -99,6 +101,7 @@ private:
     void resetPlayers();
     void sendStartPositions();
     void sendOutgoingPackets();
+    void addOutgoingPackets(const QList<Packet *> &packets);
     void queueListUpdate();
     void relayMessage(QTcpSocket *connection, Packet *packet);
     void processKeys(QTcpSocket *connection, Packet *packet);
@@ -134,7 +137,9 @@ private:
     QTimer *updateTimer;
     QMap<QTcpSocket *, Player *> playersByConnection;
     QMap<qint8, Player *> playersById;
-    QList<Packet *> outgoing;
+    // The frames of every packet queued during the tick, in queue order.
+    QByteArray outgoingFrames;
+    QBuffer outgoing{&outgoingFrames};
     Map *map = nullptr;
     QList<MapItem *> destroyedItems;
     QList<int> centreDirections;
@@ -159,6 +164,8 @@ private:
     CollisionDetection *collisionDetection;
     RoundCounter roundCounter;
     QVector<int> blastTimers;
+    // The cells whose blast timer is running.
+    QVector<int> debrisCells;
     int playersLeft = 0;
     bool positionsActive = false;
     bool onlyBotsNoticeSent = false;

@@ -145,6 +145,7 @@ void Server::data()
         qWarning("Server::data: data from an unknown player %p", static_cast<void *>(connection));
         return;
     }
+    const Packet::TimeHold batchTime;
     FrameReader *reader = readers.value(connection);
     reader->append(connection->readAll());
     while (reader->hasFrame()) {

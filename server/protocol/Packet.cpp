@@ -39,17 +39,38 @@
 #include "server/protocol/StopGameResponsePacket.h"
 #include "server/protocol/TimePacket.h"
 
+#include <QBuffer>
 #include <QDataStream>
 #include <QIODevice>
+#include <QtEndian>
 #include <QMetaType>
 #include <QtDebug>
 
 #include <algorithm>
 
+namespace {
+
+// Reading the time of day consults the time zone each time.
+thread_local int holds = 0;
+thread_local QTime heldTime;
+
+}
+
+Packet::TimeHold::TimeHold()
+{
+    if (holds++ == 0)
+        heldTime = QTime::currentTime();
+}
+
+Packet::TimeHold::~TimeHold()
+{
+    --holds;
+}
+
 Packet::Packet(int type, const QString &name)
     : m_type(type)
     , m_name(name)
-    , m_time(QTime::currentTime())
+    , m_time(holds > 0 ? heldTime : QTime::currentTime())
 {
 }
 
@@ -78,19 +99,28 @@ void Packet::setTime(const QTime &time)
 bool Packet::serialize()
 {
     clear();
-    QDataStream out(this, QIODevice::WriteOnly);
+    QBuffer frame(this);
+    frame.open(QIODevice::WriteOnly);
+    return appendTo(frame);
+}
+
+bool Packet::appendTo(QBuffer &frames) const
+{
+    QDataStream out(&frames);
     out.setVersion(StreamVersion);
+    frames.seek(frames.size());
+    const qint64 start = frames.pos();
     out << qint16(0) << qint8(m_type) << m_time;
     writeBody(out);
-    const qsizetype content = size() - 2;
+    const qint64 content = frames.pos() - start - 2;
     if (content > MaxContentSize) {
         qWarning("Packet::serialize: %s packet of %lld bytes does not fit a frame, not sent",
                  qPrintable(m_name), static_cast<long long>(content));
-        clear();
+        frames.buffer().truncate(start);
+        frames.seek(start);
         return false;
     }
-    out.device()->seek(0);
-    out << qint16(quint16(content));
+    qToBigEndian<quint16>(quint16(content), frames.buffer().data() + start);
     return true;
 }
 

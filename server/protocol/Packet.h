@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTime>
 
+class QBuffer;
 class QDataStream;
 
 // One message of the protocol. The inherited bytes hold the frame made by the
@@ -58,6 +59,19 @@ public:
     static constexpr int HeaderSize = 5;
     static constexpr int MaxContentSize = 0xffff;
 
+    // While one lasts, packets made on its thread take the time of day it
+    // read instead of reading the clock each: once per tick or per batch
+    // received. Nested holds keep the outermost time.
+    class TimeHold
+    {
+    public:
+        TimeHold();
+        ~TimeHold();
+
+        TimeHold(const TimeHold &) = delete;
+        TimeHold &operator=(const TimeHold &) = delete;
+    };
+
     Packet(int type, const QString &name);
     virtual ~Packet();
 
@@ -72,6 +86,9 @@ public:
     // 16-bit length is refused: the bytes stay empty and false is returned,
     // so writing them sends nothing and no receiver falls out of step.
     bool serialize();
+    // Appends the same frame at the end of frames, which must be open for
+    // writing; a refused frame leaves nothing there.
+    bool appendTo(QBuffer &frames) const;
 
     // Builds the packet of one frame's content (type, stamp, body), or null
     // for an unknown type code. The caller owns the packet.

@@ -211,8 +211,10 @@ CollisionDetection::Move CollisionDetection::probeMove(Player *player)
     move.blockedVertical = isBlocked(step.x, step.y, move.keys, true, step.cellX, step.cellY, &vertical);
     move.blockedHorizontal = isBlocked(step.x, step.y, move.keys, false, step.cellX, step.cellY, &horizontal);
     // A kick follows the direction that wins, the one the probe looked in.
-    emit playerKicksBomb(player, vertical, true, winningKeys(move.keys));
-    emit playerKicksBomb(player, horizontal, false, winningKeys(move.keys));
+    if (vertical && vertical->getType() == MapItem::Bomb)
+        emit playerKicksBomb(player, vertical, true, winningKeys(move.keys));
+    if (horizontal && horizontal->getType() == MapItem::Bomb)
+        emit playerKicksBomb(player, horizontal, false, winningKeys(move.keys));
     if (step.inX || step.inY)
         return move;
     move.used = move.keys & ~VerticalKeys;
