@@ -9,28 +9,49 @@ AStarMap::AStarMap(int width, int height)
 
 void AStarMap::buildNodes()
 {
-    nodes = QVector<AStarNode>(getWidth() * getHeight());
-    for (int x = 0; x < getWidth(); ++x) {
-        for (int y = 0; y < getHeight(); ++y) {
-            AStarNode &cell = nodes[x + y * getWidth()];
-            cell.x = x;
-            cell.y = y;
+    if (nodes.size() != getWidth() * getHeight()) {
+        nodes = QVector<AStarNode>(getWidth() * getHeight());
+        for (int x = 0; x < getWidth(); ++x) {
+            for (int y = 0; y < getHeight(); ++y) {
+                AStarNode &cell = nodes[x + y * getWidth()];
+                cell.x = x;
+                cell.y = y;
+            }
         }
     }
     types = cellTypes();
+    beginSearch();
 }
 
 void AStarMap::deleteNodes()
 {
-    nodes.clear();
     types.clear();
+}
+
+void AStarMap::beginSearch()
+{
+    ++generation;
 }
 
 AStarNode *AStarMap::node(int x, int y)
 {
-    if (!isInside(x, y) || nodes.isEmpty())
+    if (!isInside(x, y) || types.isEmpty())
         return nullptr;
-    return &nodes[x + y * getWidth()];
+    return fresh(x + y * getWidth());
+}
+
+AStarNode *AStarMap::fresh(int index)
+{
+    AStarNode &cell = nodes[index];
+    if (cell.generation != generation) {
+        const int x = cell.x;
+        const int y = cell.y;
+        cell = AStarNode();
+        cell.x = x;
+        cell.y = y;
+        cell.generation = generation;
+    }
+    return &cell;
 }
 
 bool AStarMap::walkableType(int type, bool stonesBlock)
@@ -48,16 +69,16 @@ bool AStarMap::isWalkable(int x, int y, bool stonesBlock) const
     return walkableType(item ? item->getType() : -1, stonesBlock);
 }
 
-QList<AStarNode *> AStarMap::neighbours(int x, int y, bool stonesBlock)
+int AStarMap::neighbours(int x, int y, bool stonesBlock, AStarNode *result[MaxNeighbours])
 {
-    QList<AStarNode *> result;
-    if (nodes.isEmpty())
-        return result;
+    if (types.isEmpty())
+        return 0;
+    int count = 0;
     for (int direction : directions()) {
         const QPoint cell = QPoint(x, y) + step(direction);
-        if (isInside(cell.x(), cell.y())
-            && walkableType(types[cell.x() + cell.y() * getWidth()], stonesBlock))
-            result.append(&nodes[cell.x() + cell.y() * getWidth()]);
+        const int index = cell.x() + cell.y() * getWidth();
+        if (isInside(cell.x(), cell.y()) && walkableType(types[index], stonesBlock))
+            result[count++] = fresh(index);
     }
-    return result;
+    return count;
 }

@@ -13,6 +13,8 @@ struct AStarNode
     int h = 0;
     int f = 0;
     State state = Unseen;
+    // The search this node was last made fresh for.
+    unsigned generation = 0;
 };
 
 #endif

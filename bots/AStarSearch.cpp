@@ -71,7 +71,10 @@ void AStarSearch::findPath()
             break;
         }
         current->state = AStarNode::Closed;
-        for (AStarNode *next : map->neighbours(current->x, current->y, true)) {
+        AStarNode *neighbours[AStarMap::MaxNeighbours];
+        const int count = map->neighbours(current->x, current->y, true, neighbours);
+        for (int i = 0; i < count; ++i) {
+            AStarNode *next = neighbours[i];
             if (next->state == AStarNode::Closed)
                 continue;
             const int g = current->g + 1;
@@ -87,7 +90,7 @@ void AStarSearch::findPath()
             open.push({next->f, next->h, order++, next});
         }
     }
-    // The nodes are fresh per search; leave none marked for the caller's next one.
+    // Each search starts from fresh nodes; leave none marked for the caller's next one.
     start = nullptr;
     target = nullptr;
     current = nullptr;

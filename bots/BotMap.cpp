@@ -36,7 +36,19 @@ MapItem *BotMap::getItem(int x, int y) const
 void BotMap::setItem(int x, int y, MapItem *item)
 {
     QMutexLocker lock(&mutex);
+    place(x, y, item);
+}
+
+void BotMap::place(int x, int y, MapItem *item)
+{
+    const int cell = x + y * getWidth();
+    if (isInside(x, y))
+        bombs.remove(cell);
     Map::setItem(x, y, item);
+    if (!item || item->getType() != MapItem::Bomb || Map::getItem(x, y) != item)
+        return;
+    if (auto *bomb = dynamic_cast<BotBombMapItem *>(item))
+        bombs.insert(cell, bomb);
 }
 
 QPoint BotMap::step(int direction)
@@ -70,7 +82,7 @@ void BotMap::removeMapItem(MapItem *item)
         return;
     QMutexLocker lock(&mutex);
     if (Map::getItem(item->getX(), item->getY()) == item)
-        Map::setItem(item->getX(), item->getY(), nullptr);
+        place(item->getX(), item->getY(), nullptr);
 }
 
 bool BotMap::isBlocked(int x, int y) const
@@ -92,18 +104,13 @@ bool BotMap::isPassable(int x, int y) const
 
 QList<BotBombMapItem *> BotMap::bombsOf(int player) const
 {
-    QList<BotBombMapItem *> bombs;
-    for (int y = 0; y < getHeight(); ++y) {
-        for (int x = 0; x < getWidth(); ++x) {
-            MapItem *item = getItem(x, y);
-            if (!item || item->getType() != MapItem::Bomb)
-                continue;
-            auto *bomb = dynamic_cast<BotBombMapItem *>(item);
-            if (bomb && (player == -1 || bomb->getOwner() == player))
-                bombs.append(bomb);
-        }
+    QMutexLocker lock(&mutex);
+    QList<BotBombMapItem *> owned;
+    for (BotBombMapItem *bomb : bombs) {
+        if (player == -1 || bomb->getOwner() == player)
+            owned.append(bomb);
     }
-    return bombs;
+    return owned;
 }
 
 bool BotMap::canLayBomb(int player, int limit) const

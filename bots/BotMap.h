@@ -4,6 +4,7 @@
 #include "server/world/Map.h"
 
 #include <QList>
+#include <QMap>
 #include <QMutex>
 #include <QObject>
 #include <QPoint>
@@ -58,10 +59,14 @@ protected:
     QVector<int> cellTypes() const;
 
 private:
+    // Every grid change goes through here, under the lock.
+    void place(int x, int y, MapItem *item);
     bool isPassable(int x, int y) const;
     void fillReachable(int x, int y);
 
     mutable QMutex mutex;
+    // The bombs on the grid by cell index, which is row-by-row order.
+    QMap<int, BotBombMapItem *> bombs;
     QList<int> directionList;
     QList<int> directionNoneList;
     QList<int> shuffledList;

@@ -278,8 +278,10 @@ void ProtoBot::think()
     // under this lock, so no field is read half-written.
     QMutexLocker lock(playerInfosMutex);
     takeSnapshot();
+    astarMap->buildNodes();
     evaluate();
     addWalkOptions();
+    astarMap->deleteNodes();
     if (options.isEmpty())
         options.append(new BotOption(new BotIdleAction, 0));
 }
@@ -543,7 +545,7 @@ bool ProtoBot::escapeFallback()
 
 QList<QPoint> ProtoBot::pathBetween(const QPoint &from, const QPoint &to)
 {
-    astarMap->buildNodes();
+    astarMap->beginSearch();
     search.setStart(from.x(), from.y());
     search.setTarget(to.x(), to.y());
     search.findPath();
@@ -553,7 +555,6 @@ QList<QPoint> ProtoBot::pathBetween(const QPoint &from, const QPoint &to)
     // Walking order: first step first.
     for (auto it = nodes.crbegin(); it != nodes.crend(); ++it)
         path.append(QPoint((*it)->x, (*it)->y));
-    astarMap->deleteNodes();
     return path;
 }
 
