@@ -7,9 +7,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -41,9 +44,50 @@ ScratchFile &scratch()
     return file;
 }
 
+// The floor for reading the file's bytes: one memcpy of all of them, the
+// best of several, in nanoseconds.
+double memcpyNanoseconds()
+{
+    static const double best = [] {
+        std::vector<char> from(size_t(FileInts) * 4, 1);
+        std::vector<char> to(from.size());
+        double fastest = 1e18;
+        for (int i = 0; i < 20; ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            std::memcpy(to.data(), from.data(), from.size());
+            benchmark::DoNotOptimize(to.data());
+            fastest = std::min(fastest, double(clock.nsecsElapsed()));
+        }
+        return fastest;
+    }();
+    return best;
+}
+
+// Prints how many memcpys of the same bytes one iteration costs.
+void reportRatio(benchmark::State &state, const QElapsedTimer &loop)
+{
+    const double perIteration = double(loop.nsecsElapsed()) / double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["x_memcpy"] = perIteration / memcpyNanoseconds();
+}
+
+void BM_MemcpyBaseline(benchmark::State &state)
+{
+    std::vector<char> from(size_t(FileInts) * 4, 1);
+    std::vector<char> to(from.size());
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::DoNotOptimize(to.data());
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(FileInts) * 4);
+}
+BENCHMARK(BM_MemcpyBaseline)->Unit(benchmark::kMillisecond);
+
 void BM_ReadInts(benchmark::State &state)
 {
     const String path(scratch().path.constData());
+    QElapsedTimer loop;
+    loop.start();
     for (auto _ : state) {
         FileStream stream;
         stream.open(path);
@@ -52,6 +96,7 @@ void BM_ReadInts(benchmark::State &state)
             sum += stream.readInt();
         benchmark::DoNotOptimize(sum);
     }
+    reportRatio(state, loop);
     state.SetBytesProcessed(state.iterations() * int64_t(FileInts) * 4);
 }
 BENCHMARK(BM_ReadInts)->Unit(benchmark::kMillisecond);
@@ -59,6 +104,8 @@ BENCHMARK(BM_ReadInts)->Unit(benchmark::kMillisecond);
 void BM_ReadVectorList(benchmark::State &state)
 {
     const String path(scratch().path.constData());
+    QElapsedTimer loop;
+    loop.start();
     for (auto _ : state) {
         FileStream stream;
         stream.open(path);
@@ -66,6 +113,7 @@ void BM_ReadVectorList(benchmark::State &state)
         list.read(&stream);
         benchmark::DoNotOptimize(list.data());
     }
+    reportRatio(state, loop);
     state.SetBytesProcessed(state.iterations() * int64_t(FileInts) * 4);
 }
 BENCHMARK(BM_ReadVectorList)->Unit(benchmark::kMillisecond);

@@ -179,6 +179,13 @@ __attribute__((noinline)) TickTimes runTick(Game *game)
     return {events * 1e-3, (updated - events) * 1e-3, (flushed - updated) * 1e-3};
 }
 
+// Only the timed ticks pass here, so that an instruction profile can
+// collect them alone (valgrind --tool=callgrind --toggle-collect='*timedTick*').
+__attribute__((noinline)) TickTimes timedTick(Game *game)
+{
+    return runTick(game);
+}
+
 double percentile(std::vector<double> values, int p)
 {
     std::sort(values.begin(), values.end());
@@ -193,19 +200,19 @@ void BM_BusyTick(benchmark::State &state)
     int bombs = 0;
     QElapsedTimer pace;
     pace.start();
-    auto tick = [&] {
+    auto tick = [&](TickTimes (*run)(Game *)) {
         arena.keepEveryoneAlive();
         arena.steer();
         const qint64 wait = Game::TickInterval - pace.elapsed();
         if (wait > 0)
             QThread::msleep(quint64(wait));
         pace.restart();
-        return runTick(arena.game);
+        return run(arena.game);
     };
     for (int i = 0; i < WarmUpTicks; ++i)
-        tick();
+        tick(runTick);
     for (auto _ : state) {
-        const TickTimes times = tick();
+        const TickTimes times = tick(timedTick);
         const double total = times.events + times.update + times.flush;
         state.SetIterationTime(total * 1e-6);
         ticks.push_back(total);
