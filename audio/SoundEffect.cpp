@@ -36,10 +36,7 @@ bool SoundEffect::loadWav(Stream *stream)
     Array<AudioSample *> samples;
     for (int c = 0; c < channels; ++c)
         samples.append(new AudioSample(frames, header.sampleRate));
-    for (int f = 0; f < frames; ++f) {
-        for (int c = 0; c < channels; ++c)
-            samples[c]->data[f] = int16_t(stream->readShort());
-    }
+    readFrames(stream, samples, frames);
     if (frames > 0) {
         for (int c = 0; c < channels; ++c)
             samples[c]->data[frames] = samples[c]->data[frames - 1];
@@ -49,6 +46,25 @@ bool SoundEffect::loadWav(Stream *stream)
     m_samples = samples;
     m_fileName = stream->name();
     return true;
+}
+
+void SoundEffect::readFrames(Stream *stream, Array<AudioSample *> &samples, int frames)
+{
+    // Read in pieces: one call per value would dominate loading the effects.
+    constexpr int PieceFrames = 1024;
+    const int channels = samples.count();
+    unsigned char bytes[PieceFrames * 2 * 2];
+    for (int done = 0; done < frames;) {
+        const int n = std::min(PieceFrames, frames - done);
+        stream->read(bytes, n * 2 * channels);
+        for (int f = 0; f < n; ++f) {
+            for (int c = 0; c < channels; ++c) {
+                const unsigned char *value = bytes + 2 * (f * channels + c);
+                samples[c]->data[done + f] = int16_t(uint16_t(value[0] | value[1] << 8));
+            }
+        }
+        done += n;
+    }
 }
 
 AudioSample *SoundEffect::sample(int i) const

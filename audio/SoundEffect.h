@@ -30,6 +30,8 @@ public:
     static int rightWeight(int channels, int i);
 
 private:
+    // Little-endian frames, value c of each frame to sample c.
+    static void readFrames(Stream *stream, Array<AudioSample *> &samples, int frames);
     void dropSamples();
 
     Array<AudioSample *> m_samples;

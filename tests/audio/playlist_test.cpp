@@ -1,6 +1,7 @@
 // The playlist: order, shuffle cycles, and what reaches the stream player.
 #include "AudioFiles.h"
 #include "ManualDevice.h"
+#include "SoundRoot.h"
 
 #include "audio/Playlist.h"
 #include "audio/StreamPlayer.h"
@@ -32,18 +33,6 @@ QStringList messages;
 void collect(QtMsgType, const QMessageLogContext &, const QString &text)
 {
     messages << text;
-}
-
-bool waitFor(const std::function<bool()> &done, int ms = 10000)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
 }
 
 class PlaylistTest : public ::testing::Test

@@ -78,8 +78,13 @@ std::vector<uint8_t> WavWriter::bytes() const
     out.insert(out.end(), m_extra.begin(), m_extra.end());
     putId(out, "data");
     put32(out, m_dataSizeSet ? m_dataSize : dataBytes);
-    for (int16_t v : m_values)
-        put16(out, uint16_t(v));
+    const size_t at = out.size();
+    out.resize(at + m_values.size() * 2);
+    uint8_t *data = out.data() + at;
+    for (size_t i = 0; i < m_values.size(); ++i) {
+        data[2 * i] = uint8_t(uint16_t(m_values[i]));
+        data[2 * i + 1] = uint8_t(uint16_t(m_values[i]) >> 8);
+    }
     return out;
 }
 

@@ -43,11 +43,9 @@ std::vector<int16_t> readRaw(const QString &path)
 
 std::vector<int16_t> constantFrames(int frames, int left, int right, bool stereo)
 {
-    std::vector<int16_t> out;
-    for (int f = 0; f < frames; ++f) {
-        out.push_back(int16_t(left));
-        if (stereo)
-            out.push_back(int16_t(right));
-    }
+    const int channels = stereo ? 2 : 1;
+    std::vector<int16_t> out(size_t(frames) * channels, int16_t(left));
+    for (int f = 0; stereo && f < frames; ++f)
+        out[size_t(f) * 2 + 1] = int16_t(right);
     return out;
 }

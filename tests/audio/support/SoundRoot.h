@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+// A working directory of its own for one test: "data/game.ini", effect files
+// and music files, as the sound manager finds them. Leaves the old directory
+// current again when it goes.
+class SoundRoot
+{
+public:
+    explicit SoundRoot(const QString &ini);
+    ~SoundRoot();
+
+    QString path(const QString &relative) const;
+    // A mono or stereo effect of constant value, as data/sfx/name.wav.
+    void writeEffect(const char *name, int frames, int left, int right, bool stereo);
+    void copyMusic(const char *fixture, const char *name);
+
+private:
+    QTemporaryDir m_dir;
+    QString m_previous;
+};
+
+// Processes events until done() or the time is up.
+bool waitFor(const std::function<bool()> &done, int ms = 20000);
