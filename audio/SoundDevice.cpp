@@ -77,6 +77,7 @@ int SoundDevice::writeBlock(const int16_t *frames)
     const int index = m_writeIndex.load();
     std::memcpy(m_ring + 2 * index * m_framesPerBlock, frames, size_t(m_framesPerBlock) * BytesPerFrame);
     m_writeIndex.store(index + 1 == m_blockCount ? 0 : index + 1);
+    m_output->published();
     return 0;
 }
 

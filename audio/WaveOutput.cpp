@@ -11,6 +11,7 @@ WaveOutput::WaveOutput()
     : m_ring(nullptr)
     , m_ringFrames(0)
     , m_played(0)
+    , m_published(0)
 {
 }
 
@@ -19,6 +20,11 @@ WaveOutput::~WaveOutput() = default;
 uint32_t WaveOutput::position() const
 {
     return m_played.load(std::memory_order_acquire);
+}
+
+void WaveOutput::published()
+{
+    m_published.fetch_add(1, std::memory_order_release);
 }
 
 void WaveOutput::attach(const int16_t *ring, int ringFrames)
@@ -35,6 +41,8 @@ void WaveOutput::pull(uint8_t *out, int bytes)
         std::memset(out, 0, bytes);
         return;
     }
+    // Pairs with published(): the blocks written before it are complete here.
+    m_published.load(std::memory_order_acquire);
     // Only this thread advances the count, so the relaxed read sees its own stores.
     const uint32_t played = m_played.load(std::memory_order_relaxed);
     int at = int(played % uint32_t(m_ringFrames));

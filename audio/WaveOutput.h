@@ -25,6 +25,8 @@ public:
 
     // Frames played since start.
     uint32_t position() const;
+    // Says that a block of the ring was written; the next pull sees it.
+    void published();
 
 protected:
     void attach(const int16_t *ring, int ringFrames);
@@ -36,4 +38,5 @@ private:
     const int16_t *m_ring;
     int m_ringFrames;
     std::atomic<uint32_t> m_played;
+    std::atomic<uint32_t> m_published;
 };
