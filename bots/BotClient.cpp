@@ -27,7 +27,9 @@
 #include "server/protocol/StartGameRequestPacket.h"
 #include "server/protocol/StartGameResponsePacket.h"
 #include "server/protocol/StopGameResponsePacket.h"
+#include "server/protocol/WireValues.h"
 #include "server/rules/PlayerDisease.h"
+#include "server/world/FieldBounds.h"
 #include "server/world/ExtraMapItem.h"
 
 #include <QCoreApplication>
@@ -35,7 +37,6 @@
 #include <QTcpSocket>
 #include <QtDebug>
 
-#include <cmath>
 
 BotClient::BotClient()
     : QObject(nullptr)
@@ -428,7 +429,12 @@ void BotClient::processLeaveGameResponse(Packet *packet)
 
 bool BotClient::isOnField(int x, int y) const
 {
-    return map && map->isInside(x, y);
+    return map && FieldBounds(map->getWidth(), map->getHeight()).contains(x, y);
+}
+
+bool BotClient::isOnField(float x, float y) const
+{
+    return map && FieldBounds(map->getWidth(), map->getHeight()).containsPosition(x, y);
 }
 
 BotPlayerInfo *BotClient::ownPlayerInfo() const
@@ -442,7 +448,7 @@ void BotClient::processPosition(Packet *packet)
     const int id = position->getPlayerId();
     const float x = position->getX();
     const float y = position->getY();
-    if (!std::isfinite(x) || !std::isfinite(y) || !isOnField(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y))))
+    if (!isOnField(x, y))
         return;
     {
         QMutexLocker lock(&mutex);
@@ -544,7 +550,7 @@ void BotClient::processMapItemMove(Packet *packet)
         startY = kicked->getY();
         flames = kicked->getFlameRange();
     }
-    if (move->getDirection() < Constants::DirectionUp || move->getDirection() > Constants::DirectionRight)
+    if (move->getDirection() == -1 || !WireValues::isDirection(move->getDirection()))
         return;
     emit bombKicked(startX, startY, static_cast<Constants::Direction>(move->getDirection()), flames);
 }

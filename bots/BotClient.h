@@ -112,6 +112,7 @@ private:
     void sendPacket(Packet &packet);
     void handlePacket(Packet *packet);
     bool isOnField(int x, int y) const;
+    bool isOnField(float x, float y) const;
     BotPlayerInfo *ownPlayerInfo() const;
 
     QMutex mutex;

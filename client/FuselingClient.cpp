@@ -1,0 +1,762 @@
+#include "client/FuselingClient.h"
+
+#include "audio/SoundEvents.h"
+#include "bots/BotFactory.h"
+#include "client/GameStateMachine.h"
+#include "client/base/GameSettings.h"
+#include "client/base/HelpManager.h"
+#include "server/RequestLimits.h"
+#include "server/Server.h"
+#include "server/protocol/CountdownPacket.h"
+#include "server/protocol/CreateGameResponsePacket.h"
+#include "server/protocol/DetonationPacket.h"
+#include "server/protocol/ErrorPacket.h"
+#include "server/protocol/ExtraMapItemCreatedPacket.h"
+#include "server/protocol/ExtraShakePacket.h"
+#include "server/protocol/GameEventPacket.h"
+#include "server/protocol/GameStatsPacket.h"
+#include "server/protocol/JoinGameResponsePacket.h"
+#include "server/protocol/KeyPacket.h"
+#include "server/protocol/LeaveGameResponsePacket.h"
+#include "server/protocol/ListGamesResponsePacket.h"
+#include "server/protocol/LoginResponsePacket.h"
+#include "server/protocol/MapItemCreatedPacket.h"
+#include "server/protocol/MapItemDestroyedPacket.h"
+#include "server/protocol/MapItemMovePacket.h"
+#include "server/protocol/MapItemPacket.h"
+#include "server/protocol/MessagePacket.h"
+#include "server/protocol/PlayerInfectedPacket.h"
+#include "server/protocol/PlayerKilledPacket.h"
+#include "server/protocol/PositionPacket.h"
+#include "server/protocol/StartGameResponsePacket.h"
+#include "server/protocol/StopGameResponsePacket.h"
+#include "server/protocol/TimePacket.h"
+#include "server/protocol/WireValues.h"
+#include "server/world/ExtraMapItem.h"
+#include "server/world/MapItem.h"
+#include "server/world/PlayerInfo.h"
+
+#include <QNetworkInterface>
+#include <QThread>
+#include <QtDebug>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// What a level id that names no level becomes, since it turns into a path.
+const char *const FallbackLevel = "level-castle";
+
+// Every sound goes to the installed front end; none is installed: silence.
+template <typename Event>
+void sound(Event event)
+{
+    if (SoundEvents *events = SoundEvents::instance())
+        event(*events);
+}
+
+bool allFinite(std::initializer_list<float> values)
+{
+    return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
+}
+
+}
+
+FuselingClient *FuselingClient::s_instance = nullptr;
+
+FuselingClient::FuselingClient()
+    : NetworkClient(nullptr)
+    , m_botFactory(new BotFactory(this))
+    , m_addressSource(&FuselingClient::interfaceAddresses)
+{
+    s_instance = this;
+}
+
+FuselingClient::~FuselingClient()
+{
+    // The computer players go before the server they play on.
+    delete m_botFactory;
+    m_botFactory = nullptr;
+    stopServer();
+    releaseMapItems();
+    clearPlayerInfoMap();
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+FuselingClient *FuselingClient::instance()
+{
+    return s_instance;
+}
+
+// Deleted on its own thread, after which the thread ends.
+void FuselingClient::stopServer()
+{
+    if (!m_server)
+        return;
+    m_server->deleteLater();
+    m_server = nullptr;
+    m_serverThread->quit();
+    m_serverThread->wait();
+}
+
+int FuselingClient::ownPlayerId() const
+{
+    return m_playerId;
+}
+
+int FuselingClient::gameId() const
+{
+    return m_gameId;
+}
+
+const QList<GameInformation> &FuselingClient::gamesList() const
+{
+    return m_games;
+}
+
+bool FuselingClient::isHosting() const
+{
+    return m_server != nullptr;
+}
+
+QMap<int, PlayerInfo *> *FuselingClient::playerInfoMap()
+{
+    return &m_playerInfoMap;
+}
+
+QList<PlayerInfo *> FuselingClient::playerInfos() const
+{
+    return m_playerInfoMap.values();
+}
+
+PlayerInfo *FuselingClient::playerInfo(int id) const
+{
+    return m_playerInfoMap.value(id, nullptr);
+}
+
+PlayerInfo *FuselingClient::ownPlayerInfo() const
+{
+    return m_ownPlayerInfo.data();
+}
+
+int FuselingClient::playerColor(int id) const
+{
+    const PlayerInfo *info = playerInfo(id);
+    return info ? info->getColor() : Constants::ColorWhite;
+}
+
+GameInformation *FuselingClient::currentGame()
+{
+    return gameInformation(m_gameId);
+}
+
+bool FuselingClient::isGameOwner()
+{
+    const GameInformation *game = currentGame();
+    return game && game->getOwner() == m_playerId;
+}
+
+void FuselingClient::setGameMode(const int &mode)
+{
+    m_gameMode = mode;
+}
+
+int FuselingClient::gameMode() const
+{
+    return m_gameMode;
+}
+
+bool FuselingClient::isSinglePlayer() const
+{
+    return m_gameMode == SinglePlayer;
+}
+
+void FuselingClient::setServerTimings(const GameTimings &timings)
+{
+    m_serverTimings = timings;
+}
+
+void FuselingClient::setAddressSource(const std::function<QStringList()> &source)
+{
+    m_addressSource = source;
+}
+
+QStringList FuselingClient::interfaceAddresses()
+{
+    QStringList addresses;
+    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface &interface : interfaces) {
+        const QNetworkInterface::InterfaceFlags flags = interface.flags();
+        if (!(flags & QNetworkInterface::IsUp) || !(flags & QNetworkInterface::IsRunning)
+            || (flags & QNetworkInterface::IsLoopBack))
+            continue;
+        const QList<QNetworkAddressEntry> entries = interface.addressEntries();
+        for (const QNetworkAddressEntry &entry : entries)
+            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol)
+                addresses.append(entry.ip().toString());
+    }
+    return addresses;
+}
+
+void FuselingClient::postError(const QString &message)
+{
+    HelpManager::instance()->addMessage(QString(), message, Constants::SeverityError, Constants::LocationTopRight, 0);
+}
+
+void FuselingClient::clearGame()
+{
+    for (auto it = m_playerInfoMap.cbegin(); it != m_playerInfoMap.cend(); ++it)
+        emit removePlayer(it.key());
+    clearPlayerInfoMap();
+    // The left game's items must not outlive it in the presentation.
+    releaseMapItems();
+    m_games.clear();
+    m_gameId = -1;
+    m_field = FieldBounds();
+    GameStateMachine::instance()->setState(Constants::GameStopped);
+}
+
+void FuselingClient::clearPlayerInfoMap()
+{
+    qDeleteAll(m_playerInfoMap);
+    m_playerInfoMap.clear();
+}
+
+void FuselingClient::createGameAutomatic()
+{
+    createGame(QStringLiteral("coding"), QString::fromLatin1(FallbackLevel), 1, 1800, 10, true, true, true, true,
+               true, Constants::DimensionSmall);
+}
+
+void FuselingClient::host()
+{
+    if (m_server)
+        return;
+    auto *thread = new QThread(this);
+    auto *server = new Server(m_port, QString::fromLatin1(ServerSettings::DefaultPath), m_serverTimings);
+    if (!server->isListening()) {
+        HelpManager::instance()->addMessage(QString(), tr("Unable to bind;server on;localhost!"),
+                                            Constants::SeverityError, Constants::LocationTopRight, 0);
+        delete thread;
+        delete server;
+        return;
+    }
+    // Asked for port 0, the server listens where the system put it.
+    m_port = server->port();
+    server->moveToThread(thread);
+    thread->start(QThread::currentThread()->priority());
+    m_server = server;
+    m_serverThread = thread;
+    emit hosting(true);
+}
+
+void FuselingClient::initializeBots()
+{
+    if (!isGameOwner())
+        return;
+    m_botFactory->setHost(m_hostName);
+    m_botFactory->setPort(m_port);
+    m_botFactory->setGameId(m_gameId);
+    const GameSettings *settings = GameSettings::instance();
+    const int count = m_gameMode == SinglePlayer ? settings->createGameSingle()->getBotCount()
+                                                 : settings->createGameMulti()->getBotCount();
+    m_botFactory->createBots(count);
+}
+
+void FuselingClient::setMainMenuActive(bool active)
+{
+    m_mainMenuActive = active;
+}
+
+void FuselingClient::showIps()
+{
+    if (GameStateMachine::instance()->getState() != Constants::GameStopped)
+        return;
+    QStringList addresses = m_addressSource();
+    while (!addresses.isEmpty()) {
+        const QStringList pair = addresses.mid(0, 2);
+        addresses = addresses.mid(pair.size());
+        HelpManager::instance()->addMessage(QString(), tr("your ips are;%1").arg(pair.join(QLatin1Char(';'))),
+                                            Constants::SeverityInformation, Constants::LocationTopRight, 0);
+    }
+}
+
+void FuselingClient::playbackFinished()
+{
+    leaveGameRequest();
+    emit showMenu();
+    emit showMainMenu();
+    clearGame();
+}
+
+void FuselingClient::socketError(QAbstractSocket::SocketError error)
+{
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError:
+        postError(tr("Connection;refused!"));
+        break;
+    case QAbstractSocket::RemoteHostClosedError:
+        postError(tr("Server closed the; connection!"));
+        break;
+    case QAbstractSocket::HostNotFoundError:
+        postError(tr("Host not found!"));
+        break;
+    case QAbstractSocket::SocketAccessError:
+        postError(tr("Socket access error!"));
+        break;
+    case QAbstractSocket::SocketResourceError:
+        postError(tr("Socket resource;error!"));
+        break;
+    case QAbstractSocket::SocketTimeoutError:
+        postError(tr("Socket timed out!"));
+        break;
+    case QAbstractSocket::AddressInUseError:
+        postError(tr("Address in use!"));
+        break;
+    default:
+        postError(tr("Network error!"));
+        break;
+    }
+}
+
+void FuselingClient::leaveByEscape()
+{
+    if (GameStateMachine::instance()->getState() == Constants::GameActive)
+        sound([](SoundEvents &s) { s.restartMusic(1000); });
+    leaveGameRequest();
+    m_botFactory->removeAllBots();
+    clearGame();
+    emit showMenu();
+    emit showMainMenu();
+}
+
+void FuselingClient::messageSent()
+{
+    sound([](SoundEvents &s) { s.playSoundMessageSent(); });
+}
+
+void FuselingClient::addMapItem(MapItem *item)
+{
+    releaseMapItem(item->getUniqueId());
+    m_mapItems.insert(item->getUniqueId(), item);
+    emit createMapItem(item);
+}
+
+void FuselingClient::releaseMapItem(int id)
+{
+    MapItem *item = m_mapItems.take(id);
+    if (!item)
+        return;
+    emit removeMapItem(item);
+    delete item;
+}
+
+void FuselingClient::releaseMapItems()
+{
+    while (!m_mapItems.isEmpty())
+        releaseMapItem(m_mapItems.firstKey());
+}
+
+void FuselingClient::processPacket(Packet *packet)
+{
+    if (!packet)
+        return;
+    dispatch(packet);
+    delete packet;
+}
+
+void FuselingClient::dispatch(Packet *packet)
+{
+    switch (packet->getType()) {
+    case Packet::COUNTDOWN:
+        return processCountdown(packet);
+    case Packet::CREATEGAMERESPONSE:
+        return processCreateGameResponse(packet);
+    case Packet::DETONATION:
+        return processDetonation(packet);
+    case Packet::ERROR:
+        return processError(packet);
+    case Packet::EXTRAMAPITEMCREATED:
+        return processExtraMapItemCreated(packet);
+    case Packet::GAMEEVENT:
+        return processGameEvent(packet);
+    case Packet::GAMESTATS:
+        return processGameStats(packet);
+    case Packet::JOINGAMERESPONSE:
+        return processJoinGameResponse(packet);
+    case Packet::KEY:
+        qWarning("FuselingClient::data(): wrong direction!");
+        return;
+    case Packet::LEAVEGAMERESPONSE:
+        return processLeaveGameResponse(packet);
+    case Packet::LISTGAMESRESPONSE:
+        return processListGamesResponse(packet);
+    case Packet::LOGINRESPONSE:
+        return processLoginResponse(packet);
+    case Packet::MAPITEMCREATED:
+        return processMapItemCreated(packet);
+    case Packet::MAPITEMDESTROYED:
+        return processMapItemDestroyed(packet);
+    case Packet::MAPITEMREMOVED:
+        return processMapItemRemoved(packet);
+    case Packet::MESSAGE:
+        return processMessage(packet);
+    case Packet::MAPITEMMOVE:
+        return processMapItemMove(packet);
+    case Packet::PLAYERKILLED:
+        return processPlayerKilled(packet);
+    case Packet::POSITION:
+        return processPosition(packet);
+    case Packet::STARTGAMERESPONSE:
+        return processStartGameResponse(packet);
+    case Packet::STOPGAMERESPONSE:
+        return processStopGameResponse(packet);
+    case Packet::TIME:
+        return processTime(packet);
+    case Packet::EXTRASHAKE:
+        return processExtraShake(packet);
+    case Packet::PLAYERINFECTED:
+        return processPlayerInfected(packet);
+    default:
+        return;
+    }
+}
+
+void FuselingClient::processCountdown(Packet *packet)
+{
+    const int left = static_cast<CountdownPacket *>(packet)->getSeconds();
+    GameStateMachine::instance()->setState(Constants::GameActive);
+    qDebug("FuselingClient::processCountdown: left: %d", left);
+    if (left == 5) {
+        sound([](SoundEvents &s) { s.fadeOut(1000); });
+        emit showGame();
+        for (PlayerInfo *info : std::as_const(m_playerInfoMap)) {
+            info->setKilled(false);
+            emit addPlayer(info->getId(), info->getName(), static_cast<Constants::Color>(info->getColor()));
+        }
+        for (PlayerInfo *info : std::as_const(m_playerInfoMap))
+            emit setPlayerPosition(info->getId(), info->getX(), info->getY(), info->getAngle());
+    } else if (left >= 0 && left <= 3) {
+        // A count below 0 would name no digit of the countdown.
+        emit countdown(left);
+        sound([left](SoundEvents &s) { s.playSoundTime(left); });
+    }
+}
+
+void FuselingClient::processCreateGameResponse(Packet *packet)
+{
+    const GameInformation game = static_cast<CreateGameResponsePacket *>(packet)->getGameInformation();
+    const int id = game.getId();
+    if (id >= 0) {
+        qDebug("FuselingClient::data(): game %d created", id);
+        if (GameInformation *listed = gameInformation(id))
+            *listed = game;
+        else
+            m_games.append(game);
+    } else {
+        qDebug("FuselingClient::data(): game create request failed");
+    }
+    emit createGameResponse(id >= 0, id, game.getOwner() == m_playerId);
+}
+
+void FuselingClient::processDetonation(Packet *packet)
+{
+    const auto *blast = static_cast<DetonationPacket *>(packet);
+    const int x = blast->getX();
+    const int y = blast->getY();
+    if (!m_field.contains(x, y))
+        return;
+    const int up = m_field.flameLength(x, y, Constants::DirectionUp, blast->getUp());
+    const int down = m_field.flameLength(x, y, Constants::DirectionDown, blast->getDown());
+    const int left = m_field.flameLength(x, y, Constants::DirectionLeft, blast->getLeft());
+    const int right = m_field.flameLength(x, y, Constants::DirectionRight, blast->getRight());
+    sound([](SoundEvents &s) { s.playSoundBomb(); });
+    emit detonation(x, y, up, down, left, right, float(std::max({up, down, left, right})));
+}
+
+void FuselingClient::processError(Packet *packet)
+{
+    const auto *error = static_cast<ErrorPacket *>(packet);
+    postError(error->getMessage());
+    if (error->getErrorCode() != 1)
+        return;
+    clearGame();
+    emit showMenu();
+    emit showMainMenu();
+}
+
+void FuselingClient::processExtraMapItemCreated(Packet *packet)
+{
+    const auto *created = static_cast<ExtraMapItemCreatedPacket *>(packet);
+    if (!m_field.contains(created->getX(), created->getY()) || !WireValues::isExtra(created->getExtraType()))
+        return;
+    addMapItem(new ExtraMapItem(created));
+    sound([](SoundEvents &s) { s.playSoundExtraRevealed(); });
+}
+
+void FuselingClient::processGameEvent(Packet *packet)
+{
+    const auto *event = static_cast<GameEventPacket *>(packet);
+    const int type = event->getEvent();
+    if (type != 2 && type != 3)
+        return;
+    if (!m_field.contains(event->getX(), event->getY()) || !WireValues::isExtra(event->getExtraType()))
+        return;
+    const auto extra = static_cast<Constants::ExtraType>(event->getExtraType());
+    if (type == 3) {
+        emit extraRemoved(event->getX(), event->getY(), true, extra, -1);
+        return;
+    }
+    sound([](SoundEvents &s) { s.playSoundExtra(); });
+    emit extraRemoved(event->getX(), event->getY(), false, extra, event->getPlayerId());
+    if (event->getPlayerId() == m_playerId)
+        emit rumble(0.2f, 500);
+}
+
+void FuselingClient::processGameStats(Packet *packet)
+{
+    const auto *stats = static_cast<GameStatsPacket *>(packet);
+    const QList<int> ids = stats->getPlayerIds();
+    const QList<PlayerStats> round = stats->getRoundStats();
+    const QList<PlayerStats> total = stats->getTotalStats();
+    const qsizetype count = std::min({ids.size(), round.size(), total.size()});
+    for (qsizetype i = 0; i < count; ++i) {
+        PlayerInfo *info = playerInfo(ids.at(i));
+        if (!info)
+            continue;
+        info->setRoundStats(round.at(i));
+        info->setTotalStats(total.at(i));
+    }
+    emit playerInfoMapUpdated(&m_playerInfoMap);
+}
+
+void FuselingClient::processJoinGameResponse(Packet *packet)
+{
+    const auto *join = static_cast<JoinGameResponsePacket *>(packet);
+    const int player = join->getPlayerId();
+    if (!join->isAccepted()) {
+        if (player == m_playerId)
+            postError(tr("Unable to join;the game!"));
+        return;
+    }
+    if (!m_playerInfoMap.contains(player)) {
+        auto *info = new PlayerInfo;
+        info->setId(player);
+        info->setName(join->getNick());
+        info->setColor(WireValues::isColor(join->getColor()) ? join->getColor() : Constants::ColorWhite);
+        // Out of the round until the next countdown.
+        info->setKilled(true);
+        m_playerInfoMap.insert(player, info);
+        emit playerInfoMapUpdated(&m_playerInfoMap);
+        sound([](SoundEvents &s) { s.playSoundPlayerJoined(); });
+    }
+    if (player == m_playerId)
+        processOwnJoin(join->getGameId());
+}
+
+void FuselingClient::processOwnJoin(int game)
+{
+    m_ownPlayerInfo = playerInfo(m_playerId);
+    m_gameId = game;
+    const GameInformation *info = gameInformation(game);
+    if (!info) {
+        qWarning("FuselingClient::processOwnJoin: game %d is not listed, its field and level are unknown", game);
+        m_field = FieldBounds();
+        emit joinGameResponse(true);
+        return;
+    }
+    m_field = FieldBounds::forDimension(info->getDimension());
+    if (RequestLimits::isKnownDimension(info->getDimension()))
+        emit playfieldSize(m_field.width(), m_field.height());
+    else
+        emit playfieldSize(0, 0);
+    emit playfieldScale(info->getWidthScale(), info->getHeightScale());
+    QString level = info->getLevel();
+    if (!RequestLimits::isKnownLevel(level)) {
+        qWarning("FuselingClient::processOwnJoin: unknown level '%s', loading %s instead", qPrintable(level),
+                 FallbackLevel);
+        level = QString::fromLatin1(FallbackLevel);
+    }
+    emit loadLevel(level);
+    emit joinGameResponse(true);
+}
+
+void FuselingClient::processLeaveGameResponse(Packet *packet)
+{
+    const int player = static_cast<LeaveGameResponsePacket *>(packet)->getPlayerId();
+    if (player == m_playerId)
+        clearPlayerInfoMap();
+    else
+        delete m_playerInfoMap.take(player);
+    emit playerInfoMapUpdated(&m_playerInfoMap);
+    emit removePlayer(player);
+    sound([](SoundEvents &s) { s.playSoundPlayerLeft(); });
+}
+
+void FuselingClient::processListGamesResponse(Packet *packet)
+{
+    const auto *list = static_cast<ListGamesResponsePacket *>(packet);
+    if (list->isUpdate()) {
+        const QList<GameInformation> games = list->getGames();
+        for (const GameInformation &game : games)
+            if (GameInformation *listed = gameInformation(game.getId()))
+                *listed = game;
+    } else {
+        m_games = list->getGames();
+    }
+    qDebug("FuselingClient::data(): %d games received", int(m_games.size()));
+    emit gamesListUpdated(m_games);
+}
+
+void FuselingClient::processLoginResponse(Packet *packet)
+{
+    m_playerId = static_cast<LoginResponsePacket *>(packet)->getPlayerId();
+    emit playerId(m_playerId);
+    emit loginResponse(true);
+}
+
+void FuselingClient::processMapItemCreated(Packet *packet)
+{
+    const auto *created = static_cast<MapItemCreatedPacket *>(packet);
+    // Extras come with their own packet; no other type names an item.
+    const int type = created->getItemType();
+    if (type != MapItem::Block && type != MapItem::Bomb && type != MapItem::Stone)
+        return;
+    if (!m_field.contains(created->getX(), created->getY()))
+        return;
+    addMapItem(new MapItem(created));
+}
+
+void FuselingClient::processMapItemDestroyed(Packet *packet)
+{
+    const auto *destroyed = static_cast<MapItemDestroyedPacket *>(packet);
+    MapItem *item = m_mapItems.value(destroyed->getUniqueId(), nullptr);
+    if (!item || !WireValues::isDirection(destroyed->getDirection()) || !std::isfinite(destroyed->getIntensity()))
+        return;
+    item->setDestroyDirection(destroyed->getDirection());
+    emit destroyMapItem(item, destroyed->getIntensity());
+    m_mapItems.remove(destroyed->getUniqueId());
+    delete item;
+}
+
+void FuselingClient::processMapItemRemoved(Packet *packet)
+{
+    releaseMapItem(static_cast<MapItemPacket *>(packet)->getUniqueId());
+}
+
+void FuselingClient::processMessage(Packet *packet)
+{
+    const auto *message = static_cast<MessagePacket *>(packet);
+    const int sender = message->getSender();
+    emit messageReceived(sender, message->getText(), message->isFinished());
+    if (message->isFinished() && sender != -1 && sender != m_playerId)
+        sound([](SoundEvents &s) { s.playSoundMessageReceived(); });
+}
+
+void FuselingClient::processMapItemMove(Packet *packet)
+{
+    const auto *move = static_cast<MapItemMovePacket *>(packet);
+    MapItem *item = m_mapItems.value(move->getUniqueId(), nullptr);
+    if (!item || !WireValues::isDirection(move->getDirection()) || !std::isfinite(move->getSpeed())
+        || !m_field.contains(move->getX(), move->getY()))
+        return;
+    emit moveMapItem(item, static_cast<Constants::Direction>(move->getDirection()), move->getSpeed(), move->getX(),
+                     move->getY());
+    if (move->getSpeed() > 0.0f)
+        sound([](SoundEvents &s) { s.playSoundKick(); });
+}
+
+void FuselingClient::processPlayerKilled(Packet *packet)
+{
+    const int player = static_cast<PlayerKilledPacket *>(packet)->getPlayerId();
+    emit removePlayer(player);
+    if (player == m_playerId)
+        emit rumble(0.5f, 2000);
+    if (PlayerInfo *info = playerInfo(player))
+        info->setKilled(true);
+    sound([](SoundEvents &s) { s.playSoundKilled(); });
+}
+
+void FuselingClient::processPosition(Packet *packet)
+{
+    const auto *position = static_cast<PositionPacket *>(packet);
+    PlayerInfo *info = playerInfo(position->getPlayerId());
+    if (!info || !m_field.containsPosition(position->getX(), position->getY()))
+        return;
+    if (!allFinite({position->getAngle(), position->getDirectionX(), position->getDirectionY(),
+                    position->getAngleDelta()}))
+        return;
+    info->setPosition(position->getX(), position->getY(), position->getAngle());
+    info->setDirection(position->getDirectionX(), position->getDirectionY(), position->getAngleDelta());
+    info->setDirections(position->getDirections());
+    emit setPlayerPosition(info->getId(), position->getX(), position->getY(), position->getAngle());
+    emit setPlayerSpeed(info->getId(), position->getDirectionX(), position->getDirectionY(),
+                        position->getAngleDelta());
+}
+
+void FuselingClient::processStartGameResponse(Packet *packet)
+{
+    qDebug("FuselingClient::data: game %d started", static_cast<StartGameResponsePacket *>(packet)->getGameId());
+    m_chatMode = false;
+    GameStateMachine::instance()->setState(Constants::GameRunning);
+    m_keysBlocked = false;
+    emit gameStarted();
+    sound([](SoundEvents &s) {
+        s.playSoundStart();
+        s.restartMusic(1000);
+    });
+    sendKeys();
+}
+
+void FuselingClient::processStopGameResponse(Packet *packet)
+{
+    const auto *stop = static_cast<StopGameResponsePacket *>(packet);
+    qDebug("FuselingClient::data: game %d stopped, all rounds finished: %d", stop->getGameId(),
+           int(stop->isAllRoundsFinished()));
+    GameStateMachine::instance()->setState(Constants::GameStopped);
+    m_keysBlocked = true;
+    if (!stop->isAllRoundsFinished())
+        return;
+    emit gameStopped();
+    sound([](SoundEvents &s) {
+        s.playSoundStart();
+        s.restartMusic(8000);
+    });
+}
+
+void FuselingClient::processTime(Packet *packet)
+{
+    const GameInformation *game = currentGame();
+    if (!game)
+        return;
+    const int left = static_cast<TimePacket *>(packet)->getSeconds();
+    const int duration = game->getDuration();
+    if (left == (3 * qint64(duration)) / 20)
+        sound([](SoundEvents &s) { s.playSoundHurryUp(); });
+    emit timeChanged(left, duration);
+}
+
+void FuselingClient::processExtraShake(Packet *packet)
+{
+    MapItem *item = m_mapItems.value(static_cast<ExtraShakePacket *>(packet)->getUniqueId(), nullptr);
+    if (!item)
+        return;
+    emit shakeBlock(item);
+    sound([](SoundEvents &s) { s.playSoundBoxShake(); });
+}
+
+void FuselingClient::processPlayerInfected(Packet *packet)
+{
+    const auto *infected = static_cast<PlayerInfectedPacket *>(packet);
+    const int player = infected->getPlayerId();
+    // The extra's cell travels as two bytes meant unsigned.
+    const int x = quint8(infected->getX());
+    const int y = quint8(infected->getY());
+    if (!playerInfo(player) || !WireValues::isSkull(infected->getSkullType()) || !m_field.contains(x, y))
+        return;
+    const auto skull = static_cast<Constants::SkullType>(infected->getSkullType());
+    emit playerInfected(player, skull, infected->getInfectedBy(), x, y);
+    sound([skull](SoundEvents &s) { s.playSkullSound(skull); });
+}

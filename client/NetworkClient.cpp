@@ -1,0 +1,392 @@
+#include "client/NetworkClient.h"
+
+#include "client/GameStateMachine.h"
+#include "client/base/GameSettings.h"
+#include "server/protocol/CreateGameRequestPacket.h"
+#include "server/protocol/JoinGameRequestPacket.h"
+#include "server/protocol/KeyPacket.h"
+#include "server/protocol/LeaveGameRequestPacket.h"
+#include "server/protocol/ListGamesRequestPacket.h"
+#include "server/protocol/LoginRequestPacket.h"
+#include "server/protocol/MessagePacket.h"
+#include "server/protocol/Packet.h"
+#include "server/protocol/PlayerSynchronizePacket.h"
+#include "server/protocol/StartGameRequestPacket.h"
+#include "server/protocol/StopGameRequestPacket.h"
+
+#include <QKeyEvent>
+#include <QTcpSocket>
+#include <QtDebug>
+
+namespace {
+
+// Longest chat line a player can type.
+constexpr int ChatLineLength = 79;
+
+bool isReturn(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+}
+
+NetworkClient::NetworkClient(QObject *parent)
+    : QObject(parent)
+{
+    connect(GameStateMachine::instance(), &GameStateMachine::stateChanged, this, &NetworkClient::gameStateChanged);
+}
+
+NetworkClient::~NetworkClient() = default;
+
+void NetworkClient::initializeSocket()
+{
+    m_socket = new QTcpSocket(this);
+    connect(m_socket, &QTcpSocket::errorOccurred, this, &NetworkClient::socketError);
+    connect(m_socket, &QTcpSocket::readyRead, this, &NetworkClient::readData);
+    connect(m_socket, &QTcpSocket::connected, this, &NetworkClient::clientConnect);
+    connect(m_socket, &QTcpSocket::connected, this, &NetworkClient::connected);
+    connect(m_socket, &QTcpSocket::disconnected, this, &NetworkClient::clientDisconnect);
+}
+
+void NetworkClient::sendPacket(Packet *packet)
+{
+    if (!packet->serialize())
+        return;
+    m_socket->write(*packet);
+    m_socket->flush();
+}
+
+void NetworkClient::setLoginOnConnect(bool loginOnConnect)
+{
+    m_loginOnConnect = loginOnConnect;
+}
+
+void NetworkClient::setPort(quint16 port)
+{
+    m_port = port;
+}
+
+quint16 NetworkClient::port() const
+{
+    return m_port;
+}
+
+int NetworkClient::getPlayerId() const
+{
+    return m_playerId;
+}
+
+int NetworkClient::getGameId() const
+{
+    return m_gameId;
+}
+
+bool NetworkClient::isInGame() const
+{
+    return m_gameId != -1;
+}
+
+bool NetworkClient::isConnected() const
+{
+    return m_connected;
+}
+
+const QString &NetworkClient::hostName() const
+{
+    return m_hostName;
+}
+
+const QString &NetworkClient::chatText() const
+{
+    return m_chatText;
+}
+
+GameInformation *NetworkClient::gameInformation(int id)
+{
+    for (GameInformation &game : m_games)
+        if (game.getId() == id)
+            return &game;
+    return nullptr;
+}
+
+const char *NetworkClient::className() const
+{
+    return metaObject()->className();
+}
+
+void NetworkClient::keyPressed(QKeyEvent *event)
+{
+    if (event->isAutoRepeat() && actionBit(event->key()))
+        return;
+    processKeyPressed(event->key(), event->text());
+}
+
+void NetworkClient::keyReleased(QKeyEvent *event)
+{
+    if (event->isAutoRepeat())
+        return;
+    processKeyReleased(event->key());
+}
+
+void NetworkClient::processKeyPressed(int key, QString text)
+{
+    const int state = GameStateMachine::instance()->getState();
+    if (isReturn(key) && state == Constants::GameRunning)
+        toggleChatLine();
+    if (m_chatMode) {
+        if (state == Constants::GameRunning)
+            typeInChatLine(key, text);
+        return;
+    }
+    if (key == Qt::Key_Escape) {
+        leaveByEscape();
+        return;
+    }
+    pressActionKey(key);
+}
+
+void NetworkClient::processKeyPressed(int key)
+{
+    processKeyPressed(key, QString());
+}
+
+void NetworkClient::processKeyReleased(int key)
+{
+    m_keys &= ~actionBit(key);
+    if (!m_keysBlocked)
+        sendKeys();
+}
+
+// Return sends a line that holds more than white space and closes it, or opens a new one.
+void NetworkClient::toggleChatLine()
+{
+    if (m_chatMode && !m_chatText.trimmed().isEmpty()) {
+        messageSent();
+        MessagePacket packet(-1, m_chatText, true, -1);
+        sendPacket(&packet);
+    }
+    if (m_chatMode)
+        m_chatText.clear();
+    m_chatMode = !m_chatMode;
+}
+
+void NetworkClient::typeInChatLine(int key, const QString &text)
+{
+    if (key == Qt::Key_Escape) {
+        m_chatText.clear();
+        m_chatMode = false;
+    } else if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
+        m_chatText.chop(1);
+        qDebug("%s", qPrintable(m_chatText));
+    } else if (m_chatText.size() < ChatLineLength) {
+        MessagePacket typing(-1, QString(), false, -1);
+        sendPacket(&typing);
+        m_chatText.append(text);
+    }
+}
+
+void NetworkClient::pressActionKey(int key)
+{
+    const int bit = actionBit(key);
+    if (!bit)
+        return;
+    m_keys |= bit;
+    if (m_keysBlocked)
+        return;
+    sendKeys();
+    // A bomb is asked for once per press.
+    m_keys &= ~Constants::KeyBomb;
+}
+
+void NetworkClient::sendKeys()
+{
+    KeyPacket packet(0, static_cast<qint8>(m_keys));
+    sendPacket(&packet);
+}
+
+int NetworkClient::actionBit(int key)
+{
+    const GameSettings::ControllerSettings *controller = GameSettings::instance()->controller();
+    const int mapped[] = {controller->keyUp(), controller->keyDown(), controller->keyLeft(), controller->keyRight(),
+                          controller->keyBomb()};
+    const int bits[] = {Constants::KeyUp, Constants::KeyDown, Constants::KeyLeft, Constants::KeyRight,
+                        Constants::KeyBomb};
+    for (int i = 0; i < 5; ++i)
+        if (mapped[i] != 0 && mapped[i] == key)
+            return bits[i];
+    return 0;
+}
+
+void NetworkClient::messageSent()
+{
+}
+
+void NetworkClient::login(QString nick)
+{
+    m_nick = nick;
+    LoginRequestPacket packet(nick, false);
+    sendPacket(&packet);
+}
+
+void NetworkClient::login()
+{
+    login(tr("developer"));
+}
+
+void NetworkClient::stopGame()
+{
+    stopGame(m_gameId);
+}
+
+void NetworkClient::listGames()
+{
+    if (!m_connected || GameStateMachine::instance()->getState() == Constants::GameRunning)
+        return;
+    ListGamesRequestPacket packet;
+    sendPacket(&packet);
+}
+
+void NetworkClient::createGame(QString name, QString level, int rounds, int duration, int maxPlayers,
+                               bool extraBombEnabled, bool extraFlameEnabled, bool extraSpeedupEnabled,
+                               bool extraKickEnabled, bool extraSkullsEnabled, Constants::Dimension dimension)
+{
+    if (GameSettings::instance()->development()->isDryRun())
+        rounds = 999;
+    CreateGameRequestPacket packet(name, level, rounds, duration, maxPlayers, extraBombEnabled, extraFlameEnabled,
+                                   extraSpeedupEnabled, extraKickEnabled, extraSkullsEnabled, dimension);
+    sendPacket(&packet);
+}
+
+void NetworkClient::joinGame(int game)
+{
+    JoinGameRequestPacket packet(static_cast<qint8>(game));
+    sendPacket(&packet);
+}
+
+void NetworkClient::joinGame()
+{
+    joinGame(1);
+}
+
+void NetworkClient::startGame(int game)
+{
+    GameStateMachine::instance()->setState(Constants::GameActive);
+    StartGameRequestPacket packet(game);
+    sendPacket(&packet);
+}
+
+void NetworkClient::startGame()
+{
+    startGame(1);
+}
+
+void NetworkClient::stopGame(int game)
+{
+    StopGameRequestPacket packet(game);
+    sendPacket(&packet);
+}
+
+void NetworkClient::sendMessage(QString message, bool finishedTyping, int receiverId)
+{
+    if (!finishedTyping)
+        m_chatText = message;
+    MessagePacket packet(-1, message, finishedTyping, static_cast<qint8>(receiverId));
+    sendPacket(&packet);
+    if (!finishedTyping)
+        return;
+    m_chatText.clear();
+    messageSent();
+}
+
+void NetworkClient::sendMessage(QString message, bool finishedTyping)
+{
+    sendMessage(message, finishedTyping, -1);
+}
+
+void NetworkClient::loginRequest(QString host, QString nick)
+{
+    m_hostName = host;
+    m_nick = nick;
+    const QAbstractSocket::SocketState state = m_socket->state();
+    if (state >= QAbstractSocket::ConnectedState) {
+        const QString peer = m_socket->peerName().toLower();
+        if (host.toLower() == peer) {
+            login(nick);
+            return;
+        }
+        qDebug("%s::loginRequest: connect to another host: %s -> %s", className(), qPrintable(peer),
+               qPrintable(host.toLower()));
+        // The disconnection handling connects to the new host.
+        m_connected = false;
+        m_socket->disconnectFromHost();
+        return;
+    }
+    connectToServer();
+}
+
+void NetworkClient::connectToServer()
+{
+    // Qt ignores a new host while it still looks up or connects to the old one.
+    if (m_socket->state() != QAbstractSocket::UnconnectedState)
+        m_socket->abort();
+    m_connected = false;
+    m_reader = FrameReader();
+    m_socket->connectToHost(m_hostName, m_port, QIODevice::ReadWrite);
+    m_loginOnConnect = true;
+}
+
+void NetworkClient::gameListRequest()
+{
+    listGames();
+}
+
+void NetworkClient::leaveGameRequest()
+{
+    LeaveGameRequestPacket packet(m_gameId, m_playerId);
+    sendPacket(&packet);
+}
+
+void NetworkClient::levelLoaded(QString path)
+{
+    Q_UNUSED(path);
+    PlayerSynchronizePacket packet(0);
+    sendPacket(&packet);
+}
+
+void NetworkClient::readData()
+{
+    m_reader.append(m_socket->readAll());
+    while (m_reader.hasFrame())
+        processPacket(m_reader.takePacket());
+}
+
+void NetworkClient::clientConnect()
+{
+    qDebug("%s::clientConnect()", className());
+    m_connected = true;
+    if (m_loginOnConnect)
+        login(m_nick);
+}
+
+void NetworkClient::clientDisconnect()
+{
+    if (m_connected) {
+        emit disconnected();
+    } else {
+        // The second half of a change of host. Queued: Qt still resets the
+        // socket after it announced the disconnection.
+        QMetaObject::invokeMethod(
+            this, [this] { loginRequest(m_hostName, m_nick); }, Qt::QueuedConnection);
+    }
+    clearGame();
+    m_connected = false;
+    m_keysBlocked = true;
+    emit loginResponse(false);
+    qDebug("%s::clientDisconnect: disconnected", className());
+}
+
+void NetworkClient::gameStateChanged()
+{
+    if (GameStateMachine::instance()->getState() == Constants::GameStopped)
+        m_chatMode = false;
+}
