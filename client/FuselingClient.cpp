@@ -568,10 +568,7 @@ void FuselingClient::processOwnJoin(int game)
         return;
     }
     m_field = FieldBounds::forDimension(info->getDimension());
-    if (RequestLimits::isKnownDimension(info->getDimension()))
-        emit playfieldSize(m_field.width(), m_field.height());
-    else
-        emit playfieldSize(0, 0);
+    emit playfieldSize(m_field.width(), m_field.height());
     emit playfieldScale(info->getWidthScale(), info->getHeightScale());
     QString level = info->getLevel();
     if (!RequestLimits::isKnownLevel(level)) {

@@ -23,8 +23,10 @@ FieldBounds FieldBounds::forDimension(int dimension)
         return FieldBounds(13, 11);
     case Constants::DimensionMedium:
         return FieldBounds(19, 17);
-    default:
+    case Constants::DimensionLarge:
         return FieldBounds();
+    default:
+        return FieldBounds(0, 0);
     }
 }
 

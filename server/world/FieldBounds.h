@@ -9,7 +9,7 @@ public:
     // The largest field: what a receiver assumes before it knows the field.
     FieldBounds();
     FieldBounds(int width, int height);
-    // 13 x 11, 19 x 17 or 25 x 21 by the game's dimension; the largest for any other.
+    // 13 x 11, 19 x 17 or 25 x 21 by the game's dimension; no cell for any other.
     static FieldBounds forDimension(int dimension);
 
     int width() const;

@@ -6,7 +6,16 @@
 #include <QObject>
 #include <QStringList>
 
+#include <ostream>
+
 class FuselingClient;
+
+// Readable failure output for the log's lines.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 class MapItem;
 
 // One timeline of what a client announces: its signals, the sounds it asks

@@ -1,0 +1,94 @@
+#include "DebugLines.h"
+#include "EventLog.h"
+#include "ScriptedServer.h"
+
+#include "client/FuselingClient.h"
+#include "client/GameStateMachine.h"
+#include "server/world/PlayerInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+}
+
+GameTimings shortTimings()
+{
+    GameTimings timings;
+    timings.countdownInterval = 100;
+    timings.synchronizeRetry = 20;
+    return timings;
+}
+
+// A player hosts a server, creates a game, lets two computer players join
+// and plays the start of a round before leaving by Escape.
+TEST(EndToEnd, HostedGameWithComputerPlayers)
+{
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    QDir::setCurrent(directory.path());
+    writeFile("data/game.ini", "[creategamesingle]\nbotcount=2\n");
+    GameStateMachine::instance()->setState(1);
+    DebugLines debug;
+    FuselingClient client;
+    EventLog log(&client);
+    client.initializeSocket();
+    client.setPort(0);
+    client.setServerTimings(shortTimings());
+    client.host();
+    ASSERT_TRUE(client.isHosting());
+
+    client.loginRequest("127.0.0.1", "coder");
+    ASSERT_TRUE(waitUntil([&] { return log.lines.contains("loginResponse(1)"); }));
+    client.createGameAutomatic();
+    ASSERT_TRUE(waitUntil([&] { return log.lines.contains("createGameResponse(1,1,1)"); }));
+    log.clear();
+    client.joinGame(1);
+    ASSERT_TRUE(waitUntil([&] { return log.lines.contains("joinGameResponse(1)"); }));
+    EXPECT_EQ(log.lines.mid(0, 6), QStringList({"playerInfoMapUpdated(1)", "sound:playSoundPlayerJoined", "playfieldSize(13,11)",
+                                      "playfieldScale(1,1)", "loadLevel(level-castle)", "joinGameResponse(1)"}));
+    EXPECT_TRUE(client.isGameOwner());
+
+    client.initializeBots();
+    ASSERT_TRUE(waitUntil([&] { return client.playerInfos().size() == 3; }, 10000));
+    client.levelLoaded("data/level-castle");
+    log.clear();
+    client.startGame(1);
+    EXPECT_EQ(GameStateMachine::instance()->getState(), 2);
+    ASSERT_TRUE(waitUntil([&] { return log.lines.contains("gameStarted"); }, 10000));
+    EXPECT_EQ(GameStateMachine::instance()->getState(), 3);
+    EXPECT_TRUE(debug.contains("FuselingClient::data: game 1 started"));
+    EXPECT_EQ(log.starting("showGame").size(), 1);
+    EXPECT_EQ(log.starting("addPlayer(").size(), 3);
+    EXPECT_EQ(log.starting("countdown("), QStringList({"countdown(3)", "countdown(2)", "countdown(1)", "countdown(0)"}));
+    EXPECT_LT(log.lines.indexOf("showGame"), log.lines.indexOf("countdown(3)"));
+    EXPECT_LT(log.lines.indexOf("countdown(0)"), log.lines.indexOf("gameStarted"));
+
+    PlayerInfo *own = client.ownPlayerInfo();
+    ASSERT_NE(own, nullptr);
+    const float startX = own->getX();
+    client.processKeyPressed(Qt::Key_Right);
+    EXPECT_TRUE(waitUntil([&] { return own->getX() > startX + 0.5f; }));
+    client.processKeyReleased(Qt::Key_Right);
+
+    log.clear();
+    client.processKeyPressed(Qt::Key_Escape);
+    EXPECT_EQ(log.starting("removePlayer(").size(), 3);
+    EXPECT_EQ(log.lines.mid(log.lines.size() - 2), QStringList({"showMenu", "showMainMenu"}));
+    EXPECT_EQ(GameStateMachine::instance()->getState(), 1);
+    EXPECT_TRUE(log.items.isEmpty());
+    // What the bots still send on their way out reaches nobody.
+    waitUntil([] { return false; }, 200);
+}
+
+}

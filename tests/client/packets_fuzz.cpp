@@ -1,0 +1,42 @@
+// Feeds arbitrary bytes through the client's frame reader into its packet
+// handling and checks that nothing it hands on is out of range.
+#include "RangeCheck.h"
+
+#include "client/FuselingClient.h"
+#include "client/GameStateMachine.h"
+#include "server/protocol/FrameReader.h"
+
+#include <QCoreApplication>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+void silent(QtMsgType, const QMessageLogContext &, const QString &)
+{
+}
+
+}
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    static QCoreApplication app(*argc, *argv);
+    qInstallMessageHandler(silent);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    GameStateMachine::instance()->setState(1);
+    FuselingClient client;
+    client.initializeSocket();
+    RangeCheck range(&client);
+    FrameReader reader;
+    reader.append(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    while (reader.hasFrame())
+        client.processPacket(reader.takePacket());
+    if (!range.violations.isEmpty())
+        abort();
+    return 0;
+}
