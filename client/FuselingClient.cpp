@@ -3,6 +3,7 @@
 #include "audio/SoundEvents.h"
 #include "bots/BotFactory.h"
 #include "client/GameStateMachine.h"
+#include "client/base/CreateGameSettings.h"
 #include "client/base/GameSettings.h"
 #include "client/base/HelpManager.h"
 #include "server/RequestLimits.h"
@@ -260,8 +261,8 @@ void FuselingClient::initializeBots()
     m_botFactory->setPort(m_port);
     m_botFactory->setGameId(m_gameId);
     const GameSettings *settings = GameSettings::instance();
-    const int count = m_gameMode == SinglePlayer ? settings->createGameSingle()->getBotCount()
-                                                 : settings->createGameMulti()->getBotCount();
+    const int count = m_gameMode == SinglePlayer ? settings->createGameSingle()->botCount()
+                                                 : settings->createGameMulti()->botCount();
     m_botFactory->createBots(count);
 }
 

@@ -1,6 +1,8 @@
 #include "client/NetworkClient.h"
 
 #include "client/GameStateMachine.h"
+#include "client/base/ControllerSettings.h"
+#include "client/base/DevelopmentSettings.h"
 #include "client/base/GameSettings.h"
 #include "server/protocol/CreateGameRequestPacket.h"
 #include "server/protocol/JoinGameRequestPacket.h"
@@ -250,7 +252,7 @@ void NetworkClient::createGame(QString name, QString level, int rounds, int dura
                                bool extraBombEnabled, bool extraFlameEnabled, bool extraSpeedupEnabled,
                                bool extraKickEnabled, bool extraSkullsEnabled, Constants::Dimension dimension)
 {
-    if (GameSettings::instance()->development()->isDryRun())
+    if (GameSettings::instance()->development()->dryRun())
         rounds = 999;
     CreateGameRequestPacket packet(name, level, rounds, duration, maxPlayers, extraBombEnabled, extraFlameEnabled,
                                    extraSpeedupEnabled, extraKickEnabled, extraSkullsEnabled, dimension);
