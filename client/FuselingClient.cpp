@@ -491,7 +491,8 @@ void FuselingClient::processError(Packet *packet)
 void FuselingClient::processExtraMapItemCreated(Packet *packet)
 {
     const auto *created = static_cast<ExtraMapItemCreatedPacket *>(packet);
-    if (!m_field.contains(created->getX(), created->getY()) || !WireValues::isExtra(created->getExtraType()))
+    if (created->getItemType() != MapItem::Extra || !WireValues::isExtra(created->getExtraType())
+        || !m_field.contains(created->getX(), created->getY()))
         return;
     addMapItem(new ExtraMapItem(created));
     sound([](SoundEvents &s) { s.playSoundExtraRevealed(); });

@@ -4,6 +4,7 @@
 
 #include "server/protocol/CountdownPacket.h"
 #include "server/protocol/DetonationPacket.h"
+#include "server/protocol/FrameReader.h"
 #include "server/protocol/GameEventPacket.h"
 #include "server/protocol/JoinGameResponsePacket.h"
 #include "server/protocol/ListGamesResponsePacket.h"
@@ -67,6 +68,19 @@ Packet *destroyed(int direction, float intensity)
     return new MapItemDestroyedPacket(&item, 1, direction, intensity);
 }
 
+// An extra's packet whose item part names another type of item.
+Packet *retypedExtra(int itemType)
+{
+    Packet *extra = extraCreated(30, Constants::ExtraBomb, 2, 2);
+    extra->serialize();
+    QByteArray frame = *extra;
+    delete extra;
+    qToBigEndian<qint32>(itemType, frame.data() + 7);
+    FrameReader reader;
+    reader.append(frame);
+    return reader.takePacket();
+}
+
 Make stone()
 {
     return [] { return itemCreated(30, MapItem::Stone, 2, 2); };
@@ -81,6 +95,8 @@ const Hostile rows[] = {
     {"extra off the field", {}, [] { return extraCreated(30, Constants::ExtraBomb, 20, 2); }},
     {"extra of two kinds", {}, [] { return extraCreated(30, 3, 2, 2); }},
     {"extra of no kind", {}, [] { return extraCreated(30, 0, 2, 2); }},
+    {"extra that says it is a bomb", {}, [] { return retypedExtra(MapItem::Bomb); }},
+    {"extra of a type beyond all", {}, [] { return retypedExtra(1325400066); }},
     {"move off the field", {stone()}, [] { return new MapItemMovePacket(30, 0.2f, 3, 13, 2); }},
     {"move in no direction", {stone()}, [] { return new MapItemMovePacket(30, 0.2f, 7, 3, 2); }},
     {"move below stopping", {stone()}, [] { return new MapItemMovePacket(30, 0.2f, -2, 3, 2); }},

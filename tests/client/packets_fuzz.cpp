@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -36,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     reader.append(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
     while (reader.hasFrame())
         client.processPacket(reader.takePacket());
-    if (!range.violations.isEmpty())
-        abort();
-    return 0;
+    if (range.violations.isEmpty())
+        return 0;
+    std::fprintf(stderr, "out of range: %s\n", qPrintable(range.violations.join(QStringLiteral("; "))));
+    abort();
 }

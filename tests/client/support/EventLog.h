@@ -6,15 +6,9 @@
 #include <QObject>
 #include <QStringList>
 
-#include <ostream>
+#include "QtPrinters.h"
 
 class FuselingClient;
-
-// Readable failure output for the log's lines.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 class MapItem;
 

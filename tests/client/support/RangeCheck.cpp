@@ -68,7 +68,9 @@ void RangeCheck::connectItems(FuselingClient *client)
 void RangeCheck::connectPlayers(FuselingClient *client)
 {
     connect(client, &FuselingClient::setPlayerPosition, this, [this](int, float x, float y, float angle) {
-        check(field.containsPosition(x, y) && std::isfinite(angle), QString("position %1,%2").arg(x).arg(y));
+        // 0, 0 is a record's position before the server gave one, even on a field of no size.
+        const bool onField = field.containsPosition(x, y) || (x == 0.0f && y == 0.0f);
+        check(onField && std::isfinite(angle), QString("position %1,%2").arg(x).arg(y));
     });
     connect(client, &FuselingClient::setPlayerSpeed, this, [this](int, float x, float y, float angle) {
         check(std::isfinite(x) && std::isfinite(y) && std::isfinite(angle), "speed");
