@@ -357,7 +357,12 @@ void NetworkClient::levelLoaded(QString path)
 
 void NetworkClient::readData()
 {
-    m_reader.append(m_socket->readAll());
+    readFrames(m_socket->readAll());
+}
+
+void NetworkClient::readFrames(const QByteArray &bytes)
+{
+    m_reader.append(bytes);
     while (m_reader.hasFrame())
         processPacket(m_reader.takePacket());
 }

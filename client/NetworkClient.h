@@ -32,6 +32,8 @@ public:
     virtual void initializeSocket();
     // Writes the packet's frame and flushes; lost while not connected.
     void sendPacket(Packet *packet);
+    // Handles every whole frame among the bytes that arrived so far.
+    void readFrames(const QByteArray &bytes);
     void setLoginOnConnect(bool loginOnConnect);
     // The server port every connection goes to.
     void setPort(quint16 port);

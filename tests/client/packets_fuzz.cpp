@@ -4,7 +4,6 @@
 
 #include "client/FuselingClient.h"
 #include "client/GameStateMachine.h"
-#include "server/protocol/FrameReader.h"
 
 #include <QCoreApplication>
 
@@ -33,10 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FuselingClient client;
     client.initializeSocket();
     RangeCheck range(&client);
-    FrameReader reader;
-    reader.append(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
-    while (reader.hasFrame())
-        client.processPacket(reader.takePacket());
+    client.readFrames(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
     if (range.violations.isEmpty())
         return 0;
     std::fprintf(stderr, "out of range: %s\n", qPrintable(range.violations.join(QStringLiteral("; "))));
