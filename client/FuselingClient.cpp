@@ -9,7 +9,6 @@
 #include "server/RequestLimits.h"
 #include "server/Server.h"
 #include "server/protocol/CountdownPacket.h"
-#include "server/protocol/CreateGameResponsePacket.h"
 #include "server/protocol/DetonationPacket.h"
 #include "server/protocol/ErrorPacket.h"
 #include "server/protocol/ExtraMapItemCreatedPacket.h"
@@ -444,22 +443,6 @@ void FuselingClient::processCountdown(Packet *packet)
         emit countdown(left);
         sound([left](SoundEvents &s) { s.playSoundTime(left); });
     }
-}
-
-void FuselingClient::processCreateGameResponse(Packet *packet)
-{
-    const GameInformation game = static_cast<CreateGameResponsePacket *>(packet)->getGameInformation();
-    const int id = game.getId();
-    if (id >= 0) {
-        qDebug("FuselingClient::data(): game %d created", id);
-        if (GameInformation *listed = gameInformation(id))
-            *listed = game;
-        else
-            m_games.append(game);
-    } else {
-        qDebug("FuselingClient::data(): game create request failed");
-    }
-    emit createGameResponse(id >= 0, id, game.getOwner() == m_playerId);
 }
 
 void FuselingClient::processDetonation(Packet *packet)

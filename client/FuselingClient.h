@@ -95,7 +95,6 @@ protected:
 
 private:
     void processCountdown(Packet *packet);
-    void processCreateGameResponse(Packet *packet);
     void processDetonation(Packet *packet);
     void processError(Packet *packet);
     void processExtraMapItemCreated(Packet *packet);

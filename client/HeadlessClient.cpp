@@ -1,7 +1,6 @@
 #include "client/HeadlessClient.h"
 
 #include "client/GameStateMachine.h"
-#include "server/protocol/CreateGameResponsePacket.h"
 #include "server/protocol/GameEventPacket.h"
 #include "server/protocol/JoinGameResponsePacket.h"
 #include "server/protocol/LeaveGameRequestPacket.h"
@@ -90,22 +89,6 @@ void HeadlessClient::dispatch(Packet *packet)
     default:
         return;
     }
-}
-
-void HeadlessClient::processCreateGameResponse(Packet *packet)
-{
-    const GameInformation game = static_cast<CreateGameResponsePacket *>(packet)->getGameInformation();
-    const int id = game.getId();
-    if (id >= 0) {
-        qDebug("FuselingClient::data(): game %d created", id);
-        if (GameInformation *listed = gameInformation(id))
-            *listed = game;
-        else
-            m_games.append(game);
-    } else {
-        qDebug("FuselingClient::data(): game create request failed");
-    }
-    emit createGameResponse(id >= 0, id, game.getOwner() == m_playerId);
 }
 
 void HeadlessClient::processGameEvent(Packet *packet)

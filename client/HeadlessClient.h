@@ -27,7 +27,6 @@ protected:
 
 private:
     void dispatch(Packet *packet);
-    void processCreateGameResponse(Packet *packet);
     void processGameEvent(Packet *packet);
     void processJoinGameResponse(Packet *packet);
     void processLoginResponse(Packet *packet);

@@ -5,6 +5,7 @@
 #include "client/base/DevelopmentSettings.h"
 #include "client/base/GameSettings.h"
 #include "server/protocol/CreateGameRequestPacket.h"
+#include "server/protocol/CreateGameResponsePacket.h"
 #include "server/protocol/JoinGameRequestPacket.h"
 #include "server/protocol/KeyPacket.h"
 #include "server/protocol/LeaveGameRequestPacket.h"
@@ -396,4 +397,20 @@ void NetworkClient::gameStateChanged()
 {
     if (GameStateMachine::instance()->getState() == Constants::GameStopped)
         m_chatMode = false;
+}
+
+void NetworkClient::processCreateGameResponse(Packet *packet)
+{
+    const GameInformation game = static_cast<CreateGameResponsePacket *>(packet)->getGameInformation();
+    const int id = game.getId();
+    if (id >= 0) {
+        qDebug("FuselingClient::data(): game %d created", id);
+        if (GameInformation *listed = gameInformation(id))
+            *listed = game;
+        else
+            m_games.append(game);
+    } else {
+        qDebug("FuselingClient::data(): game create request failed");
+    }
+    emit createGameResponse(id >= 0, id, game.getOwner() == m_playerId);
 }

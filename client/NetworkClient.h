@@ -111,6 +111,7 @@ protected:
     // The action bit of a key by the controller key map, 0 for none.
     static int actionBit(int key);
     void sendKeys();
+    void processCreateGameResponse(Packet *packet);
     const char *className() const;
 
     int m_keys = 0;
