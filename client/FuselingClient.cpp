@@ -2,8 +2,11 @@
 
 #include "audio/SoundEvents.h"
 #include "bots/BotFactory.h"
+#include "client/GamePlayback.h"
 #include "client/GameStateMachine.h"
+#include "client/PositionInterpolation.h"
 #include "client/base/CreateGameSettings.h"
+#include "client/base/DevelopmentSettings.h"
 #include "client/base/GameSettings.h"
 #include "client/base/HelpManager.h"
 #include "server/RequestLimits.h"
@@ -67,10 +70,29 @@ FuselingClient *FuselingClient::s_instance = nullptr;
 
 FuselingClient::FuselingClient()
     : NetworkClient(nullptr)
-    , m_botFactory(new BotFactory(this))
+    , m_interpolation(nullptr)
+    , m_botFactory(nullptr)
     , m_addressSource(&FuselingClient::interfaceAddresses)
 {
     s_instance = this;
+    m_interpolation = new PositionInterpolation(this);
+    connect(m_interpolation, &PositionInterpolation::bounce, this,
+            [] { sound([](SoundEvents &s) { s.playSoundBombBounce(); }); });
+    // Items are deleted right after these two signals; the smoothing must let go first.
+    connect(this, &FuselingClient::removeMapItem, m_interpolation, &PositionInterpolation::removeMapItem);
+    connect(this, &FuselingClient::destroyMapItem, m_interpolation, &PositionInterpolation::destroyMapItem);
+    m_botFactory = new BotFactory(this);
+    GamePlayback *playback = GamePlayback::instance();
+    playback->setRecording(GameSettings::instance()->development()->gameRecording());
+    connect(playback, &GamePlayback::playBack, this, &FuselingClient::processPacket);
+    connect(playback, &GamePlayback::finished, this, &FuselingClient::playbackFinished);
+    connect(this, &FuselingClient::playerId, playback, &GamePlayback::setPlayerId);
+}
+
+void FuselingClient::initializeSocket()
+{
+    NetworkClient::initializeSocket();
+    connect(this, &FuselingClient::moveMapItem, m_interpolation, &PositionInterpolation::moveMapItem);
 }
 
 FuselingClient::~FuselingClient()
@@ -156,6 +178,11 @@ bool FuselingClient::isGameOwner()
 {
     const GameInformation *game = currentGame();
     return game && game->getOwner() == m_playerId;
+}
+
+PositionInterpolation *FuselingClient::positionInterpolation() const
+{
+    return m_interpolation;
 }
 
 void FuselingClient::setGameMode(const int &mode)
@@ -283,12 +310,56 @@ void FuselingClient::showIps()
     }
 }
 
+void FuselingClient::idle(bool idle)
+{
+    GamePlayback *playback = GamePlayback::instance();
+    if (idle) {
+        if (GameStateMachine::instance()->getState() == Constants::GameStopped && m_mainMenuActive
+            && !playback->isPlaying())
+            startDemo();
+        return;
+    }
+    if (!playback->isPlaying())
+        return;
+    playback->abort();
+    leaveGameRequest();
+    emit showMenu();
+    emit showMainMenu();
+    clearGame();
+    endReplay();
+}
+
+// The demo's first packets are handled inside playDemo already.
+void FuselingClient::startDemo()
+{
+    m_livePlayerId = m_playerId;
+    m_replaying = true;
+    GamePlayback::instance()->playDemo();
+    if (!GamePlayback::instance()->isPlaying())
+        endReplay();
+}
+
+void FuselingClient::endReplay()
+{
+    if (!m_replaying)
+        return;
+    m_replaying = false;
+    m_playerId = m_livePlayerId;
+    emit playerId(m_playerId);
+}
+
+bool FuselingClient::isSending() const
+{
+    return !m_replaying && !GamePlayback::instance()->isPlaying();
+}
+
 void FuselingClient::playbackFinished()
 {
     leaveGameRequest();
     emit showMenu();
     emit showMainMenu();
     clearGame();
+    endReplay();
 }
 
 void FuselingClient::socketError(QAbstractSocket::SocketError error)
@@ -364,7 +435,11 @@ void FuselingClient::processPacket(Packet *packet)
     if (!packet)
         return;
     dispatch(packet);
-    delete packet;
+    GamePlayback *playback = GamePlayback::instance();
+    if (playback->isRecording())
+        playback->record(packet);
+    else
+        delete packet;
 }
 
 void FuselingClient::dispatch(Packet *packet)
@@ -535,7 +610,8 @@ void FuselingClient::processJoinGameResponse(Packet *packet)
         info->setKilled(true);
         m_playerInfoMap.insert(player, info);
         emit playerInfoMapUpdated(&m_playerInfoMap);
-        sound([](SoundEvents &s) { s.playSoundPlayerJoined(); });
+        if (!GamePlayback::instance()->isPlaying())
+            sound([](SoundEvents &s) { s.playSoundPlayerJoined(); });
     }
     if (player == m_playerId)
         processOwnJoin(join->getGameId());

@@ -14,6 +14,7 @@
 class BotFactory;
 class MapItem;
 class PlayerInfo;
+class PositionInterpolation;
 class QThread;
 class Server;
 
@@ -34,6 +35,7 @@ public:
 
     static FuselingClient *instance();
 
+    void initializeSocket() override;
     void clearGame() override;
 
     int ownPlayerId() const;
@@ -48,6 +50,7 @@ public:
     int playerColor(int id) const;
     GameInformation *currentGame();
     bool isGameOwner();
+    PositionInterpolation *positionInterpolation() const;
 
     void setGameMode(const int &mode);
     int gameMode() const;
@@ -85,6 +88,7 @@ public slots:
     void setMainMenuActive(bool active);
     void showIps();
     void processPacket(Packet *packet) override;
+    void idle(bool idle);
     void playbackFinished();
     void socketError(QAbstractSocket::SocketError error) override;
     void clearPlayerInfoMap();
@@ -92,6 +96,7 @@ public slots:
 protected:
     void leaveByEscape() override;
     void messageSent() override;
+    bool isSending() const override;
 
 private:
     void processCountdown(Packet *packet);
@@ -124,6 +129,9 @@ private:
     void releaseMapItem(int id);
     void releaseMapItems();
     void stopServer();
+    void startDemo();
+    // The live player id comes back once the replayed game is left.
+    void endReplay();
     static void postError(const QString &message);
 
     static FuselingClient *s_instance;
@@ -134,12 +142,16 @@ private:
     QMap<int, PlayerInfo *> m_playerInfoMap;
     QPointer<PlayerInfo> m_ownPlayerInfo;
     bool m_mainMenuActive = false;
+    PositionInterpolation *m_interpolation;
     BotFactory *m_botFactory;
     int m_gameMode = SinglePlayer;
     // The joined game's field: what cells from the server are checked against.
     FieldBounds m_field;
     GameTimings m_serverTimings;
     std::function<QStringList()> m_addressSource;
+    // Set while a demo this client started replays: its ids are not the live server's.
+    bool m_replaying = false;
+    int m_livePlayerId = -1;
 };
 
 #endif

@@ -53,7 +53,7 @@ void NetworkClient::initializeSocket()
 
 void NetworkClient::sendPacket(Packet *packet)
 {
-    if (!packet->serialize())
+    if (!isSending() || !packet->serialize())
         return;
     m_socket->write(*packet);
     m_socket->flush();
@@ -222,6 +222,11 @@ int NetworkClient::actionBit(int key)
 
 void NetworkClient::messageSent()
 {
+}
+
+bool NetworkClient::isSending() const
+{
+    return true;
 }
 
 void NetworkClient::login(QString nick)

@@ -106,6 +106,8 @@ protected:
     virtual void clearGame() = 0;
     // Escape outside a chat line.
     virtual void leaveByEscape() = 0;
+    // False while what the client handles is not the live server's game.
+    virtual bool isSending() const;
     // The local player finished a chat line that was sent.
     virtual void messageSent();
     // The action bit of a key by the controller key map, 0 for none.

@@ -79,3 +79,8 @@ QList<Packet *> PacketRelay::fromServer(int type) const
 {
     return ofType(serverPackets, type);
 }
+
+const QList<Packet *> &PacketRelay::fromServer() const
+{
+    return serverPackets;
+}

@@ -27,6 +27,8 @@ public:
     // Packets of that type, in order, from the client or from the server.
     QList<Packet *> fromClient(int type) const;
     QList<Packet *> fromServer(int type) const;
+    // Every packet from the server, in order.
+    const QList<Packet *> &fromServer() const;
 
 private:
     void accept();
