@@ -1,0 +1,125 @@
+// Help bubbles: the queue of notices, their pages, and the bubble sliding in at a corner.
+#include "OverlayWindow.h"
+
+#include "audio/SoundManager.h"
+#include "client/base/HelpElement.h"
+#include "client/base/HelpManager.h"
+#include "game/overlays/GameHelpDrawable.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class HelpOnGL : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SoundManager::instance();
+        ASSERT_TRUE(window.open([this](RenderDevice *device) { help = new GameHelpDrawable(device); }));
+        help->setVisible(true);
+        clock = 1.0f;
+        window.frameAt(clock);
+    }
+
+    void TearDown() override { delete help; }
+
+    void post(const QString &page, const QString &message, Constants::HelpSeverity severity, int delay,
+              Constants::HelpLocation location = Constants::LocationTopRight)
+    {
+        HelpManager::instance()->addMessage(page, message, severity, location, delay);
+    }
+
+    // The message of the bubble on screen, empty when none.
+    QString onScreen() const
+    {
+        const QList<HelpElement *> &queue = help->queue();
+        return !queue.isEmpty() && queue.first()->isShown() ? queue.first()->message() : QString();
+    }
+
+    // Frames of 100 ms for that many milliseconds; the messages seen on screen, each once, in order.
+    QStringList run(float ms)
+    {
+        QStringList seen;
+        for (float t = 0.0f; t < ms; t += 100.0f) {
+            clock += 0.1f;
+            window.advanceTo(clock);
+            const QString now = onScreen();
+            if (!now.isEmpty() && (seen.isEmpty() || seen.last() != now))
+                seen.append(now);
+        }
+        return seen;
+    }
+
+    OverlayWindow window;
+    GameHelpDrawable *help = nullptr;
+    float clock = 0.0f;
+};
+
+TEST_F(HelpOnGL, DelayedNoticesShowInTurnAndAnErrorPostedMeanwhileFollowsTheBubbleOnScreen)
+{
+    post("", "first", Constants::SeverityInformation, 100);
+    post("", "second", Constants::SeverityInformation, 100);
+    EXPECT_EQ(run(500), QStringList({"first"}));
+    post("", "broken", Constants::SeverityError, 0);
+    // The first keeps its full 8 s, then the error, then the second.
+    EXPECT_EQ(run(26000), QStringList({"first", "broken", "second"}));
+    EXPECT_TRUE(help->queue().isEmpty());
+}
+
+TEST_F(HelpOnGL, ANoticeForAnotherPageIsDroppedAndPagesCompareWithoutCase)
+{
+    help->pageChanged("options");
+    post("main", "for the main page", Constants::SeverityInformation, 0);
+    post("", "anywhere", Constants::SeverityInformation, 50);
+    post("OPTIONS", "for the options page", Constants::SeverityInformation, 50);
+    EXPECT_EQ(run(20000), QStringList({"anywhere", "for the options page"}));
+}
+
+TEST_F(HelpOnGL, ABubbleSlidesInFromTheRightEdgeAndOutAgain)
+{
+    const struct {
+        float t, width, x;
+    } cases[] = {{0, 400, 1920}, {500, 400, 1637.16f}, {1000, 400, 1520}, {5000, 400, 1520},
+                 {7500, 400, 1637.16f}, {8000, 400, 1920}, {8500, 400, 1920}};
+    for (const auto &c : cases)
+        EXPECT_NEAR(GameHelpDrawable::bodyX(c.t, c.width, true), c.x, 0.05f) << c.t;
+    EXPECT_EQ(GameHelpDrawable::bodyX(500, 400, false), 0.0f);
+
+    post("", "two parts;second line", Constants::SeverityInformation, 0);
+    window.frameAt(clock);
+    const float start = clock;
+    const QImage sliding = window.frameAt(start + 0.5f);
+    window.save(sliding, "sliding");
+    // The body of width 480 with its growth of one pixel.
+    const int edge = int(1920.0f - 480.0f * 0.70711f) - 1;
+    EXPECT_EQ(changedPixels(sliding, QRect(edge - 12, 150, 8, 60)), 0);
+    EXPECT_GT(changedPixels(sliding, QRect(edge + 4, 150, 8, 60)), 400);
+
+    const QImage shown = window.frameAt(start + 4.0f);
+    window.save(shown, "shown");
+    const QColor paper = meanColour(shown, 1920 - 480 + 300, 100 + 150, 1);
+    const int left = 1920 - 480 + 110;
+    EXPECT_GT(changedPixels(shown, QRect(left, 100 + 62 - 24, 200, 22), paper), 30) << "title";
+    EXPECT_GT(changedPixels(shown, QRect(left, 100 + 100 - 18, 200, 18), paper), 30) << "line 1";
+    EXPECT_GT(changedPixels(shown, QRect(left, 100 + 126 - 18, 200, 18), paper), 30) << "line 2";
+    EXPECT_EQ(changedPixels(shown, QRect(left, 100 + 152 - 16, 200, 14), paper), 0) << "line 3";
+
+    const QImage gone = window.frameAt(start + 8.05f);
+    EXPECT_EQ(changedPixels(gone, QRect(1440, 100, 480, 180)), 0);
+}
+
+TEST_F(HelpOnGL, AnErrorAtTheBottomLeftShowsTheErrorBody)
+{
+    post("", "oops", Constants::SeverityError, 0, Constants::LocationBottomLeft);
+    window.frameAt(clock);
+    const QImage picture = window.frameAt(clock + 3.0f);
+    window.save(picture);
+    // The error body (dark red border area) at the bottom left, from y 980.
+    const QColor body = meanColour(picture, 8, 980 + 90, 1);
+    EXPECT_GT(body.red(), 120);
+    EXPECT_LT(body.green(), 60);
+    EXPECT_EQ(changedPixels(picture, QRect(0, 900, 480, 70)), 0);
+}
+
+} // namespace

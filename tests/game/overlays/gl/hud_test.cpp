@@ -1,0 +1,228 @@
+// The head-up display over a joined game of a real network client on loopback:
+// icons, grey-out of the dead, the clock and orb, the disease bar and mute icons.
+#include "ClientFixture.h"
+#include "OverlayWindow.h"
+
+#include "audio/SoundManager.h"
+#include "client/GameStateMachine.h"
+#include "game/overlays/GameStatsDrawable.h"
+#include "server/protocol/CountdownPacket.h"
+#include "server/protocol/JoinGameResponsePacket.h"
+#include "server/protocol/ListGamesResponsePacket.h"
+#include "server/protocol/PlayerKilledPacket.h"
+#include "server/world/PlayerInfo.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The icons' shared rectangle in the HUD's document.
+const QRect Icon(1800, 30, 80, 80);
+
+// A colour painted on the icon of each player colour 1 to 10.
+const QColor IconColours[11] = {QColor(), QColor(0xffffff), QColor(0x202020), QColor(0xff1b1b), QColor(0x51fb07),
+                                QColor(0x0072ff), QColor(0xc0c0c0), QColor(0xfdba02), QColor(0x9b30ff),
+                                QColor(0x00e5ff), QColor(0xff6000)};
+
+// The probe inside the n-th icon (from 0), clear of its texts.
+QColor iconProbe(const QImage &picture, int n)
+{
+    return meanColour(picture, Icon.left() + 15 - n * (Icon.width() + 10), Icon.top() + 50, 1);
+}
+
+bool isGrey(const QColor &c)
+{
+    return std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) <= 12;
+}
+
+class HudOnGL : public ClientFixture
+{
+protected:
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        ASSERT_TRUE(window.open([this](RenderDevice *device) { hud = new GameStatsDrawable(device); }));
+        hud->setVisible(true);
+    }
+
+    void TearDown() override
+    {
+        delete hud;
+        ClientFixture::TearDown();
+    }
+
+    // The own player 1 in colour 4 and three others: ids 2, 5, 7 in colours 3, 1, 2.
+    void joinFourPlayers()
+    {
+        receive(new ListGamesResponsePacket({listedGame(1, 1)}, false));
+        receive(new JoinGameResponsePacket(true, 1, 1, "coder", Constants::ColorGreen));
+        receive(new JoinGameResponsePacket(true, 1, 5, "eve", Constants::ColorWhite));
+        receive(new JoinGameResponsePacket(true, 1, 2, "bob", Constants::ColorRed));
+        receive(new JoinGameResponsePacket(true, 1, 7, "joe", Constants::ColorBlack));
+        ASSERT_EQ(client->playerInfos().size(), 4);
+        // The round's countdown brings everybody in.
+        receive(new CountdownPacket(5));
+        for (const PlayerInfo *player : client->playerInfos())
+            ASSERT_FALSE(player->isKilled());
+    }
+
+    OverlayWindow window;
+    GameStatsDrawable *hud = nullptr;
+};
+
+TEST_F(HudOnGL, IconsRunLeftwardsInPlayerIdOrderTenPixelsApartInTheirColours)
+{
+    joinFourPlayers();
+    const QImage picture = window.frameAt(1.0f);
+    window.save(picture);
+    const int colours[4] = {Constants::ColorGreen, Constants::ColorRed, Constants::ColorWhite, Constants::ColorBlack};
+    for (int n = 0; n < 4; ++n)
+        EXPECT_LE(colourDistance(iconProbe(picture, n), IconColours[colours[n]]), 30) << n;
+    // Nothing beyond the fourth icon.
+    EXPECT_EQ(changedPixels(picture, QRect(Icon.left() - 4 * 90 + 10, Icon.top() + 60, 60, 10),
+                            meanColour(picture, 1000, 600)),
+              0);
+}
+
+TEST_F(HudOnGL, ADeadPlayersIconTurnsGreyWithinOnePointSixSecondsUntilTheNextCountdown)
+{
+    joinFourPlayers();
+    GameStateMachine::instance()->setState(Constants::GameRunning);
+    window.frameAt(1.0f);
+    receive(new PlayerKilledPacket(2, 1, 0, 1.0f));
+    ASSERT_TRUE(client->playerInfo(2)->isKilled());
+    const QImage halfway = window.frameAt(1.8f);
+    const QImage grey = window.frameAt(2.6f);
+    window.save(grey);
+    const QColor half = iconProbe(halfway, 1);
+    EXPECT_FALSE(isGrey(half)) << half.name().toStdString();
+    EXPECT_LT(half.red(), 0xff - 20);
+    EXPECT_TRUE(isGrey(iconProbe(grey, 1))) << iconProbe(grey, 1).name().toStdString();
+    EXPECT_TRUE(isGrey(iconProbe(window.frameAt(4.0f), 1)));
+    // The living keep their colours.
+    EXPECT_LE(colourDistance(iconProbe(grey, 0), IconColours[Constants::ColorGreen]), 30);
+
+    // The next round's countdown clears the grey: a second death greys from the start again.
+    receive(new CountdownPacket(5));
+    GameStateMachine::instance()->setState(Constants::GameRunning);
+    EXPECT_LE(colourDistance(iconProbe(window.frameAt(4.0f), 1), IconColours[Constants::ColorRed]), 30);
+    receive(new PlayerKilledPacket(2, 1, 0, 1.0f));
+    window.frameAt(4.0f);
+    const QColor again = iconProbe(window.frameAt(4.8f), 1);
+    EXPECT_FALSE(isGrey(again)) << again.name().toStdString();
+}
+
+TEST_F(HudOnGL, ServerColoursOutsideOneToTenShowNoIconAndShiftNothing)
+{
+    joinFourPlayers();
+    client->playerInfo(2)->setColor(11);
+    client->playerInfo(5)->setColor(0);
+    receive(new PlayerKilledPacket(2, 1, 0, 1.0f));
+    window.frameAt(1.0f);
+    const QImage picture = window.frameAt(3.0f);
+    EXPECT_LE(colourDistance(iconProbe(picture, 0), IconColours[Constants::ColorGreen]), 30);
+    EXPECT_LE(colourDistance(iconProbe(picture, 1), IconColours[Constants::ColorBlack]), 30);
+}
+
+TEST(HudClock, ShowsMinutesAndSecondsNeverBelowZero)
+{
+    const struct {
+        int left;
+        const char *text;
+    } cases[] = {{125, "02:05"}, {0, "00:00"}, {-3, "00:00"}, {59, "00:59"}, {3600, "60:00"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(GameStatsDrawable::timeText(c.left).toStdString(), c.text) << c.left;
+}
+
+TEST(HudClock, TheOrbWalksTheGradientsColumnsClamped)
+{
+    const struct {
+        int left, duration, width, column;
+    } cases[] = {
+        {0, 0, 256, 0},      {180, 180, 256, 0}, {90, 180, 256, 127}, {0, 180, 256, 255},
+        {-3, 180, 256, 255}, {200, 180, 256, 0}, {0, 180, 100, 99},   {0, 180, 0, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(GameStatsDrawable::orbColumn(c.left, c.duration, c.width), c.column)
+            << c.left << "/" << c.duration << " of " << c.width;
+}
+
+TEST_F(HudOnGL, TheOrbTurnsFromGreenToRedAsTheRoundRunsOut)
+{
+    const QPoint orb(830, 70);
+    hud->setGameTimeLeft(180, 180);
+    const QColor start = meanColour(window.frameAt(1.0f), orb.x(), orb.y());
+    hud->setGameTimeLeft(0, 180);
+    const QImage end = window.frameAt(1.1f);
+    window.save(end);
+    const QColor last = meanColour(end, orb.x(), orb.y());
+    EXPECT_GT(start.green(), 200);
+    EXPECT_LT(start.red(), 60);
+    EXPECT_GT(last.red(), 200);
+    EXPECT_LT(last.green(), 60);
+}
+
+TEST_F(HudOnGL, MuteIconsFollowTheSoundManagerFromTheNextFrame)
+{
+    SoundManager *sound = SoundManager::instance();
+    const QRect music(1850, 1010, 48, 48);
+    const QRect sfx(1790, 1010, 48, 48);
+    EXPECT_EQ(changedPixels(window.frameAt(1.0f), music), 0);
+    sound->toggleMuteMusic();
+    window.frameAt(1.1f);
+    const QImage muted = window.frameAt(1.2f);
+    window.save(muted);
+    EXPECT_GT(changedPixels(muted, music), 100);
+    EXPECT_EQ(changedPixels(muted, sfx), 0);
+    sound->toggleMuteMusic();
+    sound->toggleMuteSfx();
+    window.frameAt(1.3f);
+    const QImage sfxMuted = window.frameAt(1.4f);
+    EXPECT_EQ(changedPixels(sfxMuted, music), 0);
+    EXPECT_GT(changedPixels(sfxMuted, sfx), 100);
+    sound->toggleMuteSfx();
+}
+
+TEST_F(HudOnGL, TheOwnInfectionShowsItsSkullAndRunsTheBarDownACureFadesItOut)
+{
+    joinFourPlayers();
+    const QRect skull(30, 990, 64, 64);
+    const QPoint barStart(140, 1022);
+    window.frameAt(1.0f);
+    hud->playerInfected(2, Constants::SkullAutoBomb, 1, 0, 0);
+    EXPECT_EQ(changedPixels(window.frameAt(1.1f), skull), 0);
+
+    window.setClock(2.0f);
+    window.frame();
+    hud->playerInfected(1, Constants::SkullAutoBomb, 2, 0, 0);
+    const QImage infected = window.frameAt(2.0f);
+    window.save(infected, "infected");
+    EXPECT_GT(brightColour(infected, skull).red(), 180);
+    // At the start the whole bar shows; half way its left half is gone.
+    EXPECT_GT(meanColour(infected, barStart.x(), barStart.y()).red(), 120);
+    const QImage half = window.frameAt(12.0f);
+    window.save(half, "half");
+    EXPECT_LT(meanColour(half, barStart.x(), barStart.y()).red(), 60);
+    EXPECT_GT(meanColour(half, 380, 1022).red(), 120);
+
+    hud->playerInfected(1, Constants::SkullCured, 0, 0, 0);
+    window.frameAt(12.8f);
+    const QImage fading = window.frameAt(12.8f);
+    EXPECT_GT(changedPixels(fading, skull), 0);
+    window.frameAt(13.7f);
+    EXPECT_EQ(changedPixels(window.frameAt(13.72f), skull), 0);
+}
+
+TEST_F(HudOnGL, HidingTheHudRemovesTheSkullAtOnce)
+{
+    joinFourPlayers();
+    const QRect skull(30, 990, 64, 64);
+    window.frameAt(1.0f);
+    hud->playerInfected(1, Constants::SkullInvertKeys, 2, 0, 0);
+    EXPECT_GT(changedPixels(window.frameAt(1.1f), skull), 100);
+    hud->setVisible(false);
+    hud->setVisible(true);
+    EXPECT_EQ(changedPixels(window.frameAt(1.2f), skull), 0);
+}
+
+} // namespace

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "GLTestWindow.h"
+
+#include <QColor>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <functional>
+
+class RenderDevice;
+
+// A 1920 x 1080 GL window, so that one pixel is one unit of the overlays'
+// virtual screen, in a working directory of its own whose data/ links to the
+// source tree's generated data, shaders and fonts (the settings file stays
+// there), with the six fonts that the game window registers at start-up and
+// sound on SDL's disk output.
+class OverlayWindow : public GLTestWindow
+{
+public:
+    OverlayWindow();
+
+    // make creates the drawables once the device exists; they are initialised right after.
+    bool open(const std::function<void(RenderDevice *)> &make);
+    // Paints the frame at that clock time.
+    QImage frameAt(float seconds);
+    // Paints the frame at that clock time without reading it back.
+    void advanceTo(float seconds);
+    // Saves the picture beside the test's log.
+    void save(const QImage &picture, const QString &suffix = QString());
+
+    QString workingDirectory() const { return m_directory.path(); }
+
+private:
+    static void registerFonts();
+
+    QString m_logDirectory;
+    QTemporaryDir m_directory;
+};
+
+// The mean colour of a square of side 2 r + 1 around (x, y).
+QColor meanColour(const QImage &picture, int x, int y, int r = 2);
+// How far two colours lie apart, the largest channel difference.
+int colourDistance(const QColor &a, const QColor &b);
+// Pixels of the rectangle that differ from the background colour by more than 40.
+int changedPixels(const QImage &picture, const QRect &rect, const QColor &background = QColor(0, 0, 0));
+// The mean colour of the rectangle's bright pixels (a channel above 150), invalid when none.
+QColor brightColour(const QImage &picture, const QRect &rect);
