@@ -105,6 +105,8 @@ void GamePlayback::load(QString filename)
     if (!file.open(QIODevice::ReadOnly))
         return;
     m_fileName = filename;
+    // Each packet would read the clock for a stamp that the frame replaces.
+    Packet::TimeHold hold;
     FrameReader reader;
     reader.append(file.readAll());
     bool incompatible = false;
