@@ -1,7 +1,9 @@
 #include "game/overlays/RoundsDrawable.h"
 
 #include "client/FuselingClient.h"
+#include "engine/render/MotionBlurFilter.h"
 #include "engine/render/PSDLayer.h"
+#include "engine/render/RenderDevice.h"
 #include "game/overlays/Overlay2D.h"
 #include "server/protocol/GameInformation.h"
 
@@ -17,7 +19,13 @@ constexpr float Pi = 3.14159265358979f;
 RoundsDrawable::RoundsDrawable(RenderDevice *device)
     : Drawable(device, false)
     , m_psdPath("data/game/rounds.psd")
+    , m_motionBlur(new MotionBlurFilter)
 {
+}
+
+RoundsDrawable::~RoundsDrawable()
+{
+    delete m_motionBlur;
 }
 
 void RoundsDrawable::initialize()
@@ -29,6 +37,7 @@ void RoundsDrawable::initialize()
     m_finalRoundLabel = m_document.find("finalround_label");
     for (int n = 0; n < 5; ++n)
         m_roundDigits[n] = m_document.find(("r" + std::to_string(n + 1)).c_str());
+    m_motionBlur->initialize();
 }
 
 void RoundsDrawable::showGame()
@@ -74,6 +83,13 @@ QList<PSDLayer *> RoundsDrawable::bannerLayers(int rounds, int roundsPlayed) con
     return layers;
 }
 
+float RoundsDrawable::blurDirection(float d, float maxLayerWidth, float width)
+{
+    if (width <= 0.0f)
+        return 0.0f;
+    return d * maxLayerWidth / width * 0.15f;
+}
+
 void RoundsDrawable::paint()
 {
     FuselingClient *client = FuselingClient::instance();
@@ -84,7 +100,13 @@ void RoundsDrawable::paint()
     const float d = b * std::fabs(b);
     const float offset = float(m_document.width()) * (-d * 0.75f);
     Overlay2D::begin(float(m_document.width()), float(m_document.height()));
-    for (PSDLayer *layer : bannerLayers(game->getRounds(), game->getRoundsPlayed()))
+    m_motionBlur->setIntensity(1.0f);
+    for (PSDLayer *layer : bannerLayers(game->getRounds(), game->getRoundsPlayed())) {
+        m_motionBlur->setDirection(Vector(blurDirection(d, m_maxLayerWidth, float(layer->getWidth())), 0.0f, 0.0f));
+        m_motionBlur->setTexture(layer->textureId());
+        m_motionBlur->apply(layer->textureId(), layer->uMax(), layer->vMax());
         layer->draw(offset, 0.0f, 1.0f);
+    }
+    m_device->useShader(0);
     Overlay2D::end();
 }

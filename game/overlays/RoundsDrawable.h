@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+class MotionBlurFilter;
 class PSDLayer;
 
 // The banner that slides across the screen when the game view is shown: the
@@ -17,6 +18,7 @@ class RoundsDrawable : public QObject, public Drawable
 
 public:
     explicit RoundsDrawable(RenderDevice *device);
+    ~RoundsDrawable() override;
 
     void initialize() override;
     void paint() override;
@@ -26,6 +28,9 @@ public:
     static float bannerPosition(float s);
     // The layers shown before a round of a game of that many rounds, in drawing order.
     QList<PSDLayer *> bannerLayers(int rounds, int roundsPlayed) const;
+    // The horizontal smear of a layer of that width at the banner's speed d;
+    // none for a layer without width.
+    static float blurDirection(float d, float maxLayerWidth, float width);
 
 public slots:
     void showGame();
@@ -40,4 +45,5 @@ private:
     float m_now = 0.0f;
     float m_startTime = 0.0f;
     bool m_restart = false;
+    MotionBlurFilter *m_motionBlur;
 };

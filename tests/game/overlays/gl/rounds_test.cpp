@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 const QRect Banner(560, 440, 800, 200);
@@ -88,6 +90,39 @@ TEST_F(RoundsOnGL, TheBannerEntersFromTheLeftRestsCentredAndLeavesToTheRight)
     EXPECT_TRUE(rounds->isVisible());
     window.frameAt(18.1f);
     EXPECT_FALSE(rounds->isVisible());
+}
+
+// Pixels of the banner's band that are neither background nor a layer's solid colour.
+int smearedPixels(const QImage &picture)
+{
+    int smeared = 0;
+    for (int y = 440; y < 640; ++y) {
+        for (int x = 0; x < 1920; ++x) {
+            const QRgb p = picture.pixel(x, y);
+            const int level = std::max({qRed(p), qGreen(p), qBlue(p)});
+            if (level > 30 && level < 150)
+                ++smeared;
+        }
+    }
+    return smeared;
+}
+
+TEST_F(RoundsOnGL, TheMovingBannerIsSmearedAlongItsPathAndSharpAtRest)
+{
+    const struct {
+        float d, widest, width, x;
+    } cases[] = {{0.25f, 1000, 600, 0.0625f}, {-1, 1000, 1000, -0.15f}, {0, 1000, 180, 0}, {1, 1000, 0, 0}};
+    for (const auto &c : cases)
+        EXPECT_NEAR(RoundsDrawable::blurDirection(c.d, c.widest, c.width), c.x, 1e-5f) << c.width;
+
+    joinGameOf(0, 3);
+    window.frameAt(10.0f);
+    rounds->showGame();
+    window.frameAt(10.0f);
+    const QImage moving = window.frameAt(11.0f);
+    const QImage resting = window.frameAt(13.0f);
+    window.save(moving, "moving");
+    EXPECT_GT(smearedPixels(moving), 3 * smearedPixels(resting));
 }
 
 TEST_F(RoundsOnGL, AOneRoundGameDrawsNothingThoughTheBannerRunsItsTime)
