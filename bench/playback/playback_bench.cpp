@@ -106,17 +106,40 @@ QByteArray busyRecording()
     return bytes;
 }
 
+bool writeRecording(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The same file read whole and dropped: what the machine gives before any frame is taken apart.
+void BM_RecordingFileRead(benchmark::State &state)
+{
+    QTemporaryDir directory;
+    const QString path = directory.path() + "/busy.tqr";
+    const QByteArray bytes = busyRecording();
+    if (!writeRecording(path, bytes)) {
+        state.SkipWithError("cannot write the recording");
+        return;
+    }
+    for (auto _ : state) {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        benchmark::DoNotOptimize(file.readAll().size());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_RecordingFileRead)->Unit(benchmark::kMillisecond);
+
 void BM_RecordingLoad(benchmark::State &state)
 {
     QTemporaryDir directory;
     const QString path = directory.path() + "/busy.tqr";
     const QByteArray bytes = busyRecording();
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+    if (!writeRecording(path, bytes)) {
         state.SkipWithError("cannot write the recording");
         return;
     }
-    file.close();
     GamePlayback *playback = GamePlayback::instance();
     for (auto _ : state) {
         playback->load(path);
