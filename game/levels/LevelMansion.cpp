@@ -1,0 +1,18 @@
+#include "game/levels/LevelMansion.h"
+
+#include "game/levels/LevelMaterials.h"
+
+LevelMansion::LevelMansion()
+    : Level(Mansion)
+{
+}
+
+void LevelMansion::buildScene()
+{
+    buildLevel({"specular_level2", "shadow-cookie", "specular_level", true});
+}
+
+Material *LevelMansion::createMaterial(SceneGraph *graph, int materialType)
+{
+    return LevelMaterials::create(type(), graph, materialType);
+}

@@ -1,0 +1,129 @@
+#include "tools/levelgen/LevelTextures.h"
+
+#include "tools/imagewriter/TgaWriter.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace LevelTextures {
+
+namespace {
+
+const int Size = 64;
+
+struct Hues
+{
+    const char *level;
+    unsigned floor;
+    unsigned wall;
+    unsigned block;
+    unsigned stone;
+};
+
+// Floor, block and stone differ in hue in every level, and from the figures' colours.
+const Hues LevelHues[] = {
+    {"castle", 0x3c7a46, 0x6e6e78, 0x4a5aa8, 0xb07a3c},
+    {"mansion", 0x7a5434, 0x8c7a6a, 0x5a4a8c, 0xa89a50},
+    {"space", 0x2e3c5a, 0x4a5060, 0x3c8c8c, 0xa85a8c},
+};
+
+const Hues &huesOf(const std::string &level)
+{
+    for (const Hues &hues : LevelHues) {
+        if (level == hues.level)
+            return hues;
+    }
+    return LevelHues[0];
+}
+
+std::uint32_t shade(unsigned rgb, float k)
+{
+    auto channel = [&](int shift) {
+        const float v = float((rgb >> shift) & 0xff) * k;
+        return std::uint32_t(v > 255.0f ? 255.0f : v);
+    };
+    return 0xff000000u | channel(16) << 16 | channel(8) << 8 | channel(0);
+}
+
+// A base colour with a faint checker, so that texture mapping shows, and a
+// darker seam along the edges.
+std::vector<std::uint32_t> tile(unsigned rgb, int squares)
+{
+    std::vector<std::uint32_t> pixels(Size * Size);
+    const int square = Size / squares;
+    for (int y = 0; y < Size; ++y) {
+        for (int x = 0; x < Size; ++x) {
+            const bool seam = x == 0 || y == 0 || x == Size - 1 || y == Size - 1;
+            const bool odd = ((x / square) + (y / square)) % 2 == 1;
+            pixels[y * Size + x] = shade(rgb, seam ? 0.7f : odd ? 0.92f : 1.0f);
+        }
+    }
+    return pixels;
+}
+
+// A symbol picture: a disc of one colour on another.
+std::vector<std::uint32_t> badge(unsigned background, unsigned symbol)
+{
+    std::vector<std::uint32_t> pixels(Size * Size);
+    const float centre = (Size - 1) * 0.5f;
+    for (int y = 0; y < Size; ++y) {
+        for (int x = 0; x < Size; ++x) {
+            const float dx = float(x) - centre, dy = float(y) - centre;
+            const bool inside = dx * dx + dy * dy < float(Size * Size) * 0.09f;
+            pixels[y * Size + x] = shade(inside ? symbol : background, 1.0f);
+        }
+    }
+    return pixels;
+}
+
+bool save(const std::string &path, std::vector<std::uint32_t> pixels)
+{
+    return TgaWriter(Size, Size, std::move(pixels)).save(path);
+}
+
+} // namespace
+
+unsigned floorColour(const std::string &level)
+{
+    return huesOf(level).floor;
+}
+
+unsigned blockColour(const std::string &level)
+{
+    return huesOf(level).block;
+}
+
+unsigned stoneColour(const std::string &level)
+{
+    return huesOf(level).stone;
+}
+
+bool writeLevel(const std::string &dir, const std::string &level)
+{
+    const Hues &hues = huesOf(level);
+    return save(dir + "/floor.tga", tile(hues.floor, 8)) && save(dir + "/wall.tga", tile(hues.wall, 4))
+        && save(dir + "/block-unwrap.tga", tile(hues.block, 2)) && save(dir + "/stone-unwrap.tga", tile(hues.stone, 2));
+}
+
+bool writeShared(const std::string &dir)
+{
+    struct Badge
+    {
+        const char *name;
+        unsigned background;
+        unsigned symbol;
+    };
+    const Badge badges[] = {
+        {"bomb", 0x202020, 0x404048},       {"skull", 0xe8e0d0, 0x302828},
+        {"extra_flame", 0xd04010, 0xffd040}, {"extra_bomb", 0x2040a0, 0x101010},
+        {"extra_speedup", 0x20a040, 0xf0f0f0}, {"extra_kick", 0xa020a0, 0xf0e040},
+        {"extra_skull", 0x303030, 0xe8e0d0},
+    };
+    for (const Badge &b : badges) {
+        if (!save(dir + "/" + b.name + ".tga", badge(b.background, b.symbol)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace LevelTextures
