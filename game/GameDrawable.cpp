@@ -1,0 +1,803 @@
+#include "game/GameDrawable.h"
+
+#include "client/FuselingClient.h"
+#include "client/GameStateMachine.h"
+#include "client/HeadlessIntegration.h"
+#include "client/base/DevelopmentSettings.h"
+#include "client/base/GameSettings.h"
+#include "engine/core/FileStream.h"
+#include "engine/render/BlendQuad.h"
+#include "engine/render/FrameBuffer.h"
+#include "engine/render/FrameTimer.h"
+#include "engine/render/GlobalTime.h"
+#include "engine/render/MainDrawable.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/scene/AnimationSet.h"
+#include "engine/scene/Dummy.h"
+#include "engine/scene/Geometry.h"
+#include "engine/scene/Material.h"
+#include "engine/scene/Mesh.h"
+#include "engine/scene/SceneGraph.h"
+#include "game/PlayerItem.h"
+#include "game/Skull.h"
+#include "game/levels/Level.h"
+#include "game/levels/LevelLoadingThread.h"
+#include "server/protocol/GameInformation.h"
+#include "server/world/ExtraMapItem.h"
+#include "server/world/MapItem.h"
+#include "server/world/PlayerInfo.h"
+
+#include <QKeyEvent>
+
+#include <GL/gl.h>
+
+#include <cmath>
+
+namespace {
+const float HalfPi = 1.5707964f;
+const char *const AnimationFiles[] = {"player-idle.kmh", "player-walk.kmh", "player-run.kmh", "player-die1.kmh",
+                                      "player-win.kmh"};
+const int PlayerColours = 10;
+const int InvisibilityMaterialIndex = 10;
+
+Matrix scaleKeepingTranslation(const Matrix &current, float x, float y, float z)
+{
+    Matrix m;
+    m.makeScale(x, y, z);
+    m.setTranslation(current.getTranslation());
+    return m;
+}
+
+// Engine order: the point is scaled, then moved.
+Matrix scaledAt(float s, float x, float y)
+{
+    Matrix scale, move;
+    scale.makeScale(s, s, s);
+    move.makeTranslation(x, y, 0);
+    return scale * move;
+}
+
+void fieldSize(int &width, int &height)
+{
+    width = height = 0;
+    FuselingClient *client = FuselingClient::instance();
+    GameInformation *game = client ? client->currentGame() : nullptr;
+    if (!game)
+        return;
+    switch (game->getDimension()) {
+    case Constants::DimensionSmall: width = 13, height = 11; break;
+    case Constants::DimensionMedium: width = 19, height = 17; break;
+    case Constants::DimensionLarge: width = 25, height = 21; break;
+    default: break;
+    }
+}
+} // namespace
+
+GameDrawable::GameDrawable(RenderDevice *device)
+    : QObject(nullptr)
+    , Drawable(device, false)
+    , m_level(nullptr)
+    , m_itemScene(nullptr)
+    , m_levelScene(nullptr)
+    , m_playerScene(nullptr)
+    , m_lastAnimateTime(0)
+    , m_previousPaintTime(0)
+    , m_stoneMaterial(nullptr)
+    , m_blockMaterial(nullptr)
+    , m_skullMaterial(nullptr)
+    , m_destructionMaterial(nullptr)
+    , m_bombMaterial(nullptr)
+    , m_itemShadowMaterial(nullptr)
+    , m_blockShadowMaterial(nullptr)
+    , m_ownPlayerId(-1)
+    , m_shakeAmplitude(0)
+    , m_inverseScaleX(1.0f)
+    , m_inverseScaleY(1.0f)
+    , m_sceneClock(0)
+    , m_firstFrame(true)
+    , m_winScheduled(false)
+    , m_cameraShakes(GameSettings::instance()->development()->cameraShakes())
+    , m_shakeX(0)
+    , m_shakeY(0)
+    , m_animations(&AnimationSet::instance())
+    , m_blendQuad(nullptr)
+    , m_winTimer(new FrameTimer)
+{
+    GameSettings::instance()->development()->cameraFollowsPlayer();
+    for (const char *file : AnimationFiles)
+        m_animations->load(file);
+    m_winTimer->setSingleShot(true);
+    m_winTimer->setInterval(WinDelayMs);
+    connect(m_winTimer, &FrameTimer::timeout, this, &GameDrawable::playWinAnimation);
+    connect(GameStateMachine::instance(), &GameStateMachine::stateChanged, this, &GameDrawable::gameStateChanged);
+}
+
+GameDrawable::~GameDrawable()
+{
+    if (m_loader) {
+        m_loader->abort();
+        m_loader->wait();
+        delete m_loader.data();
+    }
+    removeAllPlayers();
+    unloadLevel();
+    m_animations->clearAll();
+    delete m_winTimer;
+    delete m_blendQuad;
+}
+
+void GameDrawable::initialize()
+{
+    FileStream::addSearchPath("data/effects/spherefragments/shaders");
+    m_blendQuad = new BlendQuad;
+    if (m_device)
+        m_device->useShader(0);
+}
+
+// Map items -------------------------------------------------------------------
+
+void GameDrawable::createMapItem(MapItem *item)
+{
+    if (!item || m_knownItems.contains(item))
+        return;
+    Node *node = nullptr;
+    switch (item->getType()) {
+    case MapItem::Block: node = createBlockNode(m_blockMaterial, item->getX(), item->getY(), 0.9f); break;
+    case MapItem::Stone: node = createBlockNode(m_stoneMaterial, item->getX(), item->getY(), 0.8f); break;
+    case MapItem::Bomb: node = createBombNode(item->getX(), item->getY()); break;
+    case MapItem::Extra:
+        if (static_cast<ExtraMapItem *>(item)->getExtraType() == Constants::ExtraSkull)
+            createSkull(item);
+        break;
+    default: return;
+    }
+    m_knownItems.insert(item);
+    if (node)
+        m_itemNodes.insert(item, node);
+    if (item->getType() == MapItem::Block || item->getType() == MapItem::Stone) {
+        m_grid.set(item->getX(), item->getY(), item);
+        updateNeighbourFlags(item->getX(), item->getY());
+    }
+}
+
+Mesh *GameDrawable::createBlockNode(Material *material, int x, int y, float scale)
+{
+    Node *source = m_itemScene ? m_itemScene->findNode("Block") : nullptr;
+    if (!source || source->type() != Node::MeshType)
+        return nullptr;
+    auto *mesh = new Mesh(*static_cast<Mesh *>(source), m_itemScene);
+    mesh->setFrozen(true);
+    mesh->setTransformation(scaledAt(scale, float(x) + 0.5f, -(float(y) + 0.5f)));
+    if (material)
+        material->addMesh(mesh);
+    if (m_blockShadowMaterial)
+        m_blockShadowMaterial->addMesh(mesh);
+    return mesh;
+}
+
+Mesh *GameDrawable::createBombNode(int x, int y)
+{
+    Node *source = m_itemScene ? m_itemScene->findNode("lunte") : nullptr;
+    if (!source || source->type() != Node::MeshType)
+        return nullptr;
+    auto *mesh = new Mesh(*static_cast<Mesh *>(source), m_itemScene);
+    mesh->setStartTime(m_lastAnimateTime);
+    mesh->setFrozen(true);
+    Matrix place;
+    place.makeTranslation(float(x) + 0.4f, -(float(y) + 0.5f), 0);
+    mesh->setTransformation(place);
+    if (m_bombMaterial)
+        m_bombMaterial->addMesh(mesh);
+    if (m_itemShadowMaterial)
+        m_itemShadowMaterial->addMesh(mesh);
+    return mesh;
+}
+
+void GameDrawable::createSkull(MapItem *item)
+{
+    Node *source = m_itemScene ? m_itemScene->findNode("skull") : nullptr;
+    if (!source || source->type() != Node::MeshType)
+        return;
+    auto *skull = new Skull(static_cast<Mesh *>(source), item->getX(), item->getY(), m_itemScene);
+    if (m_skullMaterial)
+        m_skullMaterial->addMesh(skull);
+    m_skulls.insert(item, skull);
+}
+
+int GameDrawable::neighbourMask(int x, int y) const
+{
+    int mask = 0;
+    int bit = 0;
+    for (int ny = y - 1; ny <= y + 1; ++ny) {
+        for (int nx = x - 1; nx <= x + 1; ++nx, ++bit) {
+            MapItem *neighbour = m_grid.at(nx, ny);
+            if (neighbour && m_itemNodes.contains(neighbour))
+                mask |= 1 << bit;
+        }
+    }
+    return mask;
+}
+
+void GameDrawable::updateNeighbourFlags(int x, int y)
+{
+    for (int cy = y - 1; cy <= y + 1; ++cy) {
+        for (int cx = x - 1; cx <= x + 1; ++cx) {
+            MapItem *item = m_grid.at(cx, cy);
+            Node *node = item ? m_itemNodes.value(item) : nullptr;
+            if (node)
+                static_cast<Mesh *>(node)->setNeighbourFlags(neighbourMask(cx, cy));
+        }
+    }
+}
+
+void GameDrawable::removeFromSceneMaterials(Mesh *mesh)
+{
+    for (int i = 0; m_itemScene && i < m_itemScene->materialCount(); ++i)
+        m_itemScene->material(i)->removeMesh(mesh);
+}
+
+void GameDrawable::removeMapItem(MapItem *item)
+{
+    if (m_knownItems.contains(item)) {
+        m_shakingStones.remove(item);
+        if (Node *node = m_itemNodes.value(item)) {
+            auto *mesh = static_cast<Mesh *>(node);
+            const bool gridItem = item->getType() == MapItem::Block || item->getType() == MapItem::Stone;
+            m_itemNodes.remove(item);
+            if (gridItem) {
+                m_grid.set(item->getX(), item->getY(), nullptr);
+                updateNeighbourFlags(item->getX(), item->getY());
+            }
+            for (Material *m : {m_stoneMaterial, m_blockShadowMaterial, m_blockMaterial, m_bombMaterial,
+                                m_itemShadowMaterial}) {
+                if (m)
+                    m->removeMesh(mesh);
+            }
+            for (int type : {Constants::ExtraBomb, Constants::ExtraFlame, Constants::ExtraSpeedup, Constants::ExtraKick}) {
+                if (Material *m = m_extraMaterials.value(type))
+                    m->removeMesh(mesh);
+            }
+            removeFromSceneMaterials(mesh);
+            delete mesh;
+        } else if (Skull *skull = m_skulls.take(item)) {
+            if (m_skullMaterial)
+                m_skullMaterial->removeMesh(skull);
+            removeFromSceneMaterials(skull);
+            delete skull;
+        }
+        m_knownItems.remove(item);
+    }
+}
+
+int GameDrawable::destructionSetFor(float flameCount)
+{
+    if (flameCount < 3)
+        return 0;
+    if (flameCount < 5)
+        return 1;
+    if (flameCount < 8)
+        return 2;
+    return 3;
+}
+
+int GameDrawable::variantFor(int direction)
+{
+    switch (direction) {
+    case Constants::DirectionUp: return 1;
+    case Constants::DirectionDown: return 3;
+    case Constants::DirectionLeft: return 2;
+    default: return 0;
+    }
+}
+
+void GameDrawable::destroyMapItem(MapItem *item, float flameCount)
+{
+    if (m_knownItems.contains(item) && item->getType() == MapItem::Stone) {
+        if (Dummy *group = createDebris(item->getX(), item->getY(), item->getDestroyDirection(), flameCount))
+            m_debris.append(group);
+    }
+    removeMapItem(item);
+}
+
+Dummy *GameDrawable::createDebris(int x, int y, int direction, float flameCount)
+{
+    const int set = destructionSetFor(flameCount);
+    if (!m_itemScene || set >= m_destructionSets.count())
+        return nullptr;
+    const int k = variantFor(direction);
+    Node *variant = m_destructionSets[set]->child(k);
+    if (!variant)
+        return nullptr;
+    auto *group = new Dummy(m_itemScene);
+    group->setFrozen(true);
+    Matrix turn, scale, move;
+    turn.makeRotationZ(float(k) * HalfPi);
+    scale.makeScale(0.8f, 0.8f, 0.8f);
+    move.makeTranslation(float(x) + 0.5f, -(float(y) + 0.5f), 0);
+    group->setTransformation(turn * scale * move);
+    for (int i = 0; i < variant->childCount(); ++i) {
+        Node *source = variant->child(i);
+        if (source->type() != Node::MeshType)
+            continue;
+        auto *piece = new Mesh(*static_cast<Mesh *>(source), group);
+        piece->setFrozen(false);
+        piece->setTimeOffset(0);
+        if (m_destructionMaterial)
+            m_destructionMaterial->addMesh(piece);
+    }
+    return group;
+}
+
+void GameDrawable::deleteDebris(Dummy *group)
+{
+    while (group->childCount() > 0) {
+        auto *piece = static_cast<Mesh *>(group->child(group->childCount() - 1));
+        if (m_destructionMaterial)
+            m_destructionMaterial->removeMesh(piece);
+        removeFromSceneMaterials(piece);
+        delete piece;
+    }
+    delete group;
+}
+
+void GameDrawable::shakeBlock(MapItem *item)
+{
+    if (m_itemNodes.contains(item))
+        m_shakingStones.insert(item, 1.0f);
+}
+
+void GameDrawable::setMapItemPosition(MapItem *item, float x, float y, float z)
+{
+    if (Node *node = m_itemNodes.value(item)) {
+        Matrix place;
+        place.makeTranslation(x + 0.5f, -(y + 0.5f), z);
+        node->setTransformation(place);
+    }
+}
+
+void GameDrawable::extraRemoved(int x, int y, bool destroyed, Constants::ExtraType extra, int playerId)
+{
+    (void)x, (void)y, (void)destroyed, (void)extra;
+    if (playerId == -1)
+        return;
+    if (PlayerItem *player = m_players.value(playerId))
+        player->setFlash(1.0f);
+}
+
+void GameDrawable::addDetonation(int x, int y, int up, int down, int left, int right, float intense)
+{
+    (void)x, (void)y, (void)up, (void)down, (void)left, (void)right;
+    const float a = std::min(0.15f * std::sqrt(std::max(intense, 0.0f)), 0.5f);
+    if (m_shakeAmplitude < a)
+        m_shakeAmplitude = a;
+}
+
+void GameDrawable::clear()
+{
+    const QList<MapItem *> items = m_knownItems.values();
+    for (MapItem *item : items)
+        removeMapItem(item);
+}
+
+// Field, scale and level -----------------------------------------------------------
+
+void GameDrawable::setPlayfieldScale(float xScale, float yScale)
+{
+    m_inverseScaleX = 1.0f / xScale;
+    m_inverseScaleY = 1.0f / yScale;
+    applyPlayfieldScale();
+}
+
+void GameDrawable::setPlayfieldScale(float xScale)
+{
+    setPlayfieldScale(xScale, 1.0f);
+}
+
+void GameDrawable::setPlayfieldScale()
+{
+    setPlayfieldScale(1.0f, 1.0f);
+}
+
+void GameDrawable::applyPlayfieldScale()
+{
+    Matrix scale;
+    scale.makeScale(m_inverseScaleX, m_inverseScaleY, m_inverseScaleX);
+    if (m_itemScene)
+        m_itemScene->setViewMatrix(scale);
+    if (m_playerScene)
+        m_playerScene->setViewMatrix(scale);
+}
+
+void GameDrawable::setPlayfieldSize(int width, int height)
+{
+    m_grid.resize(width, height);
+}
+
+void GameDrawable::loadLevel(QString level)
+{
+    qDebug("GameDrawable::loadLevel: loading %s", qPrintable(level));
+    emit levelLoadingStarted(level);
+    m_grid.clear();
+    removeAllPlayers();
+    unloadLevel();
+    m_levelPath = QString("data/%1").arg(level);
+    auto *loader = new LevelLoadingThread(m_levelPath);
+    connect(loader, qOverload<const QString &>(&LevelLoadingThread::finished), this, &GameDrawable::levelFinished);
+    connect(loader, &QThread::finished, loader, &QObject::deleteLater);
+    m_loader = loader;
+    loader->start(QThread::InheritPriority);
+}
+
+void GameDrawable::unloadLevel()
+{
+    clear();
+    // The groups go with the item scene.
+    m_debris.clear();
+    m_shakingStones.clear();
+    delete m_level;
+    m_level = nullptr;
+    m_itemScene = m_levelScene = m_playerScene = nullptr;
+    deleteDestructionSets();
+    m_extraMaterials.clear();
+    m_stoneMaterial = m_blockMaterial = m_skullMaterial = m_destructionMaterial = nullptr;
+    m_bombMaterial = m_itemShadowMaterial = m_blockShadowMaterial = nullptr;
+}
+
+void GameDrawable::deleteDestructionSets()
+{
+    for (int i = 0; i < m_destructionSets.count(); ++i)
+        Level::deleteTree(m_destructionSets[i]);
+    m_destructionSets = Array<Node *>();
+}
+
+void GameDrawable::levelFinished(const QString &levelPath)
+{
+    (void)levelPath;
+    // A loader that finished before a newer load aborted it is not adopted.
+    auto *loader = qobject_cast<LevelLoadingThread *>(sender());
+    if (!loader || loader != m_loader)
+        return;
+    m_loader = nullptr;
+    if (m_level)
+        unloadLevel();
+    m_level = loader->takeLevel();
+    if (m_level) {
+        m_itemScene = m_level->itemScene();
+        m_levelScene = m_level->levelScene();
+        m_playerScene = m_level->playerScene();
+        applyPlayfieldScale();
+        m_extraMaterials.insert(Constants::ExtraFlame, m_level->extraFlameMaterial());
+        m_extraMaterials.insert(Constants::ExtraBomb, m_level->extraBombMaterial());
+        m_extraMaterials.insert(Constants::ExtraSpeedup, m_level->extraSpeedupMaterial());
+        m_extraMaterials.insert(Constants::ExtraKick, m_level->extraKickMaterial());
+        m_extraMaterials.insert(Constants::ExtraSkull, m_level->extraSkullMaterial());
+        m_destructionSets = m_level->takeDestructionSets();
+        m_bombMaterial = m_level->bombMaterial();
+        m_itemShadowMaterial = m_level->itemShadowMaterial();
+        m_blockShadowMaterial = m_level->blockShadowMaterial();
+        m_stoneMaterial = m_level->stoneMaterial();
+        m_blockMaterial = m_level->blockMaterial();
+        m_skullMaterial = m_level->skullMaterial();
+        m_destructionMaterial = m_level->destructionMaterial();
+        if (m_destructionMaterial)
+            m_destructionMaterial->clearGeometries();
+    }
+    emit levelLoaded(m_levelPath);
+}
+
+// Players ---------------------------------------------------------------------
+
+Material *GameDrawable::playerMaterial(int colour) const
+{
+    if (!m_playerScene || colour < 1 || colour > PlayerColours || colour > m_playerScene->materialCount())
+        return nullptr;
+    return m_playerScene->material(colour - 1);
+}
+
+void GameDrawable::addPlayer(int id, QString nick, Constants::Color colour)
+{
+    if (PlayerItem *existing = m_players.value(id)) {
+        qWarning("GameDrawable::addPlayer: player already exists");
+        existing->setDead(false);
+        return;
+    }
+    auto *player = new PlayerItem(id, nick, colour);
+    m_players.insert(id, player);
+    Node *source = m_animations->findSkeletonNode("fuseling");
+    if (!source || source->type() != Node::MeshType || !m_playerScene || colour < 1 || colour > PlayerColours) {
+        qWarning("GameDrawable::addPlayer: mesh not found");
+        return;
+    }
+    auto *mesh = new Mesh(*static_cast<Mesh *>(source), m_playerScene);
+    mesh->setPose(m_animations->createPose());
+    mesh->setActive(true);
+    Material *material = playerMaterial(colour);
+    player->setMesh(mesh, material);
+    if (material)
+        material->addMesh(mesh);
+    if (m_itemShadowMaterial)
+        m_itemShadowMaterial->addMesh(mesh);
+}
+
+void GameDrawable::removeAllPlayers()
+{
+    if (m_level)
+        m_level->clearCameraTargets();
+    for (PlayerItem *player : std::as_const(m_players)) {
+        if (Mesh *mesh = player->mesh()) {
+            if (player->material())
+                player->material()->removeMesh(mesh);
+            if (m_itemShadowMaterial)
+                m_itemShadowMaterial->removeMesh(mesh);
+        }
+        delete player;
+    }
+    m_players.clear();
+}
+
+void GameDrawable::removePlayer(int id)
+{
+    if (PlayerItem *player = m_players.value(id))
+        player->die();
+    int alive = 0;
+    for (PlayerItem *p : std::as_const(m_players))
+        alive += p->isDead() ? 0 : 1;
+    if (m_players.size() > 1 && alive == 1 && !m_winScheduled) {
+        m_winScheduled = true;
+        m_winTimer->start(WinDelayMs);
+    }
+}
+
+void GameDrawable::playWinAnimation()
+{
+    for (PlayerItem *player : std::as_const(m_players)) {
+        if (!player->isDead())
+            player->win();
+    }
+}
+
+void GameDrawable::setPlayerPosition(int id, float x, float y, float dir)
+{
+    if (PlayerItem *player = m_players.value(id)) {
+        player->setHeading(dir + HalfPi);
+        player->setPosition(x, y);
+    }
+}
+
+void GameDrawable::setPlayerSpeed(int id, float dx, float dy, float da)
+{
+    (void)da;
+    if (PlayerItem *player = m_players.value(id))
+        player->setSpeed(std::sqrt(dx * dx + dy * dy));
+}
+
+void GameDrawable::setPlayerId(int id)
+{
+    m_ownPlayerId = id;
+}
+
+void GameDrawable::playerInfected(int id, Constants::SkullType skull, int infectorId, int extraX, int extraY)
+{
+    (void)id, (void)skull, (void)infectorId, (void)extraX, (void)extraY;
+}
+
+// Visibility, state, input -------------------------------------------------------
+
+void GameDrawable::stopPlayerEffects()
+{
+    m_winScheduled = false;
+    m_winTimer->stop();
+}
+
+void GameDrawable::setVisible(bool visible)
+{
+    if (visible) {
+        m_sceneClock = 0;
+        m_firstFrame = true;
+        removeAllPlayers();
+        if (m_level)
+            m_level->reset();
+    } else {
+        stopPlayerEffects();
+    }
+    Drawable::setVisible(visible);
+}
+
+void GameDrawable::gameStateChanged()
+{
+    if (GameStateMachine::instance()->state() == Constants::GameStopped)
+        stopPlayerEffects();
+}
+
+void GameDrawable::keyPressEvent(QKeyEvent *event)
+{
+    emit keyPressed(event);
+}
+
+void GameDrawable::keyReleaseEvent(QKeyEvent *event)
+{
+    emit keyReleased(event);
+}
+
+// Frame -----------------------------------------------------------------------
+
+void GameDrawable::animate(float t)
+{
+    if (m_firstFrame) {
+        m_lastAnimateTime = t;
+        m_firstFrame = false;
+    }
+    const float dt = t - m_lastAnimateTime;
+    m_lastAnimateTime = t;
+    m_sceneClock += dt * SceneClockRate;
+    m_shakeAmplitude = m_shakeAmplitude > dt * 0.01f ? m_shakeAmplitude - dt * 0.01f : 0.0f;
+    animateItems(t);
+    for (PlayerItem *player : std::as_const(m_players))
+        player->animate(t, dt, *m_animations);
+    animateDebris(dt);
+    if (m_level)
+        m_level->update(dt);
+    animateSkulls(t);
+}
+
+void GameDrawable::animateItems(float t)
+{
+    for (auto it = m_itemNodes.constBegin(); it != m_itemNodes.constEnd(); ++it) {
+        if (it.key()->getType() != MapItem::Bomb)
+            continue;
+        auto *mesh = static_cast<Mesh *>(it.value());
+        const float pulse = std::sin(mesh->startTime() + t * 0.1f);
+        mesh->setTransformation(
+            scaleKeepingTranslation(mesh->transformation(), 1 + 0.2f * pulse, 1 + 0.2f * pulse, 1 - 0.3f * pulse));
+    }
+}
+
+void GameDrawable::animateDebris(float dt)
+{
+    for (int g = m_debris.size() - 1; g >= 0; --g) {
+        Dummy *group = m_debris[g];
+        bool finished = false;
+        for (int i = 0; i < group->childCount(); ++i) {
+            Node *piece = group->child(i);
+            piece->setTimeOffset(piece->timeOffset() + dt * 30.0f);
+            finished = finished || piece->timeOffset() > DebrisEnd;
+        }
+        if (finished) {
+            m_debris.removeAt(g);
+            deleteDebris(group);
+        }
+    }
+}
+
+void GameDrawable::animateSkulls(float t)
+{
+    for (Skull *skull : std::as_const(m_skulls))
+        skull->follow(t * 0.016f);
+}
+
+void GameDrawable::advanceShakes(float d)
+{
+    for (auto it = m_shakingStones.begin(); it != m_shakingStones.end();) {
+        const float r = std::max(0.0f, it.value() - d);
+        Node *node = m_itemNodes.value(it.key());
+        if (node) {
+            const float s = r * r, u = 1.0f - r;
+            node->setTransformation(scaleKeepingTranslation(node->transformation(),
+                                                            0.8f + 0.1f * s * std::sin(14 * u),
+                                                            0.8f - 0.1f * s * std::sin(12 * u),
+                                                            0.6f + 0.2f * s * std::cos(16 * u) + 0.2f * (1 - s)));
+        }
+        if (r > 0 && node) {
+            it.value() = r;
+            ++it;
+        } else {
+            it = m_shakingStones.erase(it);
+        }
+    }
+}
+
+void GameDrawable::advanceStoneShakes()
+{
+    advanceShakes((m_lastAnimateTime - m_previousPaintTime) * 0.015f);
+}
+
+void GameDrawable::replaceDeadFigures()
+{
+    for (PlayerItem *player : std::as_const(m_players)) {
+        Mesh *mesh = player->mesh();
+        if (player->isDead() && mesh && mesh->timeOffset() > DeathEnd && mesh->geometryCount() > 0
+            && mesh->geometry(0)->isVisible())
+            mesh->geometry(0)->setVisible(false);
+    }
+}
+
+void GameDrawable::addCameraTargets()
+{
+    FuselingClient *client = FuselingClient::instance();
+    if (!client)
+        return;
+    QMap<int, PlayerInfo *> *infos = client->playerInfoMap();
+    if (HeadlessIntegration::count() > 0) {
+        for (PlayerInfo *info : std::as_const(*infos)) {
+            if (HeadlessIntegration::isHeadlessPlayer(info->getId()) || info->getId() == client->ownPlayerId())
+                m_level->addCameraTarget(info);
+        }
+    } else if (PlayerInfo *own = client->ownPlayerInfo()) {
+        m_level->addCameraTarget(own);
+    }
+    if (m_level->hasNoCameraTargets()) {
+        for (PlayerInfo *info : std::as_const(*infos))
+            m_level->addCameraTarget(info);
+    }
+}
+
+void GameDrawable::renderScenes(const Matrix &view)
+{
+    m_levelScene->render(m_sceneClock, view);
+    m_itemScene->render(0, view);
+    if (m_playerScene)
+        m_playerScene->render(0, view);
+}
+
+void GameDrawable::paint()
+{
+    const float now = GlobalTime::currentTime();
+    MainDrawable *window = MainDrawable::instance();
+    FrameBuffer *fb = window ? window->frameBuffer(0) : nullptr;
+    FrameBuffer::push(nullptr);
+    if (fb)
+        fb->bind();
+    if (m_level)
+        m_level->drawBackground();
+    const float dt = m_lastAnimateTime - m_previousPaintTime;
+    advanceStoneShakes();
+
+    int width = 0, height = 0;
+    fieldSize(width, height);
+    m_shakeX = m_shakeY = 0;
+    if (m_cameraShakes) {
+        const float k = width == 19 ? 0.66f : 1.0f;
+        m_shakeX = std::sin(now * 71.0f) * 0.5f * m_shakeAmplitude * k;
+        m_shakeY = std::sin(now * 113.0f) * 0.5f * m_shakeAmplitude * k;
+    }
+    Matrix view;
+    if (m_level) {
+        m_level->setupCamera(float(width), float(height), dt);
+        addCameraTargets();
+        m_level->stepCamera();
+        view = m_level->viewMatrix(m_sceneClock);
+    }
+    Matrix shake;
+    shake.makeTranslation(m_shakeX, m_shakeY, 0);
+    const Matrix m = shake * view;
+    if (m_level && m_levelScene && m_itemScene)
+        renderScenes(m);
+    replaceDeadFigures();
+    if (m_level)
+        m_level->drawEffects();
+    else
+        qDebug("GameDrawable::paint: what?");
+    if (m_level && m_levelScene) {
+        Matrix projection;
+        m_levelScene->applyProjection(projection, m);
+    }
+    if (fb)
+        fb->release();
+    FrameBuffer::pop();
+    if (fb)
+        composite(fb->colourTexture());
+    m_previousPaintTime = m_lastAnimateTime;
+}
+
+void GameDrawable::composite(unsigned int texture)
+{
+    if (!m_blendQuad)
+        return;
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    m_blendQuad->draw(int(texture), Quat(1, 1, 1, 1), 1.0f, Vector(0, 0, 0));
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}

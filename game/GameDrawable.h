@@ -1,0 +1,181 @@
+#pragma once
+
+#include "engine/core/Array.h"
+#include "engine/core/Matrix.h"
+#include "engine/render/Drawable.h"
+#include "game/Map2d.h"
+#include "game/levels/LevelLoadingThread.h"
+#include "server/common/Constants.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+class AnimationSet;
+class BlendQuad;
+class FrameTimer;
+class Dummy;
+class Level;
+class MapItem;
+class Material;
+class Mesh;
+class Node;
+class PlayerItem;
+class SceneGraph;
+class Skull;
+
+// The 3D arena: holds the level the loader built, turns the network client's
+// signals about map items and players into scene nodes and figures, steers the
+// level camera and draws the scene into the window's scene buffer.
+class GameDrawable : public QObject, public Drawable
+{
+    Q_OBJECT
+
+public:
+    static constexpr int TabKey = 0x01000001;
+    // Scene-clock units per frame unit.
+    static constexpr float SceneClockRate = 60.0f;
+    // Past this offset a dead figure turns into particles.
+    static constexpr float DeathEnd = 10000.0f;
+    static constexpr float DebrisEnd = 4000.0f;
+    static constexpr int WinDelayMs = 2000;
+
+    explicit GameDrawable(RenderDevice *device);
+    ~GameDrawable() override;
+
+    void initialize() override;
+    void paint() override;
+    void animate(float t) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void setVisible(bool visible) override;
+
+    // What the tests and the overlays read.
+    Level *level() const { return m_level; }
+    // The loader whose level the scene waits for, null when none.
+    LevelLoadingThread *pendingLoader() const { return m_loader; }
+    const QMap<int, PlayerItem *> &players() const { return m_players; }
+    Node *itemNode(MapItem *item) const { return m_itemNodes.value(item); }
+    Skull *skull(MapItem *item) const { return m_skulls.value(item); }
+    bool isKnown(MapItem *item) const { return m_knownItems.contains(item); }
+    int knownItemCount() const { return int(m_knownItems.size()); }
+    const QList<Dummy *> &debris() const { return m_debris; }
+    const Map2d<MapItem> &grid() const { return m_grid; }
+    float shakeAmplitude() const { return m_shakeAmplitude; }
+    float shakeOf(MapItem *item) const { return m_shakingStones.value(item, 0.0f); }
+    bool isShaking(MapItem *item) const { return m_shakingStones.contains(item); }
+    float sceneClock() const { return m_sceneClock; }
+    bool isWinScheduled() const { return m_winScheduled; }
+    int ownPlayerId() const { return m_ownPlayerId; }
+    const QString &levelPath() const { return m_levelPath; }
+    float inverseScaleX() const { return m_inverseScaleX; }
+    float inverseScaleY() const { return m_inverseScaleY; }
+    // The camera offset of the last paint, in world units.
+    float shakeX() const { return m_shakeX; }
+    float shakeY() const { return m_shakeY; }
+    void setCameraShakes(bool on) { m_cameraShakes = on; }
+    // Steps of the paint pass that need no GL: the stone shakes since the last
+    // paint, and dead figures whose death has played out.
+    void advanceStoneShakes();
+    void replaceDeadFigures();
+    // Mask of a cell's 3 x 3 neighbourhood holding grid items with nodes.
+    int neighbourMask(int x, int y) const;
+    // Debris set by flame count and variant by flame direction.
+    static int destructionSetFor(float flameCount);
+    static int variantFor(int direction);
+
+signals:
+    void keyPressed(QKeyEvent *event);
+    void keyReleased(QKeyEvent *event);
+    void levelLoadingStarted(QString path);
+    void levelLoaded(QString path);
+    void requestInit(Drawable *drawable);
+
+public slots:
+    void clear();
+    void setPlayfieldScale(float xScale, float yScale);
+    void setPlayfieldScale(float xScale);
+    void setPlayfieldScale();
+    void setPlayfieldSize(int width, int height);
+    void createMapItem(MapItem *item);
+    void removeMapItem(MapItem *item);
+    void destroyMapItem(MapItem *item, float flameCount);
+    void addDetonation(int x, int y, int up, int down, int left, int right, float intense);
+    void loadLevel(QString level);
+    void addPlayer(int id, QString nick, Constants::Color colour);
+    void removePlayer(int id);
+    void setPlayerPosition(int id, float x, float y, float dir);
+    void setPlayerSpeed(int id, float dx, float dy, float da);
+    void setPlayerId(int id);
+    void setMapItemPosition(MapItem *item, float x, float y, float z);
+    void extraRemoved(int x, int y, bool destroyed, Constants::ExtraType extra, int playerId);
+    void shakeBlock(MapItem *item);
+    void playerInfected(int id, Constants::SkullType skull, int infectorId, int extraX, int extraY);
+    void levelFinished(const QString &levelPath);
+    void playWinAnimation();
+    void gameStateChanged();
+
+private:
+    Mesh *createBlockNode(Material *material, int x, int y, float scale);
+    Mesh *createBombNode(int x, int y);
+    void createSkull(MapItem *item);
+    void updateNeighbourFlags(int x, int y);
+    Dummy *createDebris(int x, int y, int direction, float flameCount);
+    void deleteDebris(Dummy *group);
+    void removeFromSceneMaterials(Mesh *mesh);
+    void removeAllPlayers();
+    void unloadLevel();
+    void deleteDestructionSets();
+    void applyPlayfieldScale();
+    void stopPlayerEffects();
+    void animateItems(float t);
+    void animateDebris(float dt);
+    void animateSkulls(float t);
+    void advanceShakes(float d);
+    void addCameraTargets();
+    void renderScenes(const Matrix &view);
+    void composite(unsigned int texture);
+    Material *playerMaterial(int colour) const;
+
+    Level *m_level;
+    SceneGraph *m_itemScene;
+    SceneGraph *m_levelScene;
+    SceneGraph *m_playerScene;
+    Array<Node *> m_destructionSets;
+    float m_lastAnimateTime;
+    float m_previousPaintTime;
+    QSet<MapItem *> m_knownItems;
+    QMap<int, PlayerItem *> m_players;
+    QMap<MapItem *, Node *> m_itemNodes;
+    QMap<MapItem *, Skull *> m_skulls;
+    QMap<int, Material *> m_extraMaterials;
+    QMap<MapItem *, float> m_shakingStones;
+    Material *m_stoneMaterial;
+    Material *m_blockMaterial;
+    Material *m_skullMaterial;
+    Material *m_destructionMaterial;
+    Material *m_bombMaterial;
+    Material *m_itemShadowMaterial;
+    Material *m_blockShadowMaterial;
+    QList<Dummy *> m_debris;
+    int m_ownPlayerId;
+    float m_shakeAmplitude;
+    QString m_levelPath;
+    float m_inverseScaleX;
+    float m_inverseScaleY;
+    Map2d<MapItem> m_grid;
+    float m_sceneClock;
+    bool m_firstFrame;
+    bool m_winScheduled;
+    bool m_cameraShakes;
+    float m_shakeX;
+    float m_shakeY;
+    AnimationSet *m_animations;
+    QPointer<LevelLoadingThread> m_loader;
+    BlendQuad *m_blendQuad;
+    FrameTimer *m_winTimer;
+};
