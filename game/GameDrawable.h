@@ -63,6 +63,7 @@ public:
     Skull *skull(MapItem *item) const { return m_skulls.value(item); }
     bool isKnown(MapItem *item) const { return m_knownItems.contains(item); }
     int knownItemCount() const { return int(m_knownItems.size()); }
+    QList<MapItem *> knownItems() const { return m_knownItems.values(); }
     const QList<Dummy *> &debris() const { return m_debris; }
     const Map2d<MapItem> &grid() const { return m_grid; }
     float shakeAmplitude() const { return m_shakeAmplitude; }

@@ -1,0 +1,85 @@
+#include "ArenaFixture.h"
+#include "ArenaWindow.h"
+
+#include "engine/render/FrameBuffer.h"
+#include "engine/render/GLDevice.h"
+#include "engine/scene/SceneGraph.h"
+#include "game/GameDrawable.h"
+#include "game/levels/Level.h"
+
+#include <QDir>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <cmath>
+
+namespace {
+
+// The scene painted in a real window, its level built by the loader on the
+// window's shared context.
+struct ArenaOnScreen
+{
+    ArenaOnScreen()
+        : window(1024, 576)
+        , logDirectory(QDir::currentPath())
+    {
+        opened = window.open();
+        if (!opened)
+            return;
+        addShaderSearchPath();
+        fixture = std::make_unique<ArenaFixture>("");
+        window.makeCurrent();
+        fixture->scene().initialize();
+        window.doneCurrent();
+    }
+
+    // Pictures go beside the log, not into the fixture's working directory.
+    void save(const QImage &picture, const QString &suffix = QString())
+    {
+        const QString here = QDir::currentPath();
+        QDir::setCurrent(logDirectory);
+        savePicture(picture, suffix);
+        QDir::setCurrent(here);
+    }
+
+    ArenaWindow window;
+    QString logDirectory;
+    bool opened = false;
+    std::unique_ptr<ArenaFixture> fixture;
+};
+
+} // namespace
+
+TEST(ArenaOnScreen, LoaderBuildsOnTheSharedContextAndThePaintProjectsLikeTheLevel)
+{
+    ArenaOnScreen arena;
+    ASSERT_TRUE(arena.opened);
+    GameDrawable &scene = arena.fixture->scene();
+    ASSERT_TRUE(arena.fixture->loadLevel("level-castle"));
+    ASSERT_NE(scene.level(), nullptr);
+    scene.setCameraShakes(false);
+    scene.setVisible(true);
+    arena.window.setClock(1.0f);
+    arena.window.frame();
+    arena.window.setClock(1.5f);
+    const QImage picture = arena.window.frame();
+    arena.save(picture);
+    EXPECT_GT(scene.sceneClock(), 0.0f);
+
+    arena.window.makeCurrent();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    // After the paint the projection is the level scene's: frustum x view.
+    float projection[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    const Matrix view = scene.level()->viewMatrix(scene.sceneClock());
+    Matrix frustum;
+    const float aspect = 1024.0f / 576.0f;
+    frustum.makeFrustum(-aspect, aspect, -1, 1, 1, 500);
+    const Matrix expected = view * frustum;
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(projection[i], expected.m[i], 1e-3f * std::max(1.0f, std::fabs(expected.m[i]))) << i;
+    arena.window.doneCurrent();
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "GLTestWindow.h"
+
+#include <memory>
+
+class FrameBuffer;
+
+// A test window with the game window's three shared frame buffers (0 the
+// scene, 1 with a depth texture, 2 plain), all of the window's size.
+class ArenaWindow : public GLTestWindow
+{
+public:
+    ArenaWindow(int width, int height);
+    ~ArenaWindow() override;
+
+    FrameBuffer *frameBuffer(int index) override;
+
+private:
+    std::unique_ptr<FrameBuffer> m_buffers[3];
+};
