@@ -4,6 +4,8 @@
 #include "tools/overlayassets/HudArt.h"
 #include "tools/overlayassets/LayerArt.h"
 #include "tools/overlayassets/NoticeArt.h"
+#include "tools/overlayassets/ResultsArt.h"
+#include "tools/overlayassets/ResultsArt.h"
 #include "tools/overlayassets/RoundArt.h"
 
 #include <QDir>
@@ -27,7 +29,8 @@ int main(int argc, char **argv)
     const QString data = QString::fromLocal8Bit(argv[2]);
     for (const char *dir : {"game", "menus", "errorhandler"})
         QDir().mkpath(data + "/" + dir);
-    if (!HudArt::write(data) || !RoundArt::write(data) || !ChatArt::write(data) || !NoticeArt::write(data)) {
+    if (!HudArt::write(data) || !RoundArt::write(data) || !ChatArt::write(data) || !NoticeArt::write(data)
+        || !ResultsArt::write(data)) {
         std::fprintf(stderr, "overlayassets: cannot write the overlays into %s\n", argv[2]);
         return 1;
     }
