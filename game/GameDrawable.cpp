@@ -1,6 +1,7 @@
 #include "game/GameDrawable.h"
 
 #include "client/FuselingClient.h"
+#include "client/GamePlaybackDisplay.h"
 #include "client/GameStateMachine.h"
 #include "client/HeadlessIntegration.h"
 #include "client/base/DevelopmentSettings.h"
@@ -100,6 +101,7 @@ GameDrawable::GameDrawable(RenderDevice *device)
     , m_shakeX(0)
     , m_shakeY(0)
     , m_animations(&AnimationSet::instance())
+    , m_playbackDisplay(nullptr)
     , m_blendQuad(nullptr)
     , m_winTimer(new FrameTimer)
 {
@@ -129,6 +131,8 @@ GameDrawable::~GameDrawable()
 void GameDrawable::initialize()
 {
     FileStream::addSearchPath("data/effects/spherefragments/shaders");
+    m_playbackDisplay = new GamePlaybackDisplay(this);
+    m_playbackDisplay->initialize();
     m_blendQuad = new BlendQuad;
     if (m_device)
         m_device->useShader(0);
@@ -786,6 +790,8 @@ void GameDrawable::paint()
     FrameBuffer::pop();
     if (fb)
         composite(fb->colourTexture());
+    if (m_playbackDisplay)
+        m_playbackDisplay->draw(now);
     m_previousPaintTime = m_lastAnimateTime;
 }
 

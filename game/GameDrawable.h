@@ -18,6 +18,7 @@
 class AnimationSet;
 class BlendQuad;
 class FrameTimer;
+class GamePlaybackDisplay;
 class Dummy;
 class Level;
 class MapItem;
@@ -177,6 +178,7 @@ private:
     float m_shakeY;
     AnimationSet *m_animations;
     QPointer<LevelLoadingThread> m_loader;
+    GamePlaybackDisplay *m_playbackDisplay;
     BlendQuad *m_blendQuad;
     FrameTimer *m_winTimer;
 };

@@ -83,3 +83,35 @@ TEST(ArenaOnScreen, LoaderBuildsOnTheSharedContextAndThePaintProjectsLikeTheLeve
         EXPECT_NEAR(projection[i], expected.m[i], 1e-3f * std::max(1.0f, std::fabs(expected.m[i]))) << i;
     arena.window.doneCurrent();
 }
+
+TEST(ArenaOnScreen, CameraShakesWithTheBlastOnlyWhenTheSettingAllowsIt)
+{
+    ArenaOnScreen arena;
+    ASSERT_TRUE(arena.opened);
+    GameDrawable &scene = arena.fixture->scene();
+    ASSERT_TRUE(arena.fixture->loadLevel("level-castle"));
+    scene.setVisible(true);
+    struct Case
+    {
+        bool shakes;
+        float intensity;
+        float amplitude;
+        float seconds;
+    };
+    // Four seconds apart: each shake has died down before the next blast.
+    const Case cases[] = {{true, 16, 0.5f, 2.3f}, {true, 4, 0.3f, 6.3f}, {false, 16, 0.5f, 10.3f}};
+    for (const Case &c : cases) {
+        scene.setCameraShakes(c.shakes);
+        // The scene's clock and the window's frame time agree: the frame has dt 0.
+        arena.window.setClock(c.seconds);
+        arena.fixture->frame(c.seconds * 62.5f);
+        ASSERT_FLOAT_EQ(scene.shakeAmplitude(), 0.0f);
+        scene.addDetonation(2, 2, 1, 1, 1, 1, c.intensity);
+        arena.window.frame();
+        EXPECT_FLOAT_EQ(scene.shakeAmplitude(), c.amplitude);
+        // No current game: not the medium field, so no 0.66.
+        const float k = c.shakes ? 0.5f * c.amplitude : 0.0f;
+        EXPECT_NEAR(scene.shakeX(), std::sin(c.seconds * 71.0f) * k, 1e-5f) << c.shakes << " " << c.intensity;
+        EXPECT_NEAR(scene.shakeY(), std::sin(c.seconds * 113.0f) * k, 1e-5f) << c.shakes << " " << c.intensity;
+    }
+}
