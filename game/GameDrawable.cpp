@@ -637,7 +637,7 @@ void GameDrawable::animate(float t)
     m_shakeAmplitude = m_shakeAmplitude > dt * 0.01f ? m_shakeAmplitude - dt * 0.01f : 0.0f;
     animateItems(t);
     for (PlayerItem *player : std::as_const(m_players))
-        player->animate(t, dt, *m_animations);
+        player->animate(t, dt);
     animateDebris(dt);
     if (m_level)
         m_level->update(dt);

@@ -89,8 +89,9 @@ void PlayerItem::win()
         m_mesh->setTimeOffset(0);
 }
 
-void PlayerItem::animate(float time, float dt, AnimationSet &animations)
+void PlayerItem::animate(float time, float dt)
 {
+    AnimationSet &animations = AnimationSet::instance();
     (void)time;
     m_flash = std::max(0.0f, m_flash - dt * 0.05f);
     if (m_mesh)

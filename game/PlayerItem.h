@@ -5,7 +5,6 @@
 
 #include <QString>
 
-class AnimationSet;
 class Material;
 class Mesh;
 
@@ -53,7 +52,8 @@ public:
     void setFlash(float flash) { m_flash = flash; }
     float flash() const { return m_flash; }
 
-    void animate(float time, float dt, AnimationSet &animations);
+    // Poses through the animation sets the figures share.
+    void animate(float time, float dt);
 
 private:
     void updateTransform();

@@ -175,7 +175,6 @@ TEST_F(Players, DeadFigureHidesOnceItsDeathHasPlayed)
 
 TEST(PlayerItem, StandingFigureAlternatesItsIdleStart)
 {
-    AnimationSet animations;
     PlayerItem item(1, "x", Constants::ColorWhite);
     Mesh mesh(nullptr);
     item.setMesh(&mesh, nullptr);
@@ -183,13 +182,13 @@ TEST(PlayerItem, StandingFigureAlternatesItsIdleStart)
     for (float start : starts) {
         item.setSpeed(0);
         for (int i = 0; i < 11; ++i)
-            item.animate(0, 1.0f, animations);
+            item.animate(0, 1.0f);
         EXPECT_FLOAT_EQ(item.idleWeight(), 1.0f);
         EXPECT_FLOAT_EQ(mesh.timeOffset(), start);
         // Walking away from the stop lowers the idle weight again.
         item.setSpeed(0.1f);
         for (int i = 0; i < 6; ++i)
-            item.animate(0, 1.0f, animations);
+            item.animate(0, 1.0f);
         EXPECT_FLOAT_EQ(item.idleWeight(), 0.0f);
     }
     item.setMesh(nullptr, nullptr);
@@ -210,26 +209,24 @@ TEST(PlayerItem, SpeedSetsTheWalkRunBlendAndTheCycle)
         item.setSpeed(0);
         EXPECT_NEAR(item.walkWeight(), c.walkWeight, 1e-5f) << "kept when stopping";
     }
-    AnimationSet animations;
     PlayerItem runner(2, "y", Constants::ColorWhite);
     Mesh mesh(nullptr);
     runner.setMesh(&mesh, nullptr);
     runner.setSpeed(1.0f);
     mesh.setTimeOffset(3900);
-    runner.animate(0, 1.0f, animations); // + (1 + 1) x 100
+    runner.animate(0, 1.0f); // + (1 + 1) x 100
     EXPECT_FLOAT_EQ(mesh.timeOffset(), 100.0f);
     runner.die();
     EXPECT_FLOAT_EQ(mesh.timeOffset(), 0.0f);
     for (int i = 0; i < 30; ++i)
-        runner.animate(0, 1.0f, animations);
+        runner.animate(0, 1.0f);
     EXPECT_FLOAT_EQ(mesh.timeOffset(), 6000.0f); // the dead figure's clock is not wrapped
     runner.setMesh(nullptr, nullptr);
 }
 
 TEST(PlayerItem, PoseBlendsFollowTheFigureState)
 {
-    AnimationSet animations;
-    Pose *pose = new Pose(&animations, 0);
+    Pose *pose = new Pose(&AnimationSet::instance(), 0);
     Mesh *mesh = new Mesh(nullptr);
     mesh->setPose(pose);
     PlayerItem item(1, "x", Constants::ColorWhite);
@@ -247,15 +244,15 @@ TEST(PlayerItem, PoseBlendsFollowTheFigureState)
         EXPECT_EQ(pose->animationC, e.c);
     };
     item.setSpeed(0.1f);
-    item.animate(0, 1, animations);
+    item.animate(0, 1);
     check({PlayerItem::Walk, PlayerItem::Run, 1.0f, PlayerItem::Idle});
     item.setSpeed(0.05f);
-    item.animate(0, 1, animations);
+    item.animate(0, 1);
     check({PlayerItem::Walk, PlayerItem::Run, 0.0f, PlayerItem::Idle});
     item.win();
-    item.animate(0, 1, animations);
+    item.animate(0, 1);
     check({PlayerItem::Win, PlayerItem::Win, 1.0f, PlayerItem::Win});
     item.die();
-    item.animate(0, 1, animations);
+    item.animate(0, 1);
     check({PlayerItem::Die, PlayerItem::Die, 1.0f, PlayerItem::Die});
 }
