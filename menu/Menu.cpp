@@ -1,0 +1,136 @@
+#include "menu/Menu.h"
+
+#include "menu/MenuPage.h"
+
+#include <QSettings>
+
+#include <algorithm>
+
+Menu *Menu::s_instance = nullptr;
+
+Menu::Menu()
+    : QObject(nullptr)
+    , m_settings(std::make_unique<QSettings>("data/menus/menu.ini", QSettings::IniFormat))
+    , m_currentPage(nullptr)
+    , m_background(nullptr)
+    , m_workflow(nullptr)
+{
+    s_instance = this;
+}
+
+Menu::~Menu()
+{
+    for (MenuPage *page : std::as_const(*this))
+        delete page;
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+Menu *Menu::instance()
+{
+    return s_instance;
+}
+
+void Menu::loadPages()
+{
+    m_settings->beginGroup("pages");
+    QStringList keys = m_settings->childKeys();
+    // The start page is the first key in case-sensitive order, whatever order the reader lists.
+    std::sort(keys.begin(), keys.end());
+    for (const QString &key : std::as_const(keys)) {
+        const QString path = m_settings->value(key).toString();
+        MenuPage *page = loadPage(key, path);
+        append(page);
+        if (path.contains("background")) {
+            m_background = page;
+        } else if (!m_currentPage) {
+            m_currentPage = page;
+            page->setActive(true);
+        }
+    }
+    if (m_background) {
+        removeOne(m_background);
+        append(m_background);
+    }
+    m_settings->endGroup();
+}
+
+MenuPage *Menu::loadPage(const QString &key, const QString &path)
+{
+    auto *page = new MenuPage;
+    page->setKey(key);
+    page->setFileName(path);
+    page->load();
+    connect(page, &MenuPage::actionRequest, this, &Menu::actionRequest);
+    connect(page, &MenuPage::actionKeyPressed, this, &Menu::actionKeyPressed);
+    connect(page, &MenuPage::layerFocussed, this, &Menu::layerFocussed);
+    return page;
+}
+
+void Menu::mouseMoved(int x, int y)
+{
+    if (m_currentPage)
+        m_currentPage->mouseMoved(x, y);
+}
+
+void Menu::mousePressed(int x, int y)
+{
+    if (m_currentPage)
+        m_currentPage->mousePressed(x, y);
+}
+
+void Menu::mouseReleased()
+{
+    if (m_currentPage)
+        m_currentPage->mouseReleased();
+}
+
+void Menu::keyPressed(int key, QString text)
+{
+    if (m_currentPage)
+        m_currentPage->keyPressed(key, text);
+}
+
+void Menu::paste(QString text)
+{
+    if (m_currentPage)
+        m_currentPage->paste(text);
+}
+
+MenuPage *Menu::getCurrentPage() const
+{
+    return m_currentPage;
+}
+
+void Menu::setCurrentPage(MenuPage *page)
+{
+    m_currentPage = page;
+}
+
+MenuPage *Menu::getBackground() const
+{
+    return m_background;
+}
+
+MenuPage *Menu::getPageByName(QString name) const
+{
+    for (MenuPage *page : *this) {
+        if (page->getName() == name)
+            return page;
+    }
+    return isEmpty() ? nullptr : last();
+}
+
+MenuWorkflow *Menu::getMenuWorkflow() const
+{
+    return m_workflow;
+}
+
+void Menu::setMenuWorkflow(MenuWorkflow *workflow)
+{
+    m_workflow = workflow;
+}
+
+void Menu::actionResponse(QString, QString, bool)
+{
+}

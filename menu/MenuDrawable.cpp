@@ -1,0 +1,268 @@
+#include "menu/MenuDrawable.h"
+
+#include "engine/core/Matrix.h"
+#include "engine/render/FrameBuffer.h"
+#include "engine/render/MainDrawable.h"
+#include "engine/render/RenderDevice.h"
+#include "menu/Menu.h"
+#include "menu/MenuPage.h"
+#include "menu/MenuPageFadeAnimation.h"
+#include "menu/MenuPageItem.h"
+
+#include <QKeyEvent>
+#include <QtDebug>
+
+#include <GL/gl.h>
+
+namespace {
+// A page without its PSD file still projects the virtual screen.
+constexpr int VirtualWidth = 1920;
+constexpr int VirtualHeight = 1080;
+}
+
+MenuDrawable::MenuDrawable(RenderDevice *device)
+    : QObject(nullptr)
+    , Drawable(device, false)
+    , m_menu(std::make_unique<Menu>())
+    , m_inputBlocked(false)
+    , m_lastMouseX(0)
+    , m_lastMouseY(0)
+    , m_lastAnimateTime(0.0f)
+    , m_fadingOut(false)
+    , m_fadingIn(false)
+    , m_menuAlpha(0.0f)
+    , m_firstAnimateAfterShow(false)
+    , m_program(0)
+    , m_alphaLocation(-1)
+{
+}
+
+MenuDrawable::~MenuDrawable() = default;
+
+void MenuDrawable::initialize()
+{
+    m_menu->loadPages();
+    m_fadeIn = std::make_unique<MenuPageFadeAnimation>();
+    m_fadeIn->setFadeIn(true);
+    m_fadeIn->initialize();
+    m_fadeOut = std::make_unique<MenuPageFadeAnimation>();
+    m_fadeOut->setFadeIn(false);
+    m_fadeOut->initialize();
+    m_program = m_device->loadShader("texalphaignore-vert.glsl", "texalphaignore-frag.glsl");
+    m_alphaLocation = m_device->uniformLocation("alpha");
+    m_device->useShader(0);
+}
+
+void MenuDrawable::announceCurrentPage()
+{
+    if (MenuPage *page = m_menu->getCurrentPage())
+        emit pageChanged(page->getName());
+}
+
+void MenuDrawable::pageChangeRequest(QString name)
+{
+    MenuPage *oldPage = m_menu->getCurrentPage();
+    MenuPage *newPage = m_menu->getPageByName(name);
+    if (!oldPage || !newPage || !m_fadeIn) {
+        qDebug("MenuDrawable::pageChangeRequest: no page to change to '%s'", qPrintable(name));
+        return;
+    }
+    m_inputBlocked = true;
+    m_menu->setCurrentPage(newPage);
+    deactivateOtherPages(oldPage, newPage);
+    oldPage->setAnimation(m_fadeOut.get());
+    newPage->setAnimation(m_fadeIn.get());
+    m_fadeIn->disconnect();
+    m_fadeOut->disconnect();
+    connect(m_fadeOut.get(), &MenuPageAnimation::stopped, oldPage, &MenuPage::deactivate);
+    connect(m_fadeOut.get(), &MenuPageAnimation::stopped, oldPage, &MenuPage::resetAnimation);
+    connect(m_fadeIn.get(), &MenuPageAnimation::stopped, newPage, &MenuPage::resetAnimation);
+    connect(m_fadeIn.get(), &MenuPageAnimation::stopped, this, &MenuDrawable::pageChangeFinished);
+    newPage->setActive(true);
+    m_fadeIn->start();
+    m_fadeOut->start();
+    oldPage->unFocusAllItems();
+    emit pageChanged(name);
+    emit pageChangeActive(true);
+}
+
+// A page still fading from an earlier change would stay shown for good.
+void MenuDrawable::deactivateOtherPages(MenuPage *oldPage, MenuPage *newPage)
+{
+    for (MenuPage *page : std::as_const(*m_menu)) {
+        if (page != oldPage && page != newPage && page->isActive()) {
+            page->deactivate();
+            page->resetAnimation();
+        }
+    }
+}
+
+void MenuDrawable::pageChangeFinished()
+{
+    m_inputBlocked = false;
+    emit pageChangeActive(false);
+    mouseMoved(m_lastMouseX, m_lastMouseY);
+}
+
+void MenuDrawable::fadeInFinished()
+{
+    Drawable::setVisible(true);
+    emit visible(true);
+}
+
+void MenuDrawable::fadeOutFinished()
+{
+    Drawable::setVisible(false);
+    emit visible(false);
+}
+
+void MenuDrawable::setVisible(bool show)
+{
+    if (show && m_fadingOut) {
+        // Back from where the fade-out has got to.
+        m_fadingOut = false;
+        m_fadingIn = true;
+        return;
+    }
+    if (show == isVisible())
+        return;
+    m_inputBlocked = true;
+    if (show) {
+        m_firstAnimateAfterShow = true;
+        Drawable::setVisible(true);
+        m_fadingIn = true;
+        m_menuAlpha = 0.0f;
+    } else {
+        m_fadingIn = false;
+        m_fadingOut = true;
+        m_menuAlpha = 1.0f;
+    }
+}
+
+void MenuDrawable::fadeStep(float delta)
+{
+    const float a = 0.01f * delta;
+    if (m_fadingOut) {
+        m_menuAlpha -= a;
+        if (m_menuAlpha <= 0.0f) {
+            m_menuAlpha = 0.0f;
+            m_fadingOut = false;
+            Drawable::setVisible(false);
+            m_inputBlocked = false;
+            emit visible(false);
+        }
+    } else if (m_fadingIn) {
+        m_menuAlpha += a;
+        if (m_menuAlpha >= 1.0f) {
+            m_menuAlpha = 1.0f;
+            m_fadingIn = false;
+            m_inputBlocked = false;
+            emit visible(true);
+        }
+    }
+}
+
+void MenuDrawable::animate(float t)
+{
+    if (t == m_lastAnimateTime)
+        return;
+    float delta = t - m_lastAnimateTime;
+    if (m_firstAnimateAfterShow) {
+        delta = 0.0f;
+        m_firstAnimateAfterShow = false;
+    }
+    m_lastAnimateTime = t;
+    for (MenuPage *page : std::as_const(*m_menu)) {
+        if (!page->isActive())
+            continue;
+        for (MenuPageItem *item : page->items())
+            item->animate(t);
+    }
+    fadeStep(delta);
+}
+
+void MenuDrawable::setUp2D()
+{
+    Matrix projection;
+    if (MenuPage *page = m_menu->getCurrentPage()) {
+        const int w = page->width() > 0 ? page->width() : VirtualWidth;
+        const int h = page->height() > 0 ? page->height() : VirtualHeight;
+        projection.makeOrtho(0.0f, float(w), float(h), 0.0f, -1.0f, 1.0f);
+    }
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(projection.m);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+}
+
+void MenuDrawable::paint()
+{
+    setUp2D();
+    for (MenuPage *page : std::as_const(*m_menu)) {
+        if (page->isActive())
+            composite(page);
+    }
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+}
+
+void MenuDrawable::composite(MenuPage *page)
+{
+    // The step may end the animation and detach it from the page; its alpha still counts.
+    MenuPageAnimation *animation = page->animation();
+    if (animation)
+        animation->animate();
+    auto *fade = qobject_cast<MenuPageFadeAnimation *>(animation);
+    const float pageAlpha = fade ? fade->getAlpha() : 1.0f;
+    MainDrawable *window = MainDrawable::instance();
+    FrameBuffer *target = window ? window->frameBuffer(1) : nullptr;
+    if (!target)
+        return;
+    FrameBuffer::push(nullptr);
+    target->bind();
+    m_device->clear();
+    renderPage(page);
+    target->release();
+    FrameBuffer::pop();
+    m_device->useShader(m_program);
+    m_device->setUniform1f(m_alphaLocation, m_menuAlpha);
+    target->drawFullscreen(pageAlpha);
+    m_device->useShader(0);
+}
+
+void MenuDrawable::renderPage(MenuPage *page)
+{
+    MenuPage *background = m_menu->getBackground();
+    if (background && background != page)
+        background->render();
+    page->render();
+}
+
+void MenuDrawable::mousePressed(int x, int y, int)
+{
+    if (!m_inputBlocked)
+        m_menu->mousePressed(x, y);
+}
+
+void MenuDrawable::mouseMoved(int x, int y)
+{
+    m_lastMouseX = x;
+    m_lastMouseY = y;
+    m_menu->mouseMoved(x, y);
+}
+
+void MenuDrawable::mouseReleased(QMouseEvent *)
+{
+    if (!m_inputBlocked)
+        m_menu->mouseReleased();
+}
+
+void MenuDrawable::keyPressEvent(QKeyEvent *event)
+{
+    m_menu->keyPressed(event->key(), event->text());
+}

@@ -1,0 +1,6 @@
+#include "menu/MenuInterface.h"
+
+MenuInterface::MenuInterface(QObject *parent)
+    : QObject(parent)
+{
+}

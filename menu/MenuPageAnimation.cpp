@@ -1,0 +1,10 @@
+#include "menu/MenuPageAnimation.h"
+
+MenuPageAnimation::MenuPageAnimation()
+    : QObject(nullptr)
+{
+}
+
+void MenuPageAnimation::initialize()
+{
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/render/FrameTimer.h"
+#include "menu/MenuPageItem.h"
+
+// The gradients of the animated menu background.
+enum BackgroundColor {
+    BackgroundRed = 0,
+    BackgroundGreen = 1,
+    BackgroundDefault = 2,
+};
+
+// The page background: one of three gradients, cross-faded over 2000 ms on a
+// colour change, under a pattern whose texture offset circles once every 62.8 s.
+class MenuPageBackgroundItem : public MenuPageItem
+{
+    Q_OBJECT
+
+public:
+    explicit MenuPageBackgroundItem(QObject *parent = nullptr);
+
+    void initialize() override;
+    void render() override;
+    // index is a BackgroundColor; others are ignored.
+    void setGradientLayer(PSDLayer *layer, int index);
+    PSDLayer *gradientLayer(int index) const;
+    int currentColor() const { return m_currentColor; }
+    int previousColor() const { return m_previousColor; }
+
+public slots:
+    void setBackgroundColor(BackgroundColor color);
+    void unitTest1Slot();
+
+private:
+    void renderGradients();
+    void renderPattern();
+
+    FrameTimer m_scrollTimer;
+    float m_u;
+    float m_v;
+    FrameTimer m_colorTimer;
+    int m_currentColor;
+    int m_previousColor;
+    PSDLayer *m_gradients[3];
+};

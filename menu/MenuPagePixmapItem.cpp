@@ -1,0 +1,6 @@
+#include "menu/MenuPagePixmapItem.h"
+
+MenuPagePixmapItem::MenuPagePixmapItem(QObject *parent)
+    : MenuPageItem(parent)
+{
+}
