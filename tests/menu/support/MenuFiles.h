@@ -30,6 +30,8 @@ public:
     MenuDirectory &operator=(const MenuDirectory &) = delete;
 
     QString path() const { return m_dir.path(); }
+    // The working directory before this one, where the test's log lies.
+    QString previousPath() const { return m_previous; }
     // Replaces "data/menus/menu.ini".
     void writeIni(const QString &text) const;
     // Writes a layered page of solid-colour layers at a path relative to the
