@@ -7,6 +7,7 @@
 #include "engine/render/TexturePool.h"
 #include "menu/Menu.h"
 #include "menu/MenuDrawable.h"
+#include "menu/MenuMouseCursor.h"
 #include "menu/MenuPage.h"
 #include "menu/MenuPageFadeAnimation.h"
 #include "menu/MenuPageItem.h"
@@ -318,6 +319,42 @@ TEST(MenuWorkflowTest, PageChangedStoresAndAnnouncesTheName)
     ASSERT_EQ(current.count(), 1);
     EXPECT_EQ(current.at(0).at(0).toString(), "data/menus/options.psd");
     EXPECT_EQ(workflow.pageInterface(), nullptr);
+}
+
+}
+
+namespace {
+
+TEST_F(MenuTest, PointerFlashIsAtMostNinePerThousandOfItsOpacityAndGoneAfter300Ms)
+{
+    dir.writePage("data/cursors/cursor_small.psd",
+                  {LayerSpec{"default", 0, 0, 20, 30}, LayerSpec{"clicked", 0, 0, 24, 24, 0xFFFFFFFFu, 200},
+                   LayerSpec{"busy", 34, 34, 58, 58}},
+                  64, 64);
+    MenuMouseCursor cursor(&device, false);
+    cursor.initialize();
+    const float opacity = 200.0f / 255.0f;
+    EXPECT_NEAR(cursor.clickAlpha(), opacity * 300.0f * 0.00003f, 1e-6f);
+    cursor.mousePressed(10, 10, Qt::LeftButton);
+    struct Step {
+        float ms;
+        int left;
+    };
+    const Step steps[] = {{0, 300}, {100.5f, 200}, {299.5f, 1}, {300.5f, 0}, {400, 0}};
+    float elapsed = 0;
+    for (const Step &step : steps) {
+        clock.advanceMs(step.ms - elapsed);
+        elapsed = step.ms;
+        EXPECT_NEAR(cursor.clickAlpha(), opacity * float(step.left) * 0.00003f, 1e-6f) << step.ms;
+    }
+}
+
+TEST_F(MenuTest, PointerWithoutItsFileDrawsNothingAndFlashesNothing)
+{
+    MenuMouseCursor cursor(&device, true);
+    cursor.initialize();
+    cursor.mousePressed(10, 10, Qt::LeftButton);
+    EXPECT_EQ(cursor.clickAlpha(), 0.0f);
 }
 
 }
