@@ -1,0 +1,190 @@
+// The menu under llvmpipe: loading nine pages (the fixture page with every kind
+// of control stands in for each; target at most 1 s) and one composited frame
+// of that page over a background page with the pointer at 1920 x 1080 (the
+// median of 200 frames; target at most 4 ms).
+#include "engine/core/FileStream.h"
+#include "engine/render/BitmapFont.h"
+#include "engine/render/FontPool.h"
+#include "engine/render/FrameBuffer.h"
+#include "engine/render/GLDevice.h"
+#include "engine/render/Glyph.h"
+#include "engine/render/MainDrawable.h"
+#include "menu/Menu.h"
+#include "menu/MenuDrawable.h"
+#include "menu/MenuMouseCursor.h"
+#include "menu/MenuPage.h"
+#include "menu/MenuPageComboBoxItem.h"
+#include "menu/MenuPageListItem.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The game window's frame contract with its two full-size targets.
+class BenchWindow : public MainDrawable
+{
+public:
+    BenchWindow()
+        : MainDrawable(nullptr, MainDrawable::defaultSurfaceFormat())
+    {
+        resize(1920, 1080);
+    }
+
+    FrameBuffer *frameBuffer(int index) override
+    {
+        return index == 0 ? m_scene.get() : index == 1 ? m_composite.get() : nullptr;
+    }
+    void animate() override { advanceFrame(m_clock); }
+
+    // One frame at the next 16 ms step, finished on the GPU; milliseconds.
+    double paintOnce()
+    {
+        m_clock += 0.016f;
+        QElapsedTimer timer;
+        timer.start();
+        makeCurrent();
+        animate();
+        m_scene->bind();
+        m_device->clear();
+        paintDrawables();
+        m_scene->release();
+        glFinish();
+        doneCurrent();
+        return double(timer.nsecsElapsed()) * 1e-6;
+    }
+
+    // Loads the pages of the current menu.ini once more; milliseconds.
+    double loadOnce()
+    {
+        makeCurrent();
+        QElapsedTimer timer;
+        timer.start();
+        {
+            Menu pages;
+            pages.loadPages();
+            glFinish();
+        }
+        const double ms = double(timer.nsecsElapsed()) * 1e-6;
+        doneCurrent();
+        return ms;
+    }
+
+    GLDevice *device() const { return m_device.get(); }
+    MenuDrawable *menu = nullptr;
+    MenuMouseCursor *cursor = nullptr;
+
+protected:
+    void initializeGL() override
+    {
+        m_device = std::make_unique<GLDevice>();
+        m_device->init();
+        m_scene = std::make_unique<FrameBuffer>(1920, 1080, 1, 0);
+        m_composite = std::make_unique<FrameBuffer>(1920, 1080, 1, FrameBufferDepthTexture);
+        FontPool::instance()->add("default", new BitmapFont("data/fonts/font", glyphTable, 2.1f, 3.0f, 32.0f, 0.0f,
+                                                            0.0f, 0.0f, 1.0f, 0.1f, 0.05f, -0.025f));
+        menu = new MenuDrawable(m_device.get());
+        cursor = new MenuMouseCursor(m_device.get(), true);
+        initializeDrawables();
+    }
+    void resizeGL(int width, int height) override { resizeDrawables(width, height); }
+    void paintGL() override {}
+
+private:
+    std::unique_ptr<GLDevice> m_device;
+    std::unique_ptr<FrameBuffer> m_scene;
+    std::unique_ptr<FrameBuffer> m_composite;
+    float m_clock = 1.0f;
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Nine pages, each the fixture, and the pointer, under the source tree's data.
+void writeMenu()
+{
+    QDir().mkpath("data/menus");
+    QFile ini("data/menus/menu.ini");
+    ini.open(QIODevice::WriteOnly);
+    QByteArray text = "[pages]\n";
+    for (const char *key : {"a_main", "b_select", "c_create", "d_lounge", "e_video", "f_audio", "g_controls",
+                            "h_about"})
+        text += QByteArray(key) + "=" FUSELING_MENU_FIXTURE "\n";
+    text += "z_background=" FUSELING_MENU_FIXTURE "_background\n";
+    text += "[a_main]\ntable_games_row_height=30\ntable_games_scale=0.12\ncombobox_level_table_row_height=30\n"
+            "combobox_level_table_scale=0.12\nlabel_version_scale=0.15\n";
+    ini.write(text);
+    QFile::remove(FUSELING_MENU_FIXTURE "_background");
+    QFile::copy(FUSELING_MENU_FIXTURE, FUSELING_MENU_FIXTURE "_background");
+}
+
+BenchWindow *g_window = nullptr;
+
+BenchWindow &window()
+{
+    if (!g_window) {
+        writeMenu();
+        g_window = new BenchWindow;
+        g_window->show();
+        while (!g_window->device())
+            QApplication::processEvents();
+        MenuPage *page = g_window->menu->getMenu()->getCurrentPage();
+        auto *games = qobject_cast<MenuPageListItem *>(page->getItemByName("table_games_main"));
+        for (int i = 0; games && i < 10; ++i)
+            games->addElement(QString("game number %1").arg(i), Qt::white);
+        g_window->menu->setVisible(true);
+        g_window->cursor->mouseMoved(900, 500);
+        g_window->menu->mouseMoved(150, 800);
+    }
+    return *g_window;
+}
+
+void BM_LoadNinePages(benchmark::State &state)
+{
+    BenchWindow &w = window();
+    std::vector<double> times;
+    for (auto _ : state)
+        times.push_back(w.loadOnce());
+    state.counters["median_ms"] = median(times);
+}
+BENCHMARK(BM_LoadNinePages)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_CompositedFrame(benchmark::State &state)
+{
+    BenchWindow &w = window();
+    for (int i = 0; i < 150; ++i)
+        w.paintOnce();
+    std::vector<double> times;
+    for (auto _ : state)
+        times.push_back(w.paintOnce());
+    state.counters["median_ms"] = median(times);
+}
+BENCHMARK(BM_CompositedFrame)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    FileStream::addSearchPath(FUSELING_SOURCE_DIR);
+    FileStream::addSearchPath(FUSELING_SOURCE_DIR "/data/shaders");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    delete g_window;
+    return 0;
+}
