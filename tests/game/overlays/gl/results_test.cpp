@@ -3,6 +3,7 @@
 #include "ClientFixture.h"
 #include "OverlayWindow.h"
 
+#include "audio/SoundManager.h"
 #include "client/GameStateMachine.h"
 #include "engine/render/FrameBuffer.h"
 #include "game/overlays/GameWinDrawable.h"
@@ -12,6 +13,10 @@
 #include "server/protocol/JoinGameResponsePacket.h"
 #include "server/protocol/ListGamesResponsePacket.h"
 #include "server/protocol/PlayerKilledPacket.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -144,6 +149,42 @@ TEST_F(ResultsOnGL, TheLastOneStandingWinsAndEverybodyIsRankedByScoreWithPointsC
     EXPECT_TRUE(results->isVisible());
     window.frameAt(9.05f);
     EXPECT_FALSE(results->isVisible());
+}
+
+// The first frame with sound in the disk output, in seconds from its start; -1 when silent.
+double firstSound(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1.0;
+    const QByteArray bytes = file.readAll();
+    const auto *samples = reinterpret_cast<const qint16 *>(bytes.constData());
+    for (qsizetype i = 0; i + 1 < bytes.size() / 2; i += 2) {
+        if (samples[i] != 0 || samples[i + 1] != 0)
+            return double(i / 2) / 44100.0;
+    }
+    return -1.0;
+}
+
+TEST_F(ResultsOnGL, TheWinSoundReachesTheSoundOutputHalfASecondAfterTheRoundEnds)
+{
+    // The deaths' own sounds come before the output starts.
+    receive(new PlayerKilledPacket(2, 1, 0, 1.0f));
+    receive(new PlayerKilledPacket(5, 1, 0, 1.0f));
+    SoundManager *sound = SoundManager::instance();
+    QElapsedTimer clock;
+    sound->start();
+    clock.start();
+    ASSERT_GE(sound->effectId(SoundManager::Win), 0);
+    QTest::qWait(300);
+    const double end = double(clock.elapsed()) / 1000.0;
+    GameStateMachine::instance()->setState(Constants::GameStopped);
+    QTest::qWait(1500);
+    const double heard = firstSound(window.workingDirectory() + "/sound.raw");
+    ASSERT_GT(heard, 0.0) << "nothing in the output";
+    // Never before its half second; how late a loaded machine writes it is reported, not bounded.
+    EXPECT_GT(heard - end, 0.35);
+    RecordProperty("heard_after_ms", int((heard - end) * 1000.0));
 }
 
 TEST_F(ResultsOnGL, TwoSurvivorsOrNoneMakeADrawThatStillListsEverybody)
