@@ -21,6 +21,7 @@
 #include "engine/scene/SceneGraph.h"
 #include "game/PlayerItem.h"
 #include "game/Skull.h"
+#include "game/overlays/GamePlayerNameDisplay.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelLoadingThread.h"
 #include "server/protocol/GameInformation.h"
@@ -101,6 +102,7 @@ GameDrawable::GameDrawable(RenderDevice *device)
     , m_shakeX(0)
     , m_shakeY(0)
     , m_animations(&AnimationSet::instance())
+    , m_nameDisplay(nullptr)
     , m_playbackDisplay(nullptr)
     , m_blendQuad(nullptr)
     , m_winTimer(new FrameTimer)
@@ -131,6 +133,8 @@ GameDrawable::~GameDrawable()
 void GameDrawable::initialize()
 {
     FileStream::addSearchPath("data/effects/spherefragments/shaders");
+    m_nameDisplay = new GamePlayerNameDisplay(this);
+    m_nameDisplay->initialize();
     m_playbackDisplay = new GamePlaybackDisplay(this);
     m_playbackDisplay->initialize();
     m_blendQuad = new BlendQuad;
@@ -601,6 +605,7 @@ void GameDrawable::setVisible(bool visible)
         removeAllPlayers();
         if (m_level)
             m_level->reset();
+        displayPlayerNames();
     } else {
         stopPlayerEffects();
     }
@@ -615,7 +620,15 @@ void GameDrawable::gameStateChanged()
 
 void GameDrawable::keyPressEvent(QKeyEvent *event)
 {
+    if (event->key() == TabKey)
+        displayPlayerNames();
     emit keyPressed(event);
+}
+
+void GameDrawable::displayPlayerNames()
+{
+    if (m_nameDisplay)
+        m_nameDisplay->start();
 }
 
 void GameDrawable::keyReleaseEvent(QKeyEvent *event)
@@ -777,6 +790,10 @@ void GameDrawable::paint()
     if (m_level && m_levelScene && m_itemScene)
         renderScenes(m);
     replaceDeadFigures();
+    if (m_nameDisplay && m_nameDisplay->isActive()) {
+        m_nameDisplay->setPlayerData(m_players);
+        m_nameDisplay->draw();
+    }
     if (m_level)
         m_level->drawEffects();
     else

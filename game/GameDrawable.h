@@ -19,6 +19,7 @@ class AnimationSet;
 class BlendQuad;
 class FrameTimer;
 class GamePlaybackDisplay;
+class GamePlayerNameDisplay;
 class Dummy;
 class Level;
 class MapItem;
@@ -59,6 +60,7 @@ public:
     Level *level() const { return m_level; }
     // The loader whose level the scene waits for, null when none.
     LevelLoadingThread *pendingLoader() const { return m_loader; }
+    GamePlayerNameDisplay *nameDisplay() const { return m_nameDisplay; }
     const QMap<int, PlayerItem *> &players() const { return m_players; }
     Node *itemNode(MapItem *item) const { return m_itemNodes.value(item); }
     Skull *skull(MapItem *item) const { return m_skulls.value(item); }
@@ -117,6 +119,7 @@ public slots:
     void extraRemoved(int x, int y, bool destroyed, Constants::ExtraType extra, int playerId);
     void shakeBlock(MapItem *item);
     void playerInfected(int id, Constants::SkullType skull, int infectorId, int extraX, int extraY);
+    void displayPlayerNames();
     void levelFinished(const QString &levelPath);
     void playWinAnimation();
     void gameStateChanged();
@@ -178,6 +181,7 @@ private:
     float m_shakeY;
     AnimationSet *m_animations;
     QPointer<LevelLoadingThread> m_loader;
+    GamePlayerNameDisplay *m_nameDisplay;
     GamePlaybackDisplay *m_playbackDisplay;
     BlendQuad *m_blendQuad;
     FrameTimer *m_winTimer;

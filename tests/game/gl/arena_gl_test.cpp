@@ -6,6 +6,9 @@
 #include "engine/scene/SceneGraph.h"
 #include "game/GameDrawable.h"
 #include "game/levels/Level.h"
+#include "game/overlays/GamePlayerNameDisplay.h"
+
+#include <QKeyEvent>
 
 #include <QDir>
 #include <QSignalSpy>
@@ -114,4 +117,29 @@ TEST(ArenaOnScreen, CameraShakesWithTheBlastOnlyWhenTheSettingAllowsIt)
         EXPECT_NEAR(scene.shakeX(), std::sin(c.seconds * 71.0f) * k, 1e-5f) << c.shakes << " " << c.intensity;
         EXPECT_NEAR(scene.shakeY(), std::sin(c.seconds * 113.0f) * k, 1e-5f) << c.shakes << " " << c.intensity;
     }
+}
+
+TEST(ArenaOnScreen, TabShowsThePlayersNamesAgain)
+{
+    ArenaOnScreen arena;
+    ASSERT_TRUE(arena.opened);
+    GameDrawable &scene = arena.fixture->scene();
+    ASSERT_NE(scene.nameDisplay(), nullptr);
+    arena.fixture->frame(62.5f);
+    scene.setVisible(true);
+    EXPECT_TRUE(scene.nameDisplay()->isActive());
+    arena.fixture->frame(62.5f * 13);
+    ASSERT_FALSE(scene.nameDisplay()->isActive());
+    QSignalSpy pressed(&scene, &GameDrawable::keyPressed);
+    QSignalSpy released(&scene, &GameDrawable::keyReleased);
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+    scene.keyPressEvent(&other);
+    EXPECT_FALSE(scene.nameDisplay()->isActive());
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    scene.keyPressEvent(&tab);
+    EXPECT_TRUE(scene.nameDisplay()->isActive());
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
+    scene.keyReleaseEvent(&up);
+    EXPECT_EQ(pressed.count(), 2);
+    EXPECT_EQ(released.count(), 1);
 }
