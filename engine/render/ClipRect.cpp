@@ -1,5 +1,6 @@
 #include "engine/render/ClipRect.h"
 
+#include "engine/render/FrameBuffer.h"
 #include "engine/render/RenderDevice.h"
 
 #include <GL/gl.h>
@@ -30,8 +31,10 @@ void ClipRect::enable()
     if (m_enabled)
         return;
     m_enabled = true;
-    const float w = RenderDevice::instance()->width();
-    const float h = RenderDevice::instance()->height();
+    // An off-screen target has a size of its own, the window's may differ.
+    const FrameBuffer *target = FrameBuffer::current();
+    const float w = target ? float(target->width()) : RenderDevice::instance()->width();
+    const float h = target ? float(target->height()) : RenderDevice::instance()->height();
     // Surface pixels count from the bottom.
     const int x = int(std::floor(w * m_x0 / m_virtualWidth));
     const int y = int(std::floor(h * (m_virtualHeight - m_y1 - 1.0f) / m_virtualHeight));

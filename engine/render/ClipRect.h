@@ -14,7 +14,7 @@ public:
     float height() const { return m_y1 - m_y0; }
     bool isEnabled() const { return m_enabled; }
 
-    // Scissors the window's surface.
+    // Scissors the bound frame buffer, or the window's surface when none is bound.
     void enable();
     void disable();
     // False when every vertex lies beyond one edge, so the caller skips the

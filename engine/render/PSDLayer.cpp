@@ -2,13 +2,9 @@
 
 #include "engine/image/Image.h"
 #include "engine/image/PSDLayerRecord.h"
+#include "engine/render/GLExtensions.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/TexturePool.h"
-
-// Buffer binding: the core name of the ARB entry point the render device fetches.
-#define GL_GLEXT_PROTOTYPES
-#include <GL/gl.h>
-#include <GL/glext.h>
 
 #include <cstring>
 
@@ -103,10 +99,10 @@ void PSDLayer::draw(float x, float y, float alpha)
     glBindTexture(GL_TEXTURE_2D, m_texture.id());
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glBindBuffer(GL_ARRAY_BUFFER, GLuint(m_vertexBuffer));
+    GLExtensions::glBindBufferARB(GL_ARRAY_BUFFER_ARB, GLuint(m_vertexBuffer));
     glVertexPointer(3, GL_FLOAT, Stride, nullptr);
     glTexCoordPointer(2, GL_FLOAT, Stride, reinterpret_cast<const void *>(TexCoordOffset));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, GLuint(m_indexBuffer));
+    GLExtensions::glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, GLuint(m_indexBuffer));
     glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);

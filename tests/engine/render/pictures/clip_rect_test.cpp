@@ -2,6 +2,8 @@
 #include "RecordingDevice.h"
 
 #include "engine/render/ClipRect.h"
+#include "engine/render/FrameBuffer.h"
+#include "engine/render/GLExtensions.h"
 
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -91,6 +94,40 @@ TEST_F(ClipRectTest, ScissorBoxCountsSurfacePixelsFromTheBottom)
         EXPECT_EQ(whole.y, 0);
         EXPECT_EQ(whole.w, c.width);
         EXPECT_EQ(whole.h, c.height);
+    }
+}
+
+TEST_F(ClipRectTest, BoundFrameBufferGivesTheSurfaceSize)
+{
+    ASSERT_TRUE(GLExtensions::fetch());
+    struct Case {
+        int windowWidth, windowHeight;
+        int targetWidth, targetHeight;
+        Box box;
+    };
+    const Case cases[] = {
+        {1920, 1080, 960, 540, {50, 389, 201, 51}},
+        {960, 540, 1920, 1080, {100, 779, 401, 101}},
+        {320, 180, 1920, 1080, {100, 779, 401, 101}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.targetWidth << "x" << c.targetHeight << " in " << c.windowWidth);
+        device.resize(c.windowWidth, c.windowHeight);
+        FrameBuffer target(c.targetWidth, c.targetHeight, 0, FrameBufferNoDepth);
+        target.bind();
+        ClipRect clip(100, 200, 500, 300);
+        clip.enable();
+        const Box box = scissorBox();
+        EXPECT_EQ(box.x, c.box.x);
+        EXPECT_EQ(box.y, c.box.y);
+        EXPECT_EQ(box.w, c.box.w);
+        EXPECT_EQ(box.h, c.box.h);
+        clip.disable();
+        target.release();
+        // Back on the window, its own size counts again.
+        clip.enable();
+        EXPECT_EQ(scissorBox().w, int(std::ceil(400.0f * float(c.windowWidth) / 1920.0f)) + 1);
+        clip.disable();
     }
 }
 
