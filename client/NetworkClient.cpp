@@ -368,6 +368,8 @@ void NetworkClient::readData()
 
 void NetworkClient::readFrames(const QByteArray &bytes)
 {
+    // A received packet's stamp comes from its frame: one reading of the clock serves the batch.
+    const Packet::TimeHold batchTime;
     m_reader.append(bytes);
     while (m_reader.hasFrame())
         processPacket(m_reader.takePacket());
