@@ -1,6 +1,8 @@
 // Post filters and the frame's way to the screen add whole-screen quads; one
 // additive quad over a 1920 x 1080 target should cost at most 2.5 ms under
-// llvmpipe on 8 cores (LP_NUM_THREADS picks the driver's threads).
+// llvmpipe on 8 cores (LP_NUM_THREADS picks the driver's threads). A quad
+// moves 24 MB (texture and target read, target written), so it is bound by
+// memory: the CPU add of the same pixels is measured beside it for reference.
 #include "engine/core/FileStream.h"
 #include "engine/render/BlendQuad.h"
 #include "engine/render/FrameBuffer.h"
@@ -49,21 +51,44 @@ void BM_AdditiveBlendQuadFullScreen(benchmark::State &state)
         const Vector offset(0.0f, 0.0f, 0.0f);
         quad.draw(texture, color, 1.0f, offset);
         glFinish();
+        const int batch = int(state.range(0));
         for (auto _ : state) {
-            quad.draw(texture, color, 1.0f, offset);
+            // Each pass is sent off as a frame's passes are; the finish waits for the last.
+            for (int i = 0; i < batch; ++i) {
+                quad.draw(texture, color, 1.0f, offset);
+                glFlush();
+            }
             glFinish();
         }
         glDisable(GL_BLEND);
         target.release();
         device.deleteTexture(texture);
         state.SetLabel(reinterpret_cast<const char *>(glGetString(GL_RENDERER)));
-        state.counters["Mpixel/s"] = benchmark::Counter(double(Width) * Height * 1e-6,
+        state.counters["Mpixel/s"] = benchmark::Counter(double(Width) * Height * 1e-6 * batch,
                                                         benchmark::Counter::kIsIterationInvariantRate);
+        state.counters["s/quad"] = benchmark::Counter(double(batch),
+            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     }
     context.doneCurrent();
 }
 
-BENCHMARK(BM_AdditiveBlendQuadFullScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The same additive blend on one CPU core, saturation aside: what memory allows.
+void BM_SamePixelsAddedOnTheCpu(benchmark::State &state)
+{
+    std::vector<unsigned int> source(size_t(Width) * Height, 0x10101010u);
+    std::vector<unsigned int> target(size_t(Width) * Height, 0u);
+    for (auto _ : state) {
+        for (size_t i = 0; i < target.size(); ++i)
+            target[i] += source[i];
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["Mpixel/s"] = benchmark::Counter(double(Width) * Height * 1e-6,
+                                                    benchmark::Counter::kIsIterationInvariantRate);
+}
+
+BENCHMARK(BM_SamePixelsAddedOnTheCpu)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AdditiveBlendQuadFullScreen)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 } // namespace
 
