@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the computer players' and the network client's tests and the texture
-# pool's two-thread test with ThreadSanitizer in build/tsan (it cannot share a
+# Builds the computer players', the network client's and the sound tests and the
+# texture pool's two-thread test with ThreadSanitizer in build/tsan (it cannot share a
 # binary with AddressSanitizer) and runs them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,11 +15,14 @@ cmake -S . -B build/tsan -G Ninja \
     -DFUSELING_BENCH=OFF
 # Headers that the source globs pick up later do not re-trigger moc by themselves.
 find build/tsan -path "*_autogen/timestamp" -delete
-targets=$(ninja -C build/tsan -t targets all | sed -n 's/^\(\(bots\|client\)_[a-z_]*_test\): .*/\1/p' | grep -v '^client_base_' | sort -u)
+targets=$(ninja -C build/tsan -t targets all | sed -n 's/^\(\(bots\|client\|audio\)_[a-z_]*_test\): .*/\1/p' | grep -v '^client_base_' | sort -u)
 targets="$targets engine_render_textures_texture_threads_test"
 cmake --build build/tsan -j "$jobs" --target $targets
 
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tools/tsan.supp ${TSAN_OPTIONS:-}"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 cd build/tsan
-ctest --output-on-failure -j "$jobs" -R '^(bots|client)\.|^engine_render_textures\.TexturePoolThreads\.'
+# Two disk-output tests judge the sound heard against real time, which the
+# instrumented mixer cannot keep up with; they run in test.sh's build.
+ctest --output-on-failure -j "$jobs" -R '^(bots|client|audio)\.|^engine_render_textures\.TexturePoolThreads\.' \
+    -E '^audio\.DiskTest\.(MusicKeepsItsSidesAndRunsFromOneTrackIntoTheNext|RestartedMusicComesBackAtTheStoredVolumeAfterTheRings)$'
