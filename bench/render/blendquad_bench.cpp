@@ -1,8 +1,9 @@
 // Post filters and the frame's way to the screen add whole-screen quads; one
 // additive quad over a 1920 x 1080 target should cost at most 2.5 ms under
-// llvmpipe on 8 cores (LP_NUM_THREADS picks the driver's threads). A quad
-// moves 24 MB (texture and target read, target written), so it is bound by
-// memory: the CPU add of the same pixels is measured beside it for reference.
+// llvmpipe on 8 cores (LP_NUM_THREADS picks the driver's threads). The CPU
+// column is the whole process's, the driver's threads included. A quad moves
+// 24 MB (texture and target read, target written); the CPU add of the same
+// pixels beside it shows what that traffic alone costs.
 #include "engine/core/FileStream.h"
 #include "engine/render/BlendQuad.h"
 #include "engine/render/FrameBuffer.h"
@@ -72,7 +73,7 @@ void BM_AdditiveBlendQuadFullScreen(benchmark::State &state)
     context.doneCurrent();
 }
 
-// The same additive blend on one CPU core, saturation aside: what memory allows.
+// The same additive blend on one CPU core, saturation aside: the memory traffic alone.
 void BM_SamePixelsAddedOnTheCpu(benchmark::State &state)
 {
     std::vector<unsigned int> source(size_t(Width) * Height, 0x10101010u);
