@@ -5,17 +5,22 @@
 #include "engine/render/GLExtensions.h"
 #include "engine/render/PSDLayer.h"
 #include "engine/render/RenderDevice.h"
+#include "engine/render/ShaderPool.h"
 #include "menu/MenuPageListItemElement.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <QOpenGLContext>
+#include <QOpenGLShaderProgram>
 #include <QtDebug>
 
 #include <cmath>
 
 namespace {
 constexpr float DimmedTextAlpha = 0.5882f;
+const QString HighlightVertexFile = "data/shaders/listhighlight-vert.glsl";
+const QString HighlightFragmentFile = "data/shaders/listhighlight-frag.glsl";
 }
 
 MenuPageListItem::MenuPageListItem()
@@ -38,7 +43,7 @@ MenuPageListItem::MenuPageListItem()
     , m_gradient(nullptr)
     , m_selectedItem(nullptr)
     , m_focussedItem(nullptr)
-    , m_program(0)
+    , m_program(nullptr)
     , m_textureClampLocation(-1)
     , m_textureHighlightLocation(-1)
     , m_rowAlphas{15, 20}
@@ -68,18 +73,16 @@ void MenuPageListItem::setClipRect(float x0, float y0, float x1, float y1)
 
 void MenuPageListItem::loadProgram()
 {
-    // A list is initialised once per layer it is built from; one program is enough.
-    if (m_program)
+    // Every list shares one program, built by the first list that is initialised with GL.
+    if (m_program || !QOpenGLContext::currentContext())
         return;
-    RenderDevice *device = RenderDevice::instance();
-    if (!device)
-        return;
-    m_program = device->loadShader("data/shaders/listhighlight-vert.glsl", "data/shaders/listhighlight-frag.glsl");
+    if (!ShaderPool::shader(HighlightVertexFile))
+        ShaderPool::registerShaderFromFile(HighlightVertexFile, HighlightFragmentFile);
+    m_program = ShaderPool::shader(HighlightVertexFile);
     if (!m_program)
         return;
-    m_textureClampLocation = device->uniformLocation("textureClamp");
-    m_textureHighlightLocation = device->uniformLocation("textureHighlight");
-    device->useShader(0);
+    m_textureClampLocation = m_program->uniformLocation("textureClamp");
+    m_textureHighlightLocation = m_program->uniformLocation("textureHighlight");
 }
 
 bool MenuPageListItem::wantsHover()
@@ -360,12 +363,13 @@ void MenuPageListItem::renderTexts(float x, float y)
 
 void MenuPageListItem::renderOverlays(float x, float y)
 {
-    RenderDevice *device = RenderDevice::instance();
     const bool shaded = (m_bgFirst || m_bgLast) && m_program;
     if (shaded) {
-        device->useShader(m_program);
-        device->setUniform1i(m_textureClampLocation, 0);
-        device->setUniform1i(m_textureHighlightLocation, 1);
+        // The device keeps track of its own programs; leave it at none while Qt binds this one.
+        RenderDevice::instance()->useShader(0);
+        m_program->bind();
+        m_program->setUniformValue(m_textureClampLocation, 0);
+        m_program->setUniformValue(m_textureHighlightLocation, 1);
     }
     int parity = 0;
     for (int i = 0; i < m_rows.count(); ++i) {
@@ -383,7 +387,7 @@ void MenuPageListItem::renderOverlays(float x, float y)
     }
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     if (shaded)
-        device->useShader(0);
+        m_program->release();
 }
 
 void MenuPageListItem::bindRowTextures(int row, float *u0, float *v0, float *u1, float *v1)

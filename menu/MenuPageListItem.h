@@ -11,6 +11,7 @@
 
 class ClipRect;
 class MenuPageListItemElement;
+class QOpenGLShaderProgram;
 
 // A scrollable table of text rows inside its active layer's rectangle. Scroll
 // buttons move it 5 pixels a frame while held and let it coast after the
@@ -130,7 +131,7 @@ private:
     PSDLayer *m_gradient;
     PSDLayer *m_selectedItem;
     PSDLayer *m_focussedItem;
-    int m_program;
+    QOpenGLShaderProgram *m_program;
     int m_textureClampLocation;
     int m_textureHighlightLocation;
     int m_rowAlphas[2];

@@ -116,6 +116,7 @@ double median(std::vector<double> values)
 void writeMenu()
 {
     QDir().mkpath("data/menus");
+    QFile::link(FUSELING_SOURCE_DIR "/data/shaders", "data/shaders");
     QFile ini("data/menus/menu.ini");
     ini.open(QIODevice::WriteOnly);
     QByteArray text = "[pages]\n";

@@ -4,6 +4,7 @@
 #include "MenuWindow.h"
 
 #include "engine/render/GLDevice.h"
+#include "engine/render/ShaderPool.h"
 #include "engine/render/TexturePool.h"
 #include "menu/Menu.h"
 #include "menu/MenuDrawable.h"
@@ -17,6 +18,7 @@
 #include "menu/MenuPageTextEditItem.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -52,6 +54,8 @@ protected:
     explicit MenuPictures(int width = Width, int height = Height)
         : window(width, height)
     {
+        // The shader pool reads its files from the working directory.
+        QFile::link(FUSELING_DATA_DIR "/shaders", dir.path() + "/data/shaders");
     }
 
     ~MenuPictures() override
@@ -263,6 +267,8 @@ TEST_F(MenuPictures, FixturePageWithEveryKindOfItem)
     ASSERT_TRUE(window.open());
     MenuPage *fixture = menu->getMenu()->getCurrentPage();
     ASSERT_NE(fixture, nullptr);
+    // The lists' row overlays go through the one shared program.
+    EXPECT_NE(ShaderPool::shader("data/shaders/listhighlight-vert.glsl"), nullptr);
     qobject_cast<MenuPageLabelItem *>(fixture->getItemByName("label_version"))->setText("version 1.0");
     fixture->paste("Player");
     auto *games = qobject_cast<MenuPageListItem *>(fixture->getItemByName("table_games_main"));
