@@ -21,6 +21,7 @@
 #include "engine/scene/SceneGraph.h"
 #include "game/PlayerItem.h"
 #include "game/Skull.h"
+#include "game/effects/DetonationManager.h"
 #include "game/overlays/GamePlayerNameDisplay.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelLoadingThread.h"
@@ -102,6 +103,7 @@ GameDrawable::GameDrawable(RenderDevice *device)
     , m_shakeX(0)
     , m_shakeY(0)
     , m_animations(&AnimationSet::instance())
+    , m_detonations(nullptr)
     , m_nameDisplay(nullptr)
     , m_playbackDisplay(nullptr)
     , m_blendQuad(nullptr)
@@ -128,11 +130,14 @@ GameDrawable::~GameDrawable()
     m_animations->clearAll();
     delete m_winTimer;
     delete m_blendQuad;
+    delete m_detonations;
 }
 
 void GameDrawable::initialize()
 {
     FileStream::addSearchPath("data/effects/spherefragments/shaders");
+    m_detonations = new DetonationManager;
+    m_detonations->initialize();
     m_nameDisplay = new GamePlayerNameDisplay(this);
     m_nameDisplay->initialize();
     m_playbackDisplay = new GamePlaybackDisplay(this);
@@ -374,10 +379,11 @@ void GameDrawable::extraRemoved(int x, int y, bool destroyed, Constants::ExtraTy
 
 void GameDrawable::addDetonation(int x, int y, int up, int down, int left, int right, float intense)
 {
-    (void)x, (void)y, (void)up, (void)down, (void)left, (void)right;
     const float a = std::min(0.15f * std::sqrt(std::max(intense, 0.0f)), 0.5f);
     if (m_shakeAmplitude < a)
         m_shakeAmplitude = a;
+    if (m_detonations)
+        m_detonations->addDetonation(x, y, up, down, left, right);
 }
 
 void GameDrawable::clear()
@@ -385,6 +391,8 @@ void GameDrawable::clear()
     const QList<MapItem *> items = m_knownItems.values();
     for (MapItem *item : items)
         removeMapItem(item);
+    if (m_detonations)
+        m_detonations->clear();
 }
 
 // Field, scale and level -----------------------------------------------------------
@@ -640,6 +648,8 @@ void GameDrawable::keyReleaseEvent(QKeyEvent *event)
 
 void GameDrawable::animate(float t)
 {
+    if (m_detonations)
+        m_detonations->update(t / 62.5f);
     if (m_firstFrame) {
         m_lastAnimateTime = t;
         m_firstFrame = false;
@@ -789,6 +799,8 @@ void GameDrawable::paint()
     const Matrix m = shake * view;
     if (m_level && m_levelScene && m_itemScene)
         renderScenes(m);
+    if (m_detonations)
+        m_detonations->render();
     replaceDeadFigures();
     if (m_nameDisplay && m_nameDisplay->isActive()) {
         m_nameDisplay->setPlayerData(m_players);

@@ -20,6 +20,7 @@ class BlendQuad;
 class FrameTimer;
 class GamePlaybackDisplay;
 class GamePlayerNameDisplay;
+class DetonationManager;
 class Dummy;
 class Level;
 class MapItem;
@@ -181,6 +182,7 @@ private:
     float m_shakeY;
     AnimationSet *m_animations;
     QPointer<LevelLoadingThread> m_loader;
+    DetonationManager *m_detonations;
     GamePlayerNameDisplay *m_nameDisplay;
     GamePlaybackDisplay *m_playbackDisplay;
     BlendQuad *m_blendQuad;
