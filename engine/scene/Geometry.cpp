@@ -1,6 +1,7 @@
 #include "engine/scene/Geometry.h"
 
 #include "engine/scene/BoundedChunk.h"
+#include "engine/scene/Material.h"
 #include "engine/scene/Mesh.h"
 #include "engine/scene/Pose.h"
 #include "engine/scene/SceneGraph.h"
@@ -53,6 +54,25 @@ Geometry::Geometry(const Geometry &other)
     , m_bones(other.m_bones)
     , m_edges(other.m_edges)
 {
+}
+
+Geometry::~Geometry()
+{
+    const Array<Material *> users = m_users;
+    m_users.clear();
+    for (int i = 0; i < users.count(); ++i)
+        users[i]->forgetGeometry(this);
+}
+
+void Geometry::addUser(Material *material)
+{
+    m_users.removeAll(material);
+    m_users.append(material);
+}
+
+void Geometry::removeUser(Material *material)
+{
+    m_users.removeAll(material);
 }
 
 int Geometry::nextSerial()

@@ -10,6 +10,7 @@
 #include "engine/scene/MorphTrack.h"
 #include "engine/scene/UVChannel.h"
 
+class Material;
 class Mesh;
 
 // One drawable part of a mesh: triangles over vertices with normals, numbered UV
@@ -24,6 +25,8 @@ public:
     explicit Geometry(Mesh *owner);
     Geometry(const Geometry &other);
     Geometry &operator=(const Geometry &) = delete;
+    // Tells every material that lists it to forget it.
+    ~Geometry();
 
     // Deep copies of the lists; serial, owner, visibility, material and morph stay.
     void assign(const Geometry &source);
@@ -57,6 +60,10 @@ public:
     MorphTrack &morph() { return m_morph; }
     Array<Edge> &edges() { return m_edges; }
 
+    // Materials that list this geometry (a copy starts with none).
+    void addUser(Material *material);
+    void removeUser(Material *material);
+
 private:
     static int nextSerial();
     // A list of vectors read in one piece; false when its count cannot fit.
@@ -76,4 +83,5 @@ private:
     List<Bone> m_bones;
     MorphTrack m_morph;
     Array<Edge> m_edges;
+    Array<Material *> m_users;
 };

@@ -1,8 +1,12 @@
 #include "engine/scene/Material.h"
 
 #include "engine/core/Chunk.h"
+#include "engine/image/Image.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TexturePool.h"
 #include "engine/scene/BoundedChunk.h"
 #include "engine/scene/Geometry.h"
+#include "engine/scene/GpuBuffers.h"
 #include "engine/scene/Mesh.h"
 #include "engine/scene/SceneGraph.h"
 #include "engine/scene/TextureSlot.h"
@@ -25,6 +29,12 @@ Material::Material(SceneGraph *graph, int type)
 
 Material::~Material()
 {
+    for (Geometry *geometry : m_linked)
+        geometry->removeUser(this);
+    for (GpuBuffers *record : m_gpuBuffers)
+        delete record;
+    for (int i = 0; i < m_pendingImages.count(); ++i)
+        delete m_pendingImages[i];
     clearSlots();
 }
 
@@ -34,11 +44,77 @@ void Material::bind()
         createShader();
         m_shaderCreated = true;
     }
+    uploadPendingGeometries();
+    createPendingTextures();
+}
+
+void Material::uploadPendingGeometries()
+{
     // Last added first; a geometry handed over twice is uploaded twice.
     const Array<Geometry *> pending = m_pendingGeometries;
     m_pendingGeometries.clear();
     for (int i = pending.count() - 1; i >= 0; --i)
         uploadGeometry(pending[i]);
+}
+
+void Material::createPendingTextures()
+{
+    const int n = m_pendingImages.count() < m_pendingTargets.count() ? m_pendingImages.count() : m_pendingTargets.count();
+    for (int i = n - 1; i >= 0; --i) {
+        Image *image = m_pendingImages[i];
+        *m_pendingTargets[i] = TexturePool::instance()->createTexture(*image, m_pendingFlags[i]);
+        delete image;
+    }
+    m_pendingImages.clear();
+    m_pendingFlags.clear();
+    m_pendingTargets.clear();
+}
+
+void Material::queueImage(const char *name, int flags, Texture *target)
+{
+    queueImage(new Image(name), flags, target);
+}
+
+void Material::queueImage(Image *image, int flags, Texture *target)
+{
+    m_pendingImages.append(image);
+    m_pendingFlags.append(flags);
+    m_pendingTargets.append(target);
+}
+
+Material::GpuBuffers *Material::recordFor(Geometry *geometry, bool *created)
+{
+    GpuBuffers *record = m_gpuBuffers.value(geometry->serial(), nullptr);
+    *created = record == nullptr;
+    if (!record) {
+        record = new GpuBuffers(geometry);
+        m_gpuBuffers.insert(geometry->serial(), record);
+    }
+    return record;
+}
+
+void Material::link(Geometry *geometry)
+{
+    if (!m_linked.contains(geometry)) {
+        m_linked.insert(geometry);
+        geometry->addUser(this);
+    }
+}
+
+void Material::forgetGeometry(Geometry *geometry)
+{
+    m_pendingGeometries.removeAll(geometry);
+    Array<Buffer> kept(m_buffers.capacity());
+    for (int i = 0; i < m_buffers.count(); ++i) {
+        if (m_buffers[i].geometry != geometry)
+            kept.append(m_buffers[i]);
+    }
+    m_buffers = kept;
+    for (GpuBuffers *record : m_gpuBuffers) {
+        if (record->geometry == geometry)
+            record->geometry = nullptr;
+    }
+    m_linked.remove(geometry);
 }
 
 void Material::read(Stream *stream)
@@ -98,7 +174,7 @@ void Material::addMesh(Mesh *mesh)
     if (!mesh)
         return;
     for (int i = 0; i < mesh->geometryCount(); ++i)
-        m_pendingGeometries.append(mesh->geometry(i));
+        addGeometry(mesh->geometry(i));
 }
 
 void Material::removeMesh(Mesh *mesh)
@@ -115,6 +191,7 @@ void Material::removeMesh(Mesh *mesh)
 
 void Material::addGeometry(Geometry *geometry)
 {
+    link(geometry);
     m_pendingGeometries.append(geometry);
 }
 
@@ -141,6 +218,7 @@ void Material::addTextureSlot(const String &name)
 
 void Material::appendBuffer(Geometry *geometry, GpuBuffers *buffers)
 {
+    link(geometry);
     m_buffers.append(Buffer{geometry, buffers});
 }
 

@@ -5,9 +5,13 @@
 #include "engine/core/ObjectName.h"
 #include "engine/core/Vector.h"
 
+#include <QMap>
 #include <QObject>
+#include <QSet>
 
 class Geometry;
+class Image;
+class Texture;
 class Mesh;
 class Node;
 class SceneGraph;
@@ -20,7 +24,7 @@ class TextureSlot;
 class Material : public QObject, public ObjectName
 {
 public:
-    // The per-geometry GPU record; defined by the GL materials.
+    // The per-geometry GPU record (GpuBuffers.h), shared by copies of a geometry.
     struct GpuBuffers;
     struct Buffer
     {
@@ -39,7 +43,8 @@ public:
     int type() const { return m_type; }
 
     virtual void createShader() = 0;
-    // The first call creates the program; every call uploads what is pending.
+    // The first call creates the program; every call uploads what is pending
+    // and turns the queued images into textures, last queued first.
     virtual void bind();
     virtual void unbind() = 0;
     virtual void uploadGeometry(Geometry *geometry) = 0;
@@ -55,6 +60,16 @@ public:
 
     void addGeometry(Geometry *geometry);
     void clearGeometries();
+    // A geometry being deleted: every entry and record of it goes.
+    virtual void forgetGeometry(Geometry *geometry);
+    // Images become textures at the next bind, on the GUI thread; the target
+    // must live as long as the material.
+    void queueImage(const char *name, int flags, Texture *target);
+    void queueImage(Image *image, int flags, Texture *target);
+    int pendingImageCount() const { return m_pendingImages.count(); }
+    // The record of a geometry's serial, null before its first upload.
+    GpuBuffers *gpuBuffers(int serial) const { return m_gpuBuffers.value(serial, nullptr); }
+    const Buffer &buffer(int index) const { return m_buffers[index]; }
     // Draw-list entry i, null outside the list.
     Geometry *geometry(int index) const;
     int bufferCount() const { return m_buffers.count(); }
@@ -74,9 +89,15 @@ public:
 
 protected:
     void appendBuffer(Geometry *geometry, GpuBuffers *buffers);
+    // The geometry's record, made (with fresh buffer ids) when it has none;
+    // created tells whether its buffers still need filling.
+    GpuBuffers *recordFor(Geometry *geometry, bool *created);
 
 private:
     void clearSlots();
+    void uploadPendingGeometries();
+    void createPendingTextures();
+    void link(Geometry *geometry);
 
     int m_type;
     bool m_shaderCreated;
@@ -86,4 +107,10 @@ private:
     int m_intParameter;
     Array<TextureSlot *> m_textureSlots;
     Array<Geometry *> m_pendingGeometries;
+    QMap<int, GpuBuffers *> m_gpuBuffers;
+    Array<Image *> m_pendingImages;
+    Array<int> m_pendingFlags;
+    Array<Texture *> m_pendingTargets;
+    // Geometries that may still be listed here; each knows this material too.
+    QSet<Geometry *> m_linked;
 };
