@@ -1,0 +1,306 @@
+#include "client/app/FuselingClientGui.h"
+
+#include "audio/SoundManager.h"
+#include "client/FuselingClient.h"
+#include "client/GameJoystickIntegration.h"
+#include "client/GamePlayback.h"
+#include "client/GameJoystickMapping.h"
+#include "client/GameStateMachine.h"
+#include "client/HeadlessClient.h"
+#include "client/HeadlessIntegration.h"
+#include "client/JoystickInterface.h"
+#include "client/app/FuselingView.h"
+#include "client/base/AudioSettings.h"
+#include "client/base/DevelopmentSettings.h"
+#include "client/base/GameSettings.h"
+#include "client/base/LoginSettings.h"
+#include "client/base/VideoSettings.h"
+#include "engine/render/BitmapFont.h"
+#include "engine/render/FontPool.h"
+#include "server/protocol/GameInformation.h"
+#include "server/world/PlayerInfo.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMap>
+#include <QShortcut>
+#include <QSplashScreen>
+#include <QTimer>
+
+namespace {
+
+GameSettings *settings()
+{
+    return GameSettings::instance();
+}
+
+constexpr int MaxExtraPlayers = 8;
+
+} // namespace
+
+FuselingClientGui::FuselingClientGui(QObject *parent)
+    : QObject(parent)
+{
+    QSurfaceFormat format = MainDrawable::defaultSurfaceFormat();
+    format.setSwapInterval(settings()->video()->vsync() ? 1 : 0);
+    m_view = new FuselingView(nullptr, format);
+    m_view->move(0, 0);
+
+    m_client = new FuselingClient;
+    SoundManager::instance();
+    GameStateMachine::instance();
+    GamePlayback::instance();
+    GameJoystickIntegration::instance();
+
+    m_frameTimer = new QTimer(this);
+    m_frameTimer->setInterval(1);
+    connect(m_frameTimer, &QTimer::timeout, m_view, qOverload<>(&QWidget::update), Qt::DirectConnection);
+    connect(m_view, &FuselingView::updateFps, this, &FuselingClientGui::updateFps, Qt::QueuedConnection);
+
+    qRegisterMetaType<QList<GameInformation>>("QList<GameInformation>");
+    qRegisterMetaType<Constants::Color>("Constants::Color");
+    qRegisterMetaType<Constants::ExtraType>("Constants::ExtraType");
+    // The player list travels queued to the menu flow too.
+    qRegisterMetaType<QMap<int, PlayerInfo *> *>("QMap<int,PlayerInfo*>*");
+
+    createShortcuts();
+}
+
+FuselingClientGui::~FuselingClientGui()
+{
+    delete m_frameTimer;
+    m_frameTimer = nullptr;
+    delete m_client;
+    m_client = nullptr;
+    delete m_view;
+    m_view = nullptr;
+    hideSplashScreen();
+}
+
+void FuselingClientGui::createShortcuts()
+{
+    const auto make = [this](QKeyCombination key) { return new QShortcut(QKeySequence(key), m_view); };
+    m_helpShortcut = make(QKeyCombination(Qt::Key_F1));
+    m_nextTrackShortcut = make(QKeyCombination(Qt::Key_PageDown));
+    m_previousTrackShortcut = make(QKeyCombination(Qt::Key_PageUp));
+    m_fullscreenShortcut = make(Qt::ALT | Qt::Key_Return);
+    m_stopGameShortcut = make(QKeyCombination(Qt::Key_F10));
+    m_saveRecordingShortcut = make(QKeyCombination(Qt::Key_F11));
+    m_muteMusicShortcut = make(QKeyCombination(Qt::Key_F2));
+    m_muteEffectsShortcut = make(QKeyCombination(Qt::Key_F3));
+    m_showAddressesShortcut = make(QKeyCombination(Qt::Key_F4));
+    m_addPlayerShortcut = make(Qt::SHIFT | Qt::Key_Plus);
+    m_pasteShortcut = make(Qt::CTRL | Qt::Key_V);
+}
+
+void FuselingClientGui::initialize()
+{
+    m_skipMenu = settings()->development()->skipMenu();
+    if (settings()->development()->showSplash())
+        showSplashScreen();
+    m_client->initializeSocket();
+    SoundManager::instance()->start();
+    showWindow();
+    if (m_view->glFailed())
+        return;
+    connectJoystick();
+    connectSignals();
+    hideSplashScreen();
+    if (m_skipMenu)
+        autoStartGamePhase1();
+    else
+        m_view->showMenu();
+    startMusic();
+    m_frameTimer->start();
+}
+
+void FuselingClientGui::showWindow()
+{
+    m_view->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
+    m_view->resize(settings()->video()->width(), settings()->video()->height());
+    m_view->show();
+    m_view->updateFullscreen();
+}
+
+// With first-track-only shuffling the first track is a random one and the rest play in order.
+void FuselingClientGui::startMusic()
+{
+    const GameSettings::AudioSettings *audio = settings()->audio();
+    SoundManager *sound = SoundManager::instance();
+    sound->setShuffleEnabled(audio->shuffleMusic() || audio->shuffle1stTrackOnly());
+    sound->playMusic();
+    if (audio->shuffle1stTrackOnly())
+        sound->setShuffleEnabled(false);
+}
+
+void FuselingClientGui::connectJoystick()
+{
+    if (!settings()->development()->joysticksEnabled())
+        return;
+    GameJoystickIntegration::instance()->setJoystick(0);
+    connectMainMapping();
+}
+
+void FuselingClientGui::connectMainMapping()
+{
+    GameJoystickIntegration *joysticks = GameJoystickIntegration::instance();
+    GameJoystickMapping *mapping = joysticks->getMapping();
+    connect(mapping, &GameJoystickMapping::keyPressed, m_client, qOverload<int>(&FuselingClient::processKeyPressed));
+    connect(mapping, &GameJoystickMapping::keyReleased, m_client, &FuselingClient::processKeyReleased);
+    connect(m_client, &FuselingClient::rumble, joysticks, &GameJoystickIntegration::rumble);
+}
+
+void FuselingClientGui::disconnectMainMapping()
+{
+    GameJoystickIntegration *joysticks = GameJoystickIntegration::instance();
+    GameJoystickMapping *mapping = joysticks->getMapping();
+    disconnect(mapping, &GameJoystickMapping::keyPressed, m_client, qOverload<int>(&FuselingClient::processKeyPressed));
+    disconnect(mapping, &GameJoystickMapping::keyReleased, m_client, &FuselingClient::processKeyReleased);
+    disconnect(m_client, &FuselingClient::rumble, joysticks, &GameJoystickIntegration::rumble);
+}
+
+// One line per connection, in the order they are made.
+void FuselingClientGui::connectSignals()
+{
+    constexpr auto Q = Qt::QueuedConnection;
+    SoundManager *sound = SoundManager::instance();
+    FuselingClient *client = m_client;
+    FuselingView *view = m_view;
+
+    connect(m_pasteShortcut, &QShortcut::activated, this, qOverload<>(&FuselingClientGui::paste));
+    connect(m_helpShortcut, &QShortcut::activated, view, &FuselingView::stopIdleTimer);
+    connect(m_nextTrackShortcut, &QShortcut::activated, this, &FuselingClientGui::playNextTrack);
+    connect(m_previousTrackShortcut, &QShortcut::activated, this, &FuselingClientGui::playPreviousTrack);
+    connect(m_showAddressesShortcut, &QShortcut::activated, FuselingClient::instance(), &FuselingClient::showIps);
+    connect(m_muteMusicShortcut, &QShortcut::activated, sound, &SoundManager::toggleMuteMusic);
+    connect(m_muteEffectsShortcut, &QShortcut::activated, sound, &SoundManager::toggleMuteSfx);
+    connect(m_fullscreenShortcut, &QShortcut::activated, this, &FuselingClientGui::toggleFullscreen);
+    connect(m_stopGameShortcut, &QShortcut::activated, client, qOverload<>(&FuselingClient::stopGame));
+    connect(m_saveRecordingShortcut, &QShortcut::activated, GamePlayback::instance(), qOverload<>(&GamePlayback::save));
+    connect(m_addPlayerShortcut, &QShortcut::activated, this, &FuselingClientGui::addHeadlessPlayer);
+    connect(client, &FuselingClient::showGame, view, &FuselingView::showGame, Q);
+    connect(client, &FuselingClient::showMenu, view, &FuselingView::showMenu);
+    connect(client, &FuselingClient::gameStopped, view, &FuselingView::showMenuWithDelay, Q);
+    connect(client, &FuselingClient::disconnected, view, &FuselingView::showMenu, Q);
+    connect(GamePlayback::instance(), &GamePlayback::finished, view, qOverload<>(&FuselingView::restartIdleTimer));
+    connect(view, &FuselingView::idle, client, &FuselingClient::idle);
+}
+
+void FuselingClientGui::autoStartGamePhase1()
+{
+    m_client->host();
+    m_client->setLoginOnConnect(true);
+    m_client->loginRequest(QStringLiteral("127.0.0.1"), QStringLiteral("coder"));
+    connect(m_client, &FuselingClient::loginResponse, m_client, &FuselingClient::createGameAutomatic);
+    connect(m_client, &FuselingClient::createGameResponse, m_client, &FuselingClient::listGames);
+    connect(m_client, &FuselingClient::gamesListUpdated, this, &FuselingClientGui::autoStartGamePhase2);
+    connect(m_client, &FuselingClient::createGameResponse, this, &FuselingClientGui::joinCreatedGame,
+            Qt::QueuedConnection);
+}
+
+void FuselingClientGui::joinCreatedGame(bool granted, int gameId, bool owner)
+{
+    if (granted && owner)
+        m_client->joinGame(gameId);
+}
+
+void FuselingClientGui::autoStartGamePhase2()
+{
+    disconnect(m_client, &FuselingClient::gamesListUpdated, this, &FuselingClientGui::autoStartGamePhase2);
+    connect(m_client, &FuselingClient::joinGameResponse, m_client, qOverload<>(&FuselingClient::startGame));
+    connect(m_client, &FuselingClient::showGame, m_view, &FuselingView::showGame);
+}
+
+void FuselingClientGui::updateFps(float fps)
+{
+    m_view->setWindowTitle(QString::asprintf("Tessalander Outcast - fps: %.02f", double(fps)));
+}
+
+void FuselingClientGui::showSplashScreen()
+{
+    // Qt's splash screen takes no widget parent.
+    m_splash = new QSplashScreen(QPixmap(QStringLiteral("data/game/loading")));
+    m_splash->show();
+    m_splash->showMessage(QString(), Qt::AlignLeft, Qt::black);
+    QCoreApplication::processEvents();
+}
+
+void FuselingClientGui::hideSplashScreen()
+{
+    if (!m_splash)
+        return;
+    m_splash->close();
+    delete m_splash;
+    m_splash = nullptr;
+}
+
+void FuselingClientGui::playNextTrack()
+{
+    SoundManager::instance()->playNextTrack();
+}
+
+void FuselingClientGui::playPreviousTrack()
+{
+    SoundManager::instance()->playPreviousTrack();
+}
+
+void FuselingClientGui::toggleFullscreen()
+{
+    GameSettings::VideoSettings *video = settings()->video();
+    video->setFullscreen(!video->fullscreen());
+    video->save();
+    m_view->updateFullscreen();
+}
+
+void FuselingClientGui::addHeadlessPlayer()
+{
+    const int n = HeadlessIntegration::count();
+    JoystickInterface *joysticks = GameJoystickIntegration::instance()->getInterface();
+    if (n >= MaxExtraPlayers || n >= joysticks->count() || m_client->getGameId() == -1)
+        return;
+    // From now on joystick 0 drives the first extra player; the main player uses the keyboard.
+    disconnectMainMapping();
+
+    auto *integration = new HeadlessIntegration(nullptr);
+    auto *client = new HeadlessClient;
+    integration->setJoystick(n);
+    integration->setClient(client);
+    integration->initialize();
+    integration->setGameId(m_client->getGameId());
+    client->initializeSocket();
+    client->setLoginOnConnect(true);
+    client->loginRequest(m_client->hostName(), settings()->login()->playerNick(n));
+
+    for (QObject *going : {static_cast<QObject *>(client), static_cast<QObject *>(integration)}) {
+        connect(m_client, &FuselingClient::showMainMenu, going, &QObject::deleteLater, Qt::QueuedConnection);
+        connect(client, qOverload<>(&HeadlessClient::socketError), going, &QObject::deleteLater);
+    }
+    connect(integration, &QObject::destroyed, this, &FuselingClientGui::headlessPlayerRemoved);
+}
+
+void FuselingClientGui::headlessPlayerRemoved()
+{
+    if (HeadlessIntegration::count() == 0)
+        connectMainMapping();
+}
+
+QString FuselingClientGui::filterPastedText(const QString &text)
+{
+    if (text.size() >= 100)
+        return QString();
+    const BitmapFont *font = FontPool::instance()->get("default");
+    QString kept;
+    for (QChar c : text) {
+        const int code = c.unicode();
+        if (code >= 1 && code <= 127 && (!font || font->hasGlyph(code)))
+            kept.append(c);
+    }
+    return kept;
+}
+
+void FuselingClientGui::paste()
+{
+    const QString text = filterPastedText(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+    if (!text.isEmpty())
+        emit paste(text);
+}

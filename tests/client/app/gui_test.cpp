@@ -1,0 +1,249 @@
+// The application object in process, on a real window, a real local server on
+// loopback and SDL virtual controllers.
+#include "GameDataDirectory.h"
+#include "MessageCapture.h"
+#include "ScriptedServer.h"
+#include "VirtualJoysticks.h"
+
+#include "client/FuselingClient.h"
+#include "client/GameJoystickIntegration.h"
+#include "client/GameJoystickMapping.h"
+#include "client/GameStateMachine.h"
+#include "client/HeadlessIntegration.h"
+#include "client/app/FuselingClientGui.h"
+#include "client/app/FuselingView.h"
+#include "client/base/GameSettings.h"
+#include "client/base/VideoSettings.h"
+#include "engine/render/GLExtensions.h"
+#include "server/world/PlayerInfo.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMessageBox>
+#include <QMetaMethod>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const SettingsValues quickStart = {
+    {"development/showsplash", false},
+    {"development/music", false},
+};
+
+class FuselingClientGuiTest : public ::testing::Test
+{
+protected:
+    explicit FuselingClientGuiTest(SettingsValues values = {})
+        : directory(withQuickStart(values))
+    {
+        qputenv("SDL_AUDIODRIVER", "dummy");
+    }
+
+    static SettingsValues withQuickStart(SettingsValues values)
+    {
+        values.insert(values.end(), quickStart.begin(), quickStart.end());
+        return values;
+    }
+
+    void start()
+    {
+        ASSERT_TRUE(directory.isValid());
+        gui = std::make_unique<FuselingClientGui>(nullptr);
+        // A server of the test's own port, so tests can run side by side.
+        gui->client()->setPort(0);
+        gui->initialize();
+        ASSERT_FALSE(gui->view()->glFailed());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(gui->view()));
+    }
+
+    bool activate()
+    {
+        gui->view()->activateWindow();
+        return QTest::qWaitForWindowActive(gui->view());
+    }
+
+    void TearDown() override
+    {
+        gui.reset();
+        for (const QString &line : messages.lines())
+            EXPECT_FALSE(line.contains("QObject::connect")) << line.toStdString();
+    }
+
+    GameWorkingDirectory directory;
+    MessageCapture messages;
+    std::unique_ptr<FuselingClientGui> gui;
+};
+
+TEST_F(FuselingClientGuiTest, StartUpShowsTheWindowAtTheStoredSizeAndRunsTheFrameTimer)
+{
+    start();
+    EXPECT_EQ(gui->view()->size(), QSize(1024, 576));
+    EXPECT_EQ(gui->view()->pos(), QPoint(0, 0));
+    EXPECT_TRUE(gui->frameTimer()->isActive());
+    EXPECT_EQ(gui->frameTimer()->interval(), 1);
+    EXPECT_EQ(gui->splash(), nullptr);
+    // Without the automatic start nothing is hosted.
+    EXPECT_FALSE(gui->client()->isHosting());
+    gui->updateFps(59.5f);
+    EXPECT_EQ(gui->view()->windowTitle(), QStringLiteral("Tessalander Outcast - fps: 59.50"));
+}
+
+TEST_F(FuselingClientGuiTest, PasteKeepsWhatTheDefaultFontDrawsAndIgnoresLongTexts)
+{
+    start();
+    ASSERT_TRUE(activate());
+    QSignalSpy pasted(gui.get(), qOverload<QString>(&FuselingClientGui::paste));
+    struct Case { QString clipboard; QString emitted; };
+    const Case cases[] = {
+        {"abc", "abc"},
+        {QString::fromUtf8("a\xc3\xa9" "b\xc3\xbc"), "ab"},
+        {QString::fromUtf8("\xc3\xa9\xc3\xa8"), QString()},
+        {QString(99, 'x'), QString(99, 'x')},
+        {QString(100, 'x'), QString()},
+        {QString(), QString()},
+    };
+    for (const Case &c : cases) {
+        pasted.clear();
+        QGuiApplication::clipboard()->setText(c.clipboard);
+        QTest::keyClick(gui->view(), Qt::Key_V, Qt::ControlModifier);
+        if (c.emitted.isEmpty()) {
+            EXPECT_EQ(pasted.size(), 0) << c.clipboard.toStdString();
+        } else {
+            ASSERT_EQ(pasted.size(), 1) << c.clipboard.toStdString();
+            EXPECT_EQ(pasted.at(0).at(0).toString(), c.emitted);
+        }
+    }
+}
+
+TEST_F(FuselingClientGuiTest, AltReturnTwiceComesBackToTheWindowAndTheStoredMode)
+{
+    start();
+    ASSERT_TRUE(activate());
+    const QVariant stored = directory.value("video/fullscreen");
+    QTest::keyClick(gui->view(), Qt::Key_Return, Qt::AltModifier);
+    EXPECT_TRUE(GameSettings::instance()->video()->fullscreen());
+    EXPECT_TRUE(gui->view()->isFullScreen());
+    EXPECT_TRUE(directory.value("video/fullscreen").toBool());
+    QTest::keyClick(gui->view(), Qt::Key_Return, Qt::AltModifier);
+    EXPECT_FALSE(GameSettings::instance()->video()->fullscreen());
+    EXPECT_FALSE(gui->view()->isFullScreen());
+    EXPECT_EQ(directory.value("video/fullscreen").toBool(), stored.toBool());
+}
+
+bool mainMappingDrivesTheClient()
+{
+    GameJoystickMapping *mapping = GameJoystickIntegration::instance()->getMapping();
+    return mapping->isSignalConnected(QMetaMethod::fromSignal(&GameJoystickMapping::keyPressed));
+}
+
+QStringList playerNames(FuselingClient *client)
+{
+    QStringList names;
+    for (const PlayerInfo *player : client->playerInfos())
+        names.append(player->getName());
+    names.sort();
+    return names;
+}
+
+class AutomaticStart : public FuselingClientGuiTest
+{
+protected:
+    AutomaticStart()
+        : FuselingClientGuiTest({{"development/skipmenu", true}})
+    {
+        pads.attachController();
+        pads.attachController();
+    }
+
+    void pressAddPlayer() { QTest::keyClick(gui->view(), Qt::Key_Plus, Qt::ShiftModifier); }
+
+    VirtualJoysticks pads;
+};
+
+TEST_F(AutomaticStart, HostsLogsInAsCoderCreatesJoinsAndStartsItsGame)
+{
+    start();
+    EXPECT_TRUE(gui->client()->isHosting());
+    ASSERT_TRUE(waitUntil([&] { return messages.contains("FuselingClient::data: game 1 started"); }, 10000));
+    EXPECT_EQ(gui->client()->getGameId(), 1);
+    EXPECT_TRUE(gui->client()->isGameOwner());
+    EXPECT_EQ(playerNames(gui->client()), QStringList{"coder"});
+}
+
+TEST_F(AutomaticStart, ShiftPlusAddsAPlayerPerSpareControllerAfterTheJoin)
+{
+    start();
+    ASSERT_TRUE(activate());
+    ASSERT_TRUE(mainMappingDrivesTheClient());
+    // No game joined yet.
+    pressAddPlayer();
+    EXPECT_EQ(HeadlessIntegration::count(), 0);
+    ASSERT_TRUE(waitUntil([&] { return gui->client()->getGameId() != -1; }, 10000));
+
+    pressAddPlayer();
+    EXPECT_EQ(HeadlessIntegration::count(), 1);
+    EXPECT_FALSE(mainMappingDrivesTheClient());
+    pressAddPlayer();
+    EXPECT_EQ(HeadlessIntegration::count(), 2);
+    // Two controllers, two extra players.
+    pressAddPlayer();
+    EXPECT_EQ(HeadlessIntegration::count(), 2);
+    ASSERT_TRUE(waitUntil([&] { return playerNames(gui->client()).size() == 3; }, 10000));
+    EXPECT_EQ(playerNames(gui->client()), (QStringList{"coder", "player2", "player3"}));
+
+    // Back at the main menu both go, and joystick 0 drives the main player again.
+    emit gui->client()->showMainMenu();
+    ASSERT_TRUE(waitUntil([] { return HeadlessIntegration::count() == 0; }, 5000));
+    EXPECT_TRUE(mainMappingDrivesTheClient());
+}
+
+// The window's GL start-up with one entry point missing.
+class FailedGraphics : public FuselingClientGuiTest
+{
+protected:
+    FailedGraphics()
+        : FuselingClientGuiTest({{"development/skipmenu", true}})
+    {
+        GLExtensions::setLookup([](const char *name) -> QFunctionPointer {
+            if (qstrcmp(name, "glGenFramebuffersEXT") == 0)
+                return nullptr;
+            return QOpenGLContext::currentContext()->getProcAddress(name);
+        });
+    }
+    ~FailedGraphics() override { GLExtensions::resetLookup(); }
+};
+
+TEST_F(FailedGraphics, ShowsTheErrorBoxDoesNothingMoreAndEndsTheLoopWithFailure)
+{
+    QString title, text;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            title = box->windowTitle();
+            text = box->text();
+            box->done(QMessageBox::Ok);
+        }
+    });
+    closer.start(20);
+    ASSERT_TRUE(directory.isValid());
+    gui = std::make_unique<FuselingClientGui>(nullptr);
+    gui->client()->setPort(0);
+    gui->initialize();
+    closer.stop();
+    EXPECT_EQ(title, QStringLiteral("Error"));
+    EXPECT_EQ(text, QStringLiteral("Required OpenGL extensions are not available"));
+    EXPECT_TRUE(gui->view()->glFailed());
+    EXPECT_FALSE(gui->frameTimer()->isActive());
+    EXPECT_FALSE(gui->client()->isHosting());
+    QTimer::singleShot(10000, [] { QCoreApplication::exit(99); });
+    EXPECT_EQ(QCoreApplication::exec(), 1);
+    EXPECT_EQ(gui->view()->frameTarget(), nullptr);
+}
+
+} // namespace
