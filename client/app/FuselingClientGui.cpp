@@ -267,6 +267,8 @@ void FuselingClientGui::addHeadlessPlayer()
     integration->setClient(client);
     integration->initialize();
     integration->setGameId(m_client->getGameId());
+    // The extra player plays on the main client's server, whatever port that listens on.
+    client->setPort(m_client->port());
     client->initializeSocket();
     client->setLoginOnConnect(true);
     client->loginRequest(m_client->hostName(), settings()->login()->playerNick(n));

@@ -146,7 +146,9 @@ void FuselingView::createFonts()
         auto *font = new BitmapFont("fonts/font", glyphTable, r.scale, r.spacing, r.border, r.outline[0],
                                     r.outline[1], r.outline[2], r.outline[3], r.outlineRadius, r.aaRadius,
                                     r.threshold);
-        FontPool::instance()->add(r.name, font);
+        // A pool that has the name already keeps its font.
+        if (!FontPool::instance()->add(r.name, font))
+            delete font;
     }
 }
 

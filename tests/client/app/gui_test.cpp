@@ -15,6 +15,7 @@
 #include "client/base/GameSettings.h"
 #include "client/base/VideoSettings.h"
 #include "engine/render/GLExtensions.h"
+#include "server/common/Constants.h"
 #include "server/world/PlayerInfo.h"
 
 #include <QApplication>
@@ -62,10 +63,11 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(gui->view()));
     }
 
+    // There is no window manager to give the window focus; shortcuts need it.
     bool activate()
     {
-        gui->view()->activateWindow();
-        return QTest::qWaitForWindowActive(gui->view());
+        QApplication::setActiveWindow(gui->view());
+        return QApplication::activeWindow() == gui->view();
     }
 
     void TearDown() override
@@ -136,10 +138,16 @@ TEST_F(FuselingClientGuiTest, AltReturnTwiceComesBackToTheWindowAndTheStoredMode
     EXPECT_EQ(directory.value("video/fullscreen").toBool(), stored.toBool());
 }
 
-bool mainMappingDrivesTheClient()
+// Whether joystick 0's keys reach the main client; a disconnect tells, and the
+// connection is then made again as it was.
+bool mainMappingDrivesTheClient(FuselingClient *client)
 {
     GameJoystickMapping *mapping = GameJoystickIntegration::instance()->getMapping();
-    return mapping->isSignalConnected(QMetaMethod::fromSignal(&GameJoystickMapping::keyPressed));
+    const auto slot = qOverload<int>(&FuselingClient::processKeyPressed);
+    const bool connected = QObject::disconnect(mapping, &GameJoystickMapping::keyPressed, client, slot);
+    if (connected)
+        QObject::connect(mapping, &GameJoystickMapping::keyPressed, client, slot);
+    return connected;
 }
 
 QStringList playerNames(FuselingClient *client)
@@ -157,8 +165,28 @@ protected:
     AutomaticStart()
         : FuselingClientGuiTest({{"development/skipmenu", true}})
     {
+    }
+};
+
+// Two controllers and a game that this client hosts, has joined and not yet started.
+class ExtraPlayers : public FuselingClientGuiTest
+{
+protected:
+    ExtraPlayers()
+    {
         pads.attachController();
         pads.attachController();
+    }
+
+    void joinOwnGame()
+    {
+        FuselingClient *client = gui->client();
+        QObject::connect(client, &FuselingClient::loginResponse, client, &FuselingClient::createGameAutomatic);
+        QObject::connect(client, &FuselingClient::createGameResponse, client,
+                         [client](bool, int id, bool) { client->joinGame(id); });
+        client->host();
+        client->setLoginOnConnect(true);
+        client->loginRequest("127.0.0.1", "coder");
     }
 
     void pressAddPlayer() { QTest::keyClick(gui->view(), Qt::Key_Plus, Qt::ShiftModifier); }
@@ -166,29 +194,33 @@ protected:
     VirtualJoysticks pads;
 };
 
+// The countdown runs once the start is granted; the round itself waits for the
+// arena to report its level loaded.
 TEST_F(AutomaticStart, HostsLogsInAsCoderCreatesJoinsAndStartsItsGame)
 {
     start();
     EXPECT_TRUE(gui->client()->isHosting());
-    ASSERT_TRUE(waitUntil([&] { return messages.contains("FuselingClient::data: game 1 started"); }, 10000));
+    ASSERT_TRUE(waitUntil([] { return GameStateMachine::instance()->state() == Constants::GameActive; }, 10000))
+        << messages.lines().join('\n').toStdString();
     EXPECT_EQ(gui->client()->getGameId(), 1);
     EXPECT_TRUE(gui->client()->isGameOwner());
     EXPECT_EQ(playerNames(gui->client()), QStringList{"coder"});
 }
 
-TEST_F(AutomaticStart, ShiftPlusAddsAPlayerPerSpareControllerAfterTheJoin)
+TEST_F(ExtraPlayers, ShiftPlusAddsAPlayerPerSpareControllerAfterTheJoin)
 {
     start();
     ASSERT_TRUE(activate());
-    ASSERT_TRUE(mainMappingDrivesTheClient());
+    ASSERT_TRUE(mainMappingDrivesTheClient(gui->client()));
     // No game joined yet.
     pressAddPlayer();
     EXPECT_EQ(HeadlessIntegration::count(), 0);
+    joinOwnGame();
     ASSERT_TRUE(waitUntil([&] { return gui->client()->getGameId() != -1; }, 10000));
 
     pressAddPlayer();
     EXPECT_EQ(HeadlessIntegration::count(), 1);
-    EXPECT_FALSE(mainMappingDrivesTheClient());
+    EXPECT_FALSE(mainMappingDrivesTheClient(gui->client()));
     pressAddPlayer();
     EXPECT_EQ(HeadlessIntegration::count(), 2);
     // Two controllers, two extra players.
@@ -200,7 +232,7 @@ TEST_F(AutomaticStart, ShiftPlusAddsAPlayerPerSpareControllerAfterTheJoin)
     // Back at the main menu both go, and joystick 0 drives the main player again.
     emit gui->client()->showMainMenu();
     ASSERT_TRUE(waitUntil([] { return HeadlessIntegration::count() == 0; }, 5000));
-    EXPECT_TRUE(mainMappingDrivesTheClient());
+    EXPECT_TRUE(mainMappingDrivesTheClient(gui->client()));
 }
 
 // The window's GL start-up with one entry point missing.

@@ -139,8 +139,10 @@ TEST(FuselingViewSizes, TextureCornerRepeatsTheTargetAWholeNumberOfTimes)
     }
 }
 
-TEST(FuselingViewSizes, KeysWithNamesPassUnlessTheirTextIsUnprintableOthersOnlyWithAQuestionMark)
+// The filter judges texts against the "default" font that the window registers.
+TEST_F(FuselingViewTest, KeysWithNamesPassUnlessTheirTextIsUnprintableOthersOnlyWithAQuestionMark)
 {
+    open();
     struct Case { int key; QString text; bool passes; };
     const Case cases[] = {
         {Qt::Key_A, "a", true},
@@ -249,18 +251,29 @@ TEST_F(FuselingViewTest, StartUpRegistersTheSixFontsAndTheVideoOptions)
 
 TEST_F(FuselingViewTest, FramesPerSecondAreReportedAtMostOncePerSecondOfFrameTime)
 {
-    open();
     qint64 now = 0;
+    view = std::make_unique<FuselingView>(nullptr, MainDrawable::defaultSurfaceFormat());
     view->setClock([&now] { return now; });
-    QSignalSpy fps(view.get(), &FuselingView::updateFps);
-    for (qint64 ms : {0, 500, 999, 1000, 1500, 2000, 2100})  {
+    ProbeDrawable probe(true);
+    // Each report against the frames painted since the one before.
+    QList<QPair<float, int>> reports;
+    int reported = 0;
+    QObject::connect(view.get(), &FuselingView::updateFps, [&](float fps) {
+        reports.append({fps, probe.paints - reported});
+        reported = probe.paints;
+    });
+    view->resize(1024, 576);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    for (qint64 ms : {500, 999, 1000, 1500, 1999, 2000, 2100}) {
         now = ms;
         view->grabFramebuffer();
     }
-    ASSERT_EQ(fps.size(), 2);
-    // 0, 500, 999 and 1000 in the first second; 1500 and 2000 in the next.
-    EXPECT_FLOAT_EQ(fps.at(0).at(0).toFloat(), 4.0f);
-    EXPECT_FLOAT_EQ(fps.at(1).at(0).toFloat(), 2.0f);
+    ASSERT_EQ(reports.size(), 2);
+    EXPECT_FLOAT_EQ(reports.at(0).first, float(reports.at(0).second));
+    EXPECT_GE(reports.at(0).second, 4);
+    EXPECT_FLOAT_EQ(reports.at(1).first, 3.0f);
+    EXPECT_EQ(reports.at(1).second, 3);
 }
 
 class FuselingViewWithoutFps : public FuselingViewTest

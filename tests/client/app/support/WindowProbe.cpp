@@ -1,5 +1,7 @@
 #include "WindowProbe.h"
 
+#include <X11/Xlib.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
@@ -14,7 +16,7 @@ WindowProbe::~WindowProbe()
         XCloseDisplay(m_display);
 }
 
-QString WindowProbe::titleOf(Window window) const
+QString WindowProbe::titleOf(unsigned long window) const
 {
     XTextProperty property{};
     if (!XGetWMName(m_display, window, &property) || !property.value)
@@ -24,7 +26,7 @@ QString WindowProbe::titleOf(Window window) const
     return title;
 }
 
-bool WindowProbe::search(Window window, const QString &prefix)
+bool WindowProbe::search(unsigned long window, const QString &prefix)
 {
     XWindowAttributes attributes{};
     if (XGetWindowAttributes(m_display, window, &attributes) && attributes.map_state == IsViewable

@@ -4,7 +4,6 @@
 #include <QSize>
 #include <QString>
 
-#include <X11/Xlib.h>
 
 // Looks at another program's windows on an X display the way a user's desktop
 // does: finds a top-level window by its title, reads its size and pixels and
@@ -28,9 +27,10 @@ public:
     void requestClose() const;
 
 private:
-    bool search(Window window, const QString &prefix);
-    QString titleOf(Window window) const;
+    // Xlib's types stay out of the header: its macros clash with other libraries.
+    bool search(unsigned long window, const QString &prefix);
+    QString titleOf(unsigned long window) const;
 
-    ::Display *m_display = nullptr;
-    Window m_window = 0;
+    struct _XDisplay *m_display = nullptr;
+    unsigned long m_window = 0;
 };
