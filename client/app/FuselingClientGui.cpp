@@ -9,6 +9,7 @@
 #include "client/HeadlessClient.h"
 #include "client/HeadlessIntegration.h"
 #include "client/JoystickInterface.h"
+#include "client/PositionInterpolation.h"
 #include "client/app/FuselingView.h"
 #include "client/base/AudioSettings.h"
 #include "client/base/DevelopmentSettings.h"
@@ -17,10 +18,19 @@
 #include "client/base/VideoSettings.h"
 #include "engine/render/BitmapFont.h"
 #include "engine/render/FontPool.h"
+#include "game/GameDrawable.h"
+#include "game/overlays/CountdownDrawable.h"
+#include "game/overlays/GameMessagingDrawable.h"
+#include "game/overlays/GameStatsDrawable.h"
+#include "game/overlays/HotkeyDrawable.h"
+#include "game/overlays/LoadingDrawable.h"
+#include "game/overlays/RoundsDrawable.h"
 #include "server/protocol/GameInformation.h"
+#include "server/world/MapItem.h"
 #include "server/world/PlayerInfo.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QClipboard>
 #include <QMap>
 #include <QShortcut>
@@ -167,7 +177,14 @@ void FuselingClientGui::connectSignals()
     FuselingClient *client = m_client;
     FuselingView *view = m_view;
 
+    constexpr auto D = Qt::DirectConnection;
+    GameDrawable *game = view->game();
+    PositionInterpolation *interpolation = client->positionInterpolation();
+    GamePlayback *playback = GamePlayback::instance();
+    GameStatsDrawable *hud = view->hud();
+
     connect(m_pasteShortcut, &QShortcut::activated, this, qOverload<>(&FuselingClientGui::paste));
+    connect(m_helpShortcut, &QShortcut::activated, view->hotkeys(), &HotkeyDrawable::showHotkeys);
     connect(m_helpShortcut, &QShortcut::activated, view, &FuselingView::stopIdleTimer);
     connect(m_nextTrackShortcut, &QShortcut::activated, this, &FuselingClientGui::playNextTrack);
     connect(m_previousTrackShortcut, &QShortcut::activated, this, &FuselingClientGui::playPreviousTrack);
@@ -176,13 +193,44 @@ void FuselingClientGui::connectSignals()
     connect(m_muteEffectsShortcut, &QShortcut::activated, sound, &SoundManager::toggleMuteSfx);
     connect(m_fullscreenShortcut, &QShortcut::activated, this, &FuselingClientGui::toggleFullscreen);
     connect(m_stopGameShortcut, &QShortcut::activated, client, qOverload<>(&FuselingClient::stopGame));
-    connect(m_saveRecordingShortcut, &QShortcut::activated, GamePlayback::instance(), qOverload<>(&GamePlayback::save));
+    connect(m_saveRecordingShortcut, &QShortcut::activated, playback, qOverload<>(&GamePlayback::save));
     connect(m_addPlayerShortcut, &QShortcut::activated, this, &FuselingClientGui::addHeadlessPlayer);
+    connect(client, &FuselingClient::playerId, game, &GameDrawable::setPlayerId, Q);
     connect(client, &FuselingClient::showGame, view, &FuselingView::showGame, Q);
     connect(client, &FuselingClient::showMenu, view, &FuselingView::showMenu);
     connect(client, &FuselingClient::gameStopped, view, &FuselingView::showMenuWithDelay, Q);
     connect(client, &FuselingClient::disconnected, view, &FuselingView::showMenu, Q);
-    connect(GamePlayback::instance(), &GamePlayback::finished, view, qOverload<>(&FuselingView::restartIdleTimer));
+    connect(client, &FuselingClient::messageReceived, view->messaging(), &GameMessagingDrawable::messageReceived, Q);
+    connect(client, &FuselingClient::loadLevel, game, &GameDrawable::loadLevel, Q);
+    connect(game, &GameDrawable::levelLoaded, client, &FuselingClient::levelLoaded, Q);
+    connect(client, &FuselingClient::shakeBlock, game, &GameDrawable::shakeBlock);
+    connect(game, &GameDrawable::levelLoaded, playback, &GamePlayback::levelLoadingFinished);
+    connect(playback, &GamePlayback::finished, view, qOverload<>(&FuselingView::restartIdleTimer));
+    connect(game, &GameDrawable::levelLoadingStarted, view->loading(), &LoadingDrawable::loadingStarted);
+    connect(game, &GameDrawable::levelLoaded, view->loading(), &LoadingDrawable::loadingStopped);
+    connect(client, &FuselingClient::setPlayerPosition, game, &GameDrawable::setPlayerPosition);
+    connect(client, &FuselingClient::setPlayerSpeed, game, &GameDrawable::setPlayerSpeed);
+    connect(interpolation, &PositionInterpolation::setPlayerPosition, game, &GameDrawable::setPlayerPosition);
+    connect(interpolation, &PositionInterpolation::setPlayerSpeed, game, &GameDrawable::setPlayerSpeed);
+    connect(interpolation, &PositionInterpolation::setMapItemPosition, game, &GameDrawable::setMapItemPosition);
+    connect(client, &FuselingClient::playfieldScale, game, qOverload<float, float>(&GameDrawable::setPlayfieldScale), Q);
+    connect(client, &FuselingClient::playfieldSize, game, &GameDrawable::setPlayfieldSize, Q);
+    connect(game, &GameDrawable::keyPressed, client, &FuselingClient::keyPressed);
+    connect(game, &GameDrawable::keyReleased, client, &FuselingClient::keyReleased);
+    connect(client, &FuselingClient::createMapItem, game, &GameDrawable::createMapItem, D);
+    connect(client, &FuselingClient::removeMapItem, game, &GameDrawable::removeMapItem, D);
+    connect(client, &FuselingClient::destroyMapItem, game, &GameDrawable::destroyMapItem, D);
+    connect(client, &FuselingClient::addPlayer, game, &GameDrawable::addPlayer, Q);
+    connect(client, &FuselingClient::removePlayer, game, &GameDrawable::removePlayer, Q);
+    connect(client, qOverload<int, int, bool, Constants::ExtraType, int>(&FuselingClient::extraRemoved), game,
+            &GameDrawable::extraRemoved, Q);
+    connect(client, &FuselingClient::detonation, game, &GameDrawable::addDetonation, Q);
+    connect(client, &FuselingClient::playerInfected, game, &GameDrawable::playerInfected);
+    connect(client, &FuselingClient::playerInfected, hud, &GameStatsDrawable::playerInfected);
+    connect(client, &FuselingClient::timeChanged, hud, &GameStatsDrawable::setGameTimeLeft, Q);
+    connect(client, &FuselingClient::scoreChanged, hud, &GameStatsDrawable::setPlayerScore, Q);
+    connect(client, &FuselingClient::countdown, view->countdown(), &CountdownDrawable::countdown, Q);
+    connect(client, &FuselingClient::showGame, view->rounds(), &RoundsDrawable::showGame, Q);
     connect(view, &FuselingView::idle, client, &FuselingClient::idle);
 }
 

@@ -16,6 +16,15 @@
 #include "engine/render/FrameBuffer.h"
 #include "engine/render/FrameTimer.h"
 #include "engine/render/GLDevice.h"
+#include "game/GameDrawable.h"
+#include "game/overlays/CountdownDrawable.h"
+#include "game/overlays/GameHelpDrawable.h"
+#include "game/overlays/GameMessagingDrawable.h"
+#include "game/overlays/GameStatsDrawable.h"
+#include "game/overlays/GameWinDrawable.h"
+#include "game/overlays/HotkeyDrawable.h"
+#include "game/overlays/LoadingDrawable.h"
+#include "game/overlays/RoundsDrawable.h"
 #include "engine/render/Glyph.h"
 
 #include <QCoreApplication>
@@ -158,6 +167,15 @@ void FuselingView::createFonts()
 // mouse cursor (hidden).
 void FuselingView::createDrawables()
 {
+    m_game = new GameDrawable(m_device);
+    m_messaging = new GameMessagingDrawable(m_device);
+    m_hud = new GameStatsDrawable(m_device);
+    m_helpBubbles = new GameHelpDrawable(m_device);
+    m_loading = new LoadingDrawable(m_device);
+    m_rounds = new RoundsDrawable(m_device);
+    m_countdown = new CountdownDrawable(m_device);
+    m_winScreen = new GameWinDrawable(m_device);
+    m_hotkeys = new HotkeyDrawable(m_device);
 }
 
 void FuselingView::connectDrawables()
@@ -296,8 +314,20 @@ bool FuselingView::passesKeyFilter(int key, const QString &text)
     return text == QLatin1String("?");
 }
 
+bool FuselingView::hotkeysVisible() const
+{
+    return m_hotkeys && m_hotkeys->isVisible();
+}
+
 void FuselingView::keyPressEvent(QKeyEvent *event)
 {
+    // A key while the hotkey sheet is up only takes it away.
+    if (m_hotkeys && m_hotkeys->isShowing()) {
+        if (event->key() != Qt::Key_F1)
+            m_hotkeys->setVisible(false);
+        restartIdleTimer(true);
+        return;
+    }
     if (passesKeyFilter(event->key(), event->text()))
         deliverKeyPress(event);
     restartIdleTimer(true);
@@ -311,7 +341,7 @@ void FuselingView::keyReleaseEvent(QKeyEvent *event)
 
 void FuselingView::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton)
+    if (event->button() != Qt::LeftButton || hotkeysVisible())
         return;
     deliverMousePress(event->position().toPoint(), int(event->button()));
     restartIdleTimer(true);
@@ -328,6 +358,11 @@ void FuselingView::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
+    if (hotkeysVisible()) {
+        m_hotkeys->setVisible(false);
+        restartIdleTimer(true);
+        return;
+    }
     deliverMouseRelease(event);
 }
 
@@ -349,7 +384,8 @@ void FuselingView::stopIdleTimer()
 
 void FuselingView::startIdleTimer()
 {
-    m_idleTimer.start();
+    if (!hotkeysVisible())
+        m_idleTimer.start();
 }
 
 void FuselingView::restartIdleTimer(bool clickedOrKeyPressed)
@@ -374,20 +410,29 @@ void FuselingView::idleTimerTimeout()
     emit idle(true);
 }
 
-// Menu side off: menu, logo, mouse cursor, help bubbles, win screen; the
-// music display goes in-game; then HUD, messaging bar and game come up.
+// The menu side goes, then HUD, messaging bar and game come up, in this order.
 void FuselingView::showGame()
 {
+    m_helpBubbles->setVisible(false);
+    m_winScreen->setVisible(false);
+    m_hud->setVisible(true);
+    m_messaging->setVisible(true);
+    m_game->setVisible(true);
 }
 
-// Music display in its menu place; help bubbles, menu, logo, mouse cursor.
+// The menu side comes up.
 void FuselingView::showMenuShowEnableMenu()
 {
+    m_helpBubbles->setVisible(true);
 }
 
-// Game, messaging bar, HUD and win screen off.
+// The game side goes.
 void FuselingView::showMenuDisableGame()
 {
+    m_game->setVisible(false);
+    m_messaging->setVisible(false);
+    m_hud->setVisible(false);
+    m_winScreen->setVisible(false);
 }
 
 void FuselingView::showMenu()
@@ -400,6 +445,7 @@ void FuselingView::showMenu()
 void FuselingView::showMenuWithDelay()
 {
     FrameTimer::singleShot(7000, this, SLOT(hideGameAfterMenuShownStep1()));
+    FrameTimer::singleShot(7000, m_game, SLOT(clear()));
 }
 
 // The game side goes once the menu has faded in.

@@ -116,6 +116,7 @@ private:
     void countFrame(float seconds);
     void quitAfterFailure();
     void deleteGLObjects();
+    bool hotkeysVisible() const;
 
     GameWinDrawable *m_winScreen = nullptr;
     HotkeyDrawable *m_hotkeys = nullptr;

@@ -15,6 +15,7 @@
 #include "client/base/GameSettings.h"
 #include "client/base/VideoSettings.h"
 #include "engine/render/GLExtensions.h"
+#include "game/GameDrawable.h"
 #include "server/common/Constants.h"
 #include "server/world/PlayerInfo.h"
 
@@ -194,14 +195,15 @@ protected:
     VirtualJoysticks pads;
 };
 
-// The countdown runs once the start is granted; the round itself waits for the
-// arena to report its level loaded.
 TEST_F(AutomaticStart, HostsLogsInAsCoderCreatesJoinsAndStartsItsGame)
 {
     start();
     EXPECT_TRUE(gui->client()->isHosting());
-    ASSERT_TRUE(waitUntil([] { return GameStateMachine::instance()->state() == Constants::GameActive; }, 10000))
+    // The round starts once the arena has loaded the level and the countdown ran.
+    ASSERT_TRUE(waitUntil([&] { return messages.contains("FuselingClient::data: game 1 started"); }, 60000))
         << messages.lines().join('\n').toStdString();
+    EXPECT_EQ(GameStateMachine::instance()->state(), Constants::GameRunning);
+    EXPECT_TRUE(gui->view()->game()->isVisible());
     EXPECT_EQ(gui->client()->getGameId(), 1);
     EXPECT_TRUE(gui->client()->isGameOwner());
     EXPECT_EQ(playerNames(gui->client()), QStringList{"coder"});

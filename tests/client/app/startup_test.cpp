@@ -106,8 +106,7 @@ TEST(Executable, OpensTheTitledWindowStartsAGameAndEndsCleanlyWhenClosed)
     Game game(directory.path(), screen.display());
     ASSERT_TRUE(game.process().waitForStarted(5000));
 
-    // The round itself waits for the arena to load its level.
-    ASSERT_TRUE(game.waitForLine("FuselingClient::data(): game 1 created", 180000)) << game.errors().toStdString();
+    ASSERT_TRUE(game.waitForLine("FuselingClient::data: game 1 started", 180000)) << game.errors().toStdString();
     WindowProbe probe(screen.display());
     ASSERT_TRUE(probe.isOpen());
     // The title carries the frame rate once a second of frames has passed.
@@ -119,6 +118,13 @@ TEST(Executable, OpensTheTitledWindowStartsAGameAndEndsCleanlyWhenClosed)
     const QImage picture = probe.grab();
     ASSERT_EQ(picture.size(), QSize(1024, 576));
     savePictureBesideLog(picture);
+    // Not a black window: at least the HUD is drawn over the round.
+    int lit = 0;
+    for (int y = 0; y < picture.height(); y += 4) {
+        for (int x = 0; x < picture.width(); x += 4)
+            lit += qGray(picture.pixel(x, y)) > 16 ? 1 : 0;
+    }
+    EXPECT_GT(lit, (picture.width() / 4) * (picture.height() / 4) / 100);
 
     probe.requestClose();
     ASSERT_TRUE(game.waitForExit(30000)) << game.errors().toStdString();
