@@ -4,7 +4,7 @@
 // column is the whole process's, the driver's threads included. A quad moves
 // 24 MB (texture and target read, target written); the CPU add of the same
 // pixels beside it shows what that traffic alone costs.
-#include "engine/core/FileStream.h"
+#include "bench/support/BenchGLContext.h"
 #include "engine/render/BlendQuad.h"
 #include "engine/render/FrameBuffer.h"
 #include "engine/render/GLDevice.h"
@@ -12,8 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
 
 #include <vector>
 
@@ -24,20 +22,11 @@ const int Height = 1080;
 
 void BM_AdditiveBlendQuadFullScreen(benchmark::State &state)
 {
-    QOffscreenSurface surface;
-    surface.create();
-    QOpenGLContext context;
-    if (!context.create() || !context.makeCurrent(&surface)) {
-        state.SkipWithError("no GL context");
+    BenchGLContext gl(state);
+    if (!gl.ready())
         return;
-    }
     {
-        GLDevice device;
-        if (!device.init()) {
-            state.SkipWithError("GL device failed");
-            return;
-        }
-        FileStream::addSearchPath(FUSELING_DATA_DIR "/shaders");
+        GLDevice &device = gl.device();
         BlendQuad quad;
         device.useShader(0);
         std::vector<unsigned int> pixels(size_t(Width) * Height);
@@ -70,7 +59,6 @@ void BM_AdditiveBlendQuadFullScreen(benchmark::State &state)
         state.counters["s/quad"] = benchmark::Counter(double(batch),
             benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     }
-    context.doneCurrent();
 }
 
 // The same additive blend on one CPU core, saturation aside: the memory traffic alone.

@@ -2,7 +2,7 @@
 // logo and the results screen blur the whole target: per apply at 1920 x 1080
 // under llvmpipe on 8 cores the brightness filter should take at most 1 ms and
 // the blur at most 3 ms at radius 30 and at radius 100.
-#include "engine/core/FileStream.h"
+#include "bench/support/BenchGLContext.h"
 #include "engine/render/BlurFilter.h"
 #include "engine/render/BrightnessFilter.h"
 #include "engine/render/FrameBuffer.h"
@@ -11,8 +11,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
 
 #include <functional>
 #include <memory>
@@ -26,20 +24,11 @@ const int Height = 1080;
 // Runs the timed applies with a GL device and a full-size noise texture, drawing into a frame buffer.
 void runWithTarget(benchmark::State &state, const std::function<Filter *()> &make)
 {
-    QOffscreenSurface surface;
-    surface.create();
-    QOpenGLContext context;
-    if (!context.create() || !context.makeCurrent(&surface)) {
-        state.SkipWithError("no GL context");
+    BenchGLContext gl(state);
+    if (!gl.ready())
         return;
-    }
     {
-        GLDevice device;
-        if (!device.init()) {
-            state.SkipWithError("GL device failed");
-            return;
-        }
-        FileStream::addSearchPath(FUSELING_DATA_DIR "/shaders");
+        GLDevice &device = gl.device();
         std::unique_ptr<Filter> filter(make());
         filter->initialize();
         std::vector<unsigned int> pixels(size_t(Width) * Height);
@@ -59,7 +48,6 @@ void runWithTarget(benchmark::State &state, const std::function<Filter *()> &mak
         device.deleteTexture(texture);
         state.SetLabel(reinterpret_cast<const char *>(glGetString(GL_RENDERER)));
     }
-    context.doneCurrent();
 }
 
 void BM_BrightnessFullHd(benchmark::State &state)

@@ -2,16 +2,13 @@
 // "default" font at size 0.4 into a 1920 x 1080 target, as the menus and the
 // results screen do each frame (target: at most 10 ms under llvmpipe on 8
 // cores). Needs a display: xvfb-run -a -s "-screen 0 2560x1440x24" ./text_page_bench
-#include "engine/core/FileStream.h"
+#include "bench/support/BenchGLContext.h"
 #include "engine/render/BitmapFont.h"
 #include "engine/render/FrameBuffer.h"
-#include "engine/render/GLDevice.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
 
 #include <string>
 #include <vector>
@@ -42,20 +39,10 @@ void drawPage(BitmapFont &font, const std::vector<std::string> &lines)
 
 void BM_LayoutAndDrawPage(benchmark::State &state)
 {
-    QOffscreenSurface surface;
-    surface.create();
-    QOpenGLContext context;
-    if (!context.create() || !context.makeCurrent(&surface)) {
-        state.SkipWithError("no GL context");
+    BenchGLContext gl(state);
+    if (!gl.ready())
         return;
-    }
     {
-        GLDevice device;
-        if (!device.init()) {
-            state.SkipWithError("GL device failed");
-            return;
-        }
-        FileStream::addSearchPath(FUSELING_DATA_DIR "/shaders");
         BitmapFont font(FONT_ATLAS_STEM, glyphTable, 2.1f, 3.0f, 32.0f, 0, 0, 0, 0, 0.1f, 0.05f, -0.025f);
         const std::vector<std::string> lines = page();
         FrameBuffer target(Width, Height, 0, 0);
@@ -82,7 +69,6 @@ void BM_LayoutAndDrawPage(benchmark::State &state)
         state.SetLabel(reinterpret_cast<const char *>(glGetString(GL_RENDERER)));
         state.SetItemsProcessed(state.iterations() * Lines * Columns);
     }
-    context.doneCurrent();
 }
 
 BENCHMARK(BM_LayoutAndDrawPage)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
