@@ -20,6 +20,9 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+# llvmpipe draws on the calling thread: its worker threads made LeakSanitizer's
+# tracer crash now and then at exit, and ctest runs the tests side by side anyway.
+export LP_NUM_THREADS=0
 cd build/test
 # GL tests open real windows; without a display they get a virtual screen large enough for them.
 if [ -z "${DISPLAY:-}" ]; then
