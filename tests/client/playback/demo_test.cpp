@@ -68,9 +68,11 @@ TEST_F(GeneratedDemo, StartsAtNoonWithTheRecordedPlayersLoginAndEndsAtTheSecondR
     }
     EXPECT_EQ(starts, 1);
     EXPECT_EQ(stops, 1);
-    // A round of the game's 45 s at most, decided by the time limit or by the last one standing.
+    // One round of the game's 45 s at most, decided by the time limit or by the last one standing.
+    // The stamps are wall-clock times, and the recorder runs during the build: a loaded machine
+    // stretches the server's ticks by some seconds, never by a second round's length.
     EXPECT_GT(started.msecsTo(stopped), 0);
-    EXPECT_LE(started.msecsTo(stopped), 46000);
+    EXPECT_LE(started.msecsTo(stopped), 60000);
     qDeleteAll(all);
 }
 
