@@ -511,8 +511,10 @@ void FuselingClient::processCountdown(Packet *packet)
             info->setKilled(false);
             emit addPlayer(info->getId(), info->getName(), static_cast<Constants::Color>(info->getColor()));
         }
+        // A position kept from an earlier game's field is not shown on this one.
         for (PlayerInfo *info : std::as_const(m_playerInfoMap))
-            emit setPlayerPosition(info->getId(), info->getX(), info->getY(), info->getAngle());
+            if (m_field.containsPosition(info->getX(), info->getY()))
+                emit setPlayerPosition(info->getId(), info->getX(), info->getY(), info->getAngle());
     } else if (left >= 0 && left <= 3) {
         // A count below 0 would name no digit of the countdown.
         emit countdown(left);
