@@ -20,11 +20,14 @@
 #include "engine/render/FontPool.h"
 #include "game/GameDrawable.h"
 #include "game/overlays/CountdownDrawable.h"
+#include "game/overlays/GameHelpDrawable.h"
 #include "game/overlays/GameMessagingDrawable.h"
 #include "game/overlays/GameStatsDrawable.h"
 #include "game/overlays/HotkeyDrawable.h"
 #include "game/overlays/LoadingDrawable.h"
 #include "game/overlays/RoundsDrawable.h"
+#include "menu/Menu.h"
+#include "menu/MenuDrawable.h"
 #include "server/protocol/GameInformation.h"
 #include "server/world/MapItem.h"
 #include "server/world/PlayerInfo.h"
@@ -118,8 +121,11 @@ void FuselingClientGui::initialize()
     hideSplashScreen();
     if (m_skipMenu)
         autoStartGamePhase1();
-    else
+    else {
         m_view->showMenu();
+        // Every listener of the page changes learns the first page.
+        m_view->menu()->announceCurrentPage();
+    }
     startMusic();
     m_frameTimer->start();
 }
@@ -182,8 +188,11 @@ void FuselingClientGui::connectSignals()
     PositionInterpolation *interpolation = client->positionInterpolation();
     GamePlayback *playback = GamePlayback::instance();
     GameStatsDrawable *hud = view->hud();
+    MenuDrawable *menuLayer = view->menu();
+    Menu *menu = menuLayer->getMenu();
 
     connect(m_pasteShortcut, &QShortcut::activated, this, qOverload<>(&FuselingClientGui::paste));
+    connect(this, qOverload<QString>(&FuselingClientGui::paste), menu, &Menu::paste);
     connect(m_helpShortcut, &QShortcut::activated, view->hotkeys(), &HotkeyDrawable::showHotkeys);
     connect(m_helpShortcut, &QShortcut::activated, view, &FuselingView::stopIdleTimer);
     connect(m_nextTrackShortcut, &QShortcut::activated, this, &FuselingClientGui::playNextTrack);
@@ -196,6 +205,9 @@ void FuselingClientGui::connectSignals()
     connect(m_saveRecordingShortcut, &QShortcut::activated, playback, qOverload<>(&GamePlayback::save));
     connect(m_addPlayerShortcut, &QShortcut::activated, this, &FuselingClientGui::addHeadlessPlayer);
     connect(client, &FuselingClient::playerId, game, &GameDrawable::setPlayerId, Q);
+    connect(menu, &Menu::layerFocussed, sound, &SoundManager::playSoundMouseOver, Q);
+    connect(menuLayer, &MenuDrawable::pageChanged, sound, &SoundManager::playSoundMouseClick, Q);
+    connect(menuLayer, &MenuDrawable::pageChanged, view->helpBubbles(), &GameHelpDrawable::pageChanged);
     connect(client, &FuselingClient::showGame, view, &FuselingView::showGame, Q);
     connect(client, &FuselingClient::showMenu, view, &FuselingView::showMenu);
     connect(client, &FuselingClient::gameStopped, view, &FuselingView::showMenuWithDelay, Q);

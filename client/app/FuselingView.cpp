@@ -26,6 +26,8 @@
 #include "game/overlays/LoadingDrawable.h"
 #include "game/overlays/RoundsDrawable.h"
 #include "engine/render/Glyph.h"
+#include "menu/MenuDrawable.h"
+#include "menu/MenuMouseCursor.h"
 
 #include <QCoreApplication>
 #include <QIcon>
@@ -170,16 +172,19 @@ void FuselingView::createDrawables()
     m_game = new GameDrawable(m_device);
     m_messaging = new GameMessagingDrawable(m_device);
     m_hud = new GameStatsDrawable(m_device);
+    m_menu = new MenuDrawable(m_device);
     m_helpBubbles = new GameHelpDrawable(m_device);
     m_loading = new LoadingDrawable(m_device);
     m_rounds = new RoundsDrawable(m_device);
     m_countdown = new CountdownDrawable(m_device);
     m_winScreen = new GameWinDrawable(m_device);
     m_hotkeys = new HotkeyDrawable(m_device);
+    m_mouseCursor = new MenuMouseCursor(m_device, false);
 }
 
 void FuselingView::connectDrawables()
 {
+    connect(m_menu, &MenuDrawable::pageChangeActive, m_mouseCursor, &MenuMouseCursor::setBusy);
 }
 
 void FuselingView::resizeGL(int width, int height)
@@ -413,6 +418,8 @@ void FuselingView::idleTimerTimeout()
 // The menu side goes, then HUD, messaging bar and game come up, in this order.
 void FuselingView::showGame()
 {
+    m_menu->setVisible(false);
+    m_mouseCursor->setVisible(false);
     m_helpBubbles->setVisible(false);
     m_winScreen->setVisible(false);
     m_hud->setVisible(true);
@@ -424,6 +431,8 @@ void FuselingView::showGame()
 void FuselingView::showMenuShowEnableMenu()
 {
     m_helpBubbles->setVisible(true);
+    m_menu->setVisible(true);
+    m_mouseCursor->setVisible(true);
 }
 
 // The game side goes.
@@ -452,12 +461,14 @@ void FuselingView::showMenuWithDelay()
 void FuselingView::hideGameAfterMenuShownStep1()
 {
     showMenuShowEnableMenu();
+    connect(m_menu, &MenuDrawable::visible, this, &FuselingView::hideGameAfterMenuShownStep2);
 }
 
 void FuselingView::hideGameAfterMenuShownStep2(bool visible)
 {
     if (visible)
         showMenuDisableGame();
+    disconnect(m_menu, &MenuDrawable::visible, this, &FuselingView::hideGameAfterMenuShownStep2);
 }
 
 void FuselingView::updateFullscreen()

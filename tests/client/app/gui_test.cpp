@@ -1,6 +1,7 @@
 // The application object in process, on a real window, a real local server on
 // loopback and SDL virtual controllers.
 #include "GameDataDirectory.h"
+#include "MenuPages.h"
 #include "MessageCapture.h"
 #include "ScriptedServer.h"
 #include "VirtualJoysticks.h"
@@ -15,7 +16,14 @@
 #include "client/base/GameSettings.h"
 #include "client/base/VideoSettings.h"
 #include "engine/render/GLExtensions.h"
+#include "audio/SoundManager.h"
 #include "game/GameDrawable.h"
+#include "game/overlays/GameHelpDrawable.h"
+#include "menu/Menu.h"
+#include "menu/MenuDrawable.h"
+#include "menu/MenuMouseCursor.h"
+#include "menu/MenuPage.h"
+#include "menu/MenuPageTextEditItem.h"
 #include "server/common/Constants.h"
 #include "server/world/PlayerInfo.h"
 
@@ -235,6 +243,59 @@ TEST_F(ExtraPlayers, ShiftPlusAddsAPlayerPerSpareControllerAfterTheJoin)
     emit gui->client()->showMainMenu();
     ASSERT_TRUE(waitUntil([] { return HeadlessIntegration::count() == 0; }, 5000));
     EXPECT_TRUE(mainMappingDrivesTheClient(gui->client()));
+}
+
+// Pages of the test's own, the main one with a focussed nick field.
+class MenuStart : public FuselingClientGuiTest
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(writeMenuPages(directory.path() + "/data")); }
+};
+
+TEST_F(MenuStart, StartUpShowsTheMenuWithThePointerAndAnnouncesTheFirstPage)
+{
+    gui = std::make_unique<FuselingClientGui>(nullptr);
+    gui->client()->setPort(0);
+    // The menu layer exists from the window's GL start-up on.
+    std::unique_ptr<QSignalSpy> announced;
+    QObject::connect(gui->view(), &FuselingView::glContextInitialized, [&] {
+        announced = std::make_unique<QSignalSpy>(gui->view()->menu(), &MenuDrawable::pageChanged);
+    });
+    gui->initialize();
+    ASSERT_NE(announced, nullptr);
+    ASSERT_EQ(announced->size(), 1);
+    EXPECT_EQ(announced->at(0).at(0).toString(), QStringLiteral("data/menus/main.psd"));
+    EXPECT_TRUE(gui->view()->menu()->isVisible());
+    EXPECT_TRUE(gui->view()->mouseCursor()->isVisible());
+    EXPECT_TRUE(gui->view()->helpBubbles()->isVisible());
+    EXPECT_FALSE(gui->view()->game()->isVisible());
+}
+
+TEST_F(MenuStart, PastedTextGoesIntoTheFocussedFieldOfTheCurrentPage)
+{
+    start();
+    ASSERT_TRUE(activate());
+    MenuPage *page = gui->view()->menu()->getMenu()->getCurrentPage();
+    ASSERT_NE(page, nullptr);
+    auto *nick = qobject_cast<MenuPageTextEditItem *>(page->getItemByName("lineedit_nick"));
+    ASSERT_NE(nick, nullptr);
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("a\xc3\xa9" "bc"));
+    QTest::keyClick(gui->view(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(nick->getText(), QStringLiteral("abc"));
+}
+
+TEST_F(MenuStart, MenuSignalsReachTheSoundsTheHelpBubblesAndThePointer)
+{
+    start();
+    MenuDrawable *layer = gui->view()->menu();
+    SoundManager *sound = SoundManager::instance();
+    // A disconnect tells whether the connection was made.
+    EXPECT_TRUE(QObject::disconnect(layer->getMenu(), &Menu::layerFocussed, sound, &SoundManager::playSoundMouseOver));
+    EXPECT_TRUE(QObject::disconnect(layer, &MenuDrawable::pageChanged, sound, &SoundManager::playSoundMouseClick));
+    EXPECT_TRUE(QObject::disconnect(layer, &MenuDrawable::pageChanged, gui->view()->helpBubbles(),
+                                    &GameHelpDrawable::pageChanged));
+    EXPECT_TRUE(QObject::disconnect(layer, &MenuDrawable::pageChangeActive, gui->view()->mouseCursor(),
+                                    &MenuMouseCursor::setBusy));
 }
 
 // The window's GL start-up with one entry point missing.
