@@ -3,9 +3,12 @@
 namespace kmh {
 
 namespace {
-Quat conjugate(const Quat &q)
+// The inverse, not just the conjugate: the reader's products drift off unit
+// length, and a conjugate would square that drift with every key.
+Quat inverse(const Quat &q)
 {
-    return Quat(-q.x, -q.y, -q.z, q.w);
+    const float n = q.dot(q);
+    return Quat(-q.x / n, -q.y / n, -q.z / n, q.w / n);
 }
 }
 
@@ -19,7 +22,7 @@ std::vector<Quat> RelativeKeys::stored(const std::vector<Quat> &absolute)
             previous = absolute[0];
             continue;
         }
-        const Quat relative = conjugate(previous) * absolute[i];
+        const Quat relative = inverse(previous) * absolute[i];
         out.push_back(relative);
         Quat q = previous * relative;
         if (previous.dot(q) < 0)
