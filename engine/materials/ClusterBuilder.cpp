@@ -21,6 +21,7 @@ bool holds(const Array<int> &list, int value)
 
 ClusterBuilder::ClusterBuilder(Geometry *geometry)
     : m_vertexBones(size_t(geometry->vertexCount()))
+    , m_vertexDense(size_t(geometry->vertexCount()))
     , m_vertexWeights(size_t(geometry->vertexCount()))
 {
     const Array<unsigned short> indices = Material::GpuBuffers::drawableIndices(geometry);
@@ -31,9 +32,13 @@ ClusterBuilder::ClusterBuilder(Geometry *geometry)
             const int vertex = bone.weights[i].vertex;
             if (vertex < 0 || vertex >= geometry->vertexCount())
                 continue;
+            const auto dense = m_denseOf.emplace(bone.nodeIndex, int(m_boneVertices.size())).first->second;
+            if (dense == int(m_boneVertices.size()))
+                m_boneVertices.push_back(0);
             m_vertexBones[size_t(vertex)].push_back(bone.nodeIndex);
+            m_vertexDense[size_t(vertex)].push_back(dense);
             m_vertexWeights[size_t(vertex)].push_back(bone.weights[i].weight);
-            ++m_boneVertices[bone.nodeIndex];
+            ++m_boneVertices[size_t(dense)];
         }
     }
 }
@@ -73,18 +78,23 @@ Array<PlayerMaterialBase::Cluster *> ClusterBuilder::build()
 
 ClusterBuilder::Choice ClusterBuilder::best(const Cluster &cluster) const
 {
+    // Scanned once per added triangle over all the others: look bones up by
+    // their dense number.
+    std::vector<char> inCluster(m_boneVertices.size(), 0);
+    for (int i = 0; i < cluster.bones.count(); ++i)
+        inCluster[size_t(m_denseOf.at(cluster.bones[i]))] = 1;
     Choice chosen;
     for (size_t t = 0; t < m_remaining.size(); t += 3) {
         Choice c;
         c.triangle = int(t);
         for (size_t k = 0; k < 3; ++k) {
             const size_t vertex = m_remaining[t + k];
-            for (int bone : m_vertexBones[vertex]) {
-                if (holds(cluster.bones, bone)) {
+            for (int dense : m_vertexDense[vertex]) {
+                if (inCluster[size_t(dense)]) {
                     ++c.shared;
                 } else {
                     ++c.fresh;
-                    c.smallestCount = std::min(c.smallestCount, m_boneVertices.at(bone));
+                    c.smallestCount = std::min(c.smallestCount, m_boneVertices[size_t(dense)]);
                 }
             }
         }
@@ -123,8 +133,8 @@ void ClusterBuilder::add(Cluster &cluster, int triangle)
         }
         if (local < 0) {
             local = cluster.vertices.append(vertex);
-            for (int bone : m_vertexBones[size_t(vertex)])
-                --m_boneVertices[bone];
+            for (int dense : m_vertexDense[size_t(vertex)])
+                --m_boneVertices[size_t(dense)];
         }
         cluster.indices.append(static_cast<unsigned short>(local));
     }

@@ -38,6 +38,10 @@ private:
 
     std::vector<unsigned short> m_remaining;
     std::vector<std::vector<int>> m_vertexBones;
+    // The same bones numbered densely from 0, in order of first appearance.
+    std::vector<std::vector<int>> m_vertexDense;
     std::vector<std::vector<float>> m_vertexWeights;
-    std::map<int, int> m_boneVertices;
+    std::map<int, int> m_denseOf;
+    // Per dense bone, the vertices it weighs that no cluster holds yet.
+    std::vector<int> m_boneVertices;
 };
