@@ -5,6 +5,7 @@
 #include "tools/scenewriter/Keys.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,10 @@ public:
     std::vector<PositionKey> colours;
     // Mesh.
     std::vector<Geometry> geometries;
+    // A joint's world matrix in the bind pose, whose inverse its bones store;
+    // unset: its world matrix at the file's bind time. Animation files whose
+    // first frame is not the rest pose set it.
+    std::optional<Matrix> bindMatrix;
     // Other types: bytes no reader looks at.
     std::vector<char> opaque;
     std::vector<std::unique_ptr<Node>> children;

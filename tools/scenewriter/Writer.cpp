@@ -235,7 +235,8 @@ void Writer::writeGeometry(Stream *stream, const Geometry &geometry)
     chunk.writeInt(int(geometry.bones.size()));
     for (const Bone &bone : geometry.bones) {
         chunk.writeInt(m_nodeIndex.at(bone.joint));
-        bone.joint->worldMatrix(m_file.bindTime).inverse().write(&chunk);
+        const Matrix bind = bone.joint->bindMatrix ? *bone.joint->bindMatrix : bone.joint->worldMatrix(m_file.bindTime);
+        bind.inverse().write(&chunk);
         chunk.writeInt(int(bone.weights.size()));
         for (const Weight &w : bone.weights) {
             chunk.writeShort(short(w.vertex));
