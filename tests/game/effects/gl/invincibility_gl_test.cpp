@@ -1,0 +1,222 @@
+#include "FakeClock.h"
+#include "GLTestWindow.h"
+#include "TestMaterial.h"
+
+#include "engine/core/Quat.h"
+#include "engine/render/FrameBuffer.h"
+#include "engine/scene/Geometry.h"
+#include "engine/scene/Mesh.h"
+#include "engine/scene/SceneGraph.h"
+#include "game/effects/InvincibilityEffect.h"
+#include "game/effects/InvincibilityEntry.h"
+
+#include <QDir>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr int Width = 520;
+constexpr int Height = 440;
+
+GLint integer(GLenum name)
+{
+    GLint value = 0;
+    glGetIntegerv(name, &value);
+    return value;
+}
+
+// The game window's shared frame buffer 1, the one the halo draws the figure into.
+class HaloWindow : public GLTestWindow
+{
+public:
+    HaloWindow()
+        : GLTestWindow(Width, Height)
+    {
+    }
+    FrameBuffer *frameBuffer(int index) override { return index == 1 ? figure.get() : nullptr; }
+    std::unique_ptr<FrameBuffer> figure;
+};
+
+// A figure that is a white square of 1.5 cells lying at the centre of cell (6, 5).
+class SquareFigure : public TestMaterial
+{
+public:
+    explicit SquareFigure(SceneGraph *graph)
+        : TestMaterial(graph, 0)
+    {
+    }
+    void draw() override
+    {
+        glDisable(GL_TEXTURE_2D);
+        glColor4f(1, 1, 1, 1);
+        glBegin(GL_QUADS);
+        for (const Vector &c : corners())
+            glVertex3f(c.x, c.y, c.z);
+        glEnd();
+    }
+    void screenBounds(Vector &lo, Vector &hi, const Matrix &view) override
+    {
+        lo = Vector(1e9f, 1e9f, 0);
+        hi = Vector(-1e9f, -1e9f, 0);
+        for (const Vector &c : corners()) {
+            const Quat p = view.transform4(Quat(c.x, c.y, c.z, 1));
+            lo = Vector(std::min(lo.x, p.x / p.w), std::min(lo.y, p.y / p.w), 0);
+            hi = Vector(std::max(hi.x, p.x / p.w), std::max(hi.y, p.y / p.w), 0);
+        }
+    }
+    static std::vector<Vector> corners()
+    {
+        return {Vector(5.75f, -6.25f, 0), Vector(7.25f, -6.25f, 0), Vector(7.25f, -4.75f, 0), Vector(5.75f, -4.75f, 0)};
+    }
+};
+
+class HaloOnScreen : public ::testing::Test
+{
+protected:
+    // Pictures go beside the test's log.
+    void keep(const QImage &picture, const QString &suffix)
+    {
+        const QString root = QDir::currentPath();
+        QDir::setCurrent(logDir);
+        savePicture(picture, suffix);
+        QDir::setCurrent(root);
+    }
+    QString logDir;
+
+    void SetUp() override
+    {
+        // The effects read data/ from the working directory, as the game does.
+        logDir = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(FUSELING_DATA_DIR "/.."));
+        addShaderSearchPath();
+        ASSERT_TRUE(window.open());
+        window.makeCurrent();
+        window.figure = std::make_unique<FrameBuffer>(Width, Height, 0, FrameBufferDepthTexture);
+        effect = std::make_unique<InvincibilityEffect>();
+        material = new SquareFigure(&scene);
+        mesh = new Mesh(nullptr);
+        Matrix place;
+        place.makeTranslation(6.5f, -5.5f, 0);
+        mesh->setTransformation(place);
+        mesh->addGeometry(new Geometry(mesh));
+        material->addMesh(mesh);
+        material->bind();
+    }
+    void TearDown() override
+    {
+        effect.reset();
+        window.figure.reset();
+        delete mesh;
+        window.doneCurrent();
+        QDir::setCurrent(logDir);
+    }
+
+    // The field seen from above and tilted towards the south, so that the plane
+    // in front of the figure faces the eye.
+    void view()
+    {
+        glViewport(0, 0, Width, Height);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, 13, -11, 0, -10, 10);
+        glTranslatef(6.5f, -5.5f, 0);
+        glRotatef(-30, 1, 0, 0);
+        glTranslatef(-6.5f, 5.5f, 0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glGetFloatv(GL_PROJECTION_MATRIX, projection.m);
+    }
+
+    // Pixel of the picture (top row first) at device coordinates.
+    static QRgb atDevice(const QImage &picture, float x, float y)
+    {
+        return picture.pixel(int((x + 1) * 0.5f * Width), int((1 - (y + 1) * 0.5f) * Height));
+    }
+
+    QImage frame()
+    {
+        view();
+        material->draw();
+        effect->render();
+        glFinish();
+        return readPixels(0, 0, Width, Height);
+    }
+
+    HaloWindow window;
+    FakeClock clock{3.0f};
+    SceneGraph scene;
+    SquareFigure *material = nullptr;
+    Mesh *mesh = nullptr;
+    Matrix projection;
+    std::unique_ptr<InvincibilityEffect> effect;
+};
+
+TEST_F(HaloOnScreen, AFullHaloGlowsJustOutsideTheFigureAndNoneAtFadeZero)
+{
+    Vector lo, hi;
+    view();
+    material->screenBounds(lo, hi, projection);
+    // Three pixels beyond each side of the square on screen, in device units.
+    const float dx = 6.0f / Width, dy = 6.0f / Height;
+    const float probes[4][2] = {{lo.x - dx, 0.5f * (lo.y + hi.y)}, {hi.x + dx, 0.5f * (lo.y + hi.y)},
+        {0.5f * (lo.x + hi.x), lo.y - dy}, {0.5f * (lo.x + hi.x), hi.y + dy}};
+
+    effect->start(material);
+    const QImage dark = frame();
+    keep(dark, "fade0");
+    for (const auto &p : probes)
+        EXPECT_EQ(qRed(atDevice(dark, p[0], p[1])), 0) << p[0] << ", " << p[1];
+
+    effect->update(40.0f);
+    ASSERT_EQ(effect->entries().value(material)->fade, 1.0f);
+    const QImage halo = frame();
+    keep(halo, "fade1");
+    EXPECT_EQ(mesh->parameter(2), 1.0f);
+    for (const auto &p : probes)
+        EXPECT_GT(qRed(atDevice(halo, p[0], p[1])), 30) << p[0] << ", " << p[1];
+    // Far from the figure the scene is left alone.
+    EXPECT_EQ(qRed(atDevice(halo, -0.9f, 0.9f)), 0);
+    EXPECT_EQ(qRed(atDevice(halo, hi.x + 0.3f, hi.y + 0.3f)), 0);
+
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_EQ(integer(GL_CURRENT_PROGRAM), 0);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
+    EXPECT_EQ(integer(GL_BLEND_SRC), GL_SRC_ALPHA);
+    EXPECT_EQ(integer(GL_BLEND_DST), GL_ONE_MINUS_SRC_ALPHA);
+    GLboolean mask = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
+    EXPECT_TRUE(mask);
+    EXPECT_EQ(integer(GL_ACTIVE_TEXTURE), GL_TEXTURE0);
+}
+
+TEST_F(HaloOnScreen, AHaloThatRanOutIsRemovedWithItsTargets)
+{
+    effect->start(material);
+    effect->update(40.0f);
+    frame();
+    const InvincibilityEntry *entry = effect->entries().value(material);
+    const unsigned texture = entry->textures[1];
+    EXPECT_TRUE(glIsTexture(texture));
+    effect->stop(material);
+    effect->update(40.0f);
+    EXPECT_TRUE(effect->entries().isEmpty());
+    EXPECT_EQ(mesh->parameter(2), 0.0f);
+    EXPECT_FALSE(glIsTexture(texture));
+    const QImage none = frame();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    Vector lo, hi;
+    material->screenBounds(lo, hi, projection);
+    EXPECT_EQ(qRed(atDevice(none, lo.x - 10.0f / Width, 0.5f * (lo.y + hi.y))), 0);
+}
+
+} // namespace
