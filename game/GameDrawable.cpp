@@ -22,6 +22,16 @@
 #include "game/PlayerItem.h"
 #include "game/Skull.h"
 #include "game/effects/DetonationManager.h"
+#include "game/effects/Extra.h"
+#include "game/effects/ExtraExplosion.h"
+#include "game/effects/ExtraReveal.h"
+#include "game/effects/FuseParticle.h"
+#include "game/effects/InvincibilityEffect.h"
+#include "game/effects/InvisibilityEffect.h"
+#include "game/effects/RibbonAnimationFactory.h"
+#include "game/effects/ShroomFade.h"
+#include "game/effects/StarTalersFactory.h"
+#include "game/effects/FuseParticleEmitter.h"
 #include "game/overlays/GamePlayerNameDisplay.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelLoadingThread.h"
@@ -49,6 +59,13 @@ Matrix scaleKeepingTranslation(const Matrix &current, float x, float y, float z)
     m.makeScale(x, y, z);
     m.setTranslation(current.getTranslation());
     return m;
+}
+
+// A bomb's breathing scale at the given phase, in place.
+Matrix pulsed(const Matrix &current, float phase)
+{
+    const float pulse = std::sin(phase);
+    return scaleKeepingTranslation(current, 1 + 0.2f * pulse, 1 + 0.2f * pulse, 1 - 0.3f * pulse);
 }
 
 // Engine order: the point is scaled, then moved.
@@ -104,6 +121,11 @@ GameDrawable::GameDrawable(RenderDevice *device)
     , m_shakeY(0)
     , m_animations(&AnimationSet::instance())
     , m_detonations(nullptr)
+    , m_shroomFade(nullptr)
+    , m_invisibility(nullptr)
+    , m_invincibility(nullptr)
+    , m_ribbons(nullptr)
+    , m_starTalers(nullptr)
     , m_nameDisplay(nullptr)
     , m_playbackDisplay(nullptr)
     , m_blendQuad(nullptr)
@@ -127,15 +149,26 @@ GameDrawable::~GameDrawable()
     }
     removeAllPlayers();
     unloadLevel();
+    deleteFuseEmitters();
+    qDeleteAll(m_extraExplosions);
+    qDeleteAll(m_extraReveals);
     m_animations->clearAll();
     delete m_winTimer;
     delete m_blendQuad;
     delete m_detonations;
+    delete m_shroomFade;
+    delete m_invisibility;
+    delete m_invincibility;
+    delete m_ribbons;
+    delete m_starTalers;
 }
 
 void GameDrawable::initialize()
 {
     FileStream::addSearchPath("data/effects/spherefragments/shaders");
+    ExtraExplosion::initializeTextures();
+    ExtraReveal::initialize();
+    FuseParticle::initialize();
     m_detonations = new DetonationManager;
     m_detonations->initialize();
     m_nameDisplay = new GamePlayerNameDisplay(this);
@@ -143,6 +176,14 @@ void GameDrawable::initialize()
     m_playbackDisplay = new GamePlaybackDisplay(this);
     m_playbackDisplay->initialize();
     m_blendQuad = new BlendQuad;
+    m_shroomFade = new ShroomFade;
+    m_invisibility = new InvisibilityEffect;
+    m_invisibility->setPlayerScene(m_playerScene);
+    m_invincibility = new InvincibilityEffect;
+    m_ribbons = new RibbonAnimationFactory;
+    m_ribbons->initialize();
+    m_starTalers = new StarTalersFactory;
+    m_starTalers->initialize();
     if (m_device)
         m_device->useShader(0);
 }
@@ -157,10 +198,16 @@ void GameDrawable::createMapItem(MapItem *item)
     switch (item->getType()) {
     case MapItem::Block: node = createBlockNode(m_blockMaterial, item->getX(), item->getY(), 0.9f); break;
     case MapItem::Stone: node = createBlockNode(m_stoneMaterial, item->getX(), item->getY(), 0.8f); break;
-    case MapItem::Bomb: node = createBombNode(item->getX(), item->getY()); break;
+    case MapItem::Bomb:
+        node = createBombNode(item->getX(), item->getY());
+        if (node)
+            m_fuseEmitters.insert(item, new FuseParticleEmitter(node->transformation().getTranslation() + FuseParticle::tipOffset()));
+        break;
     case MapItem::Extra:
         if (static_cast<ExtraMapItem *>(item)->getExtraType() == Constants::ExtraSkull)
             createSkull(item);
+        else
+            createExtra(item);
         break;
     default: return;
     }
@@ -204,6 +251,21 @@ Mesh *GameDrawable::createBombNode(int x, int y)
     if (m_itemShadowMaterial)
         m_itemShadowMaterial->addMesh(mesh);
     return mesh;
+}
+
+void GameDrawable::createExtra(MapItem *item)
+{
+    Node *source = m_itemScene ? m_itemScene->findNode("Extra") : nullptr;
+    const int kind = static_cast<ExtraMapItem *>(item)->getExtraType();
+    if (source && source->type() == Node::MeshType && static_cast<Mesh *>(source)->geometryCount() > 0) {
+        auto *extra = new Extra(kind, static_cast<Mesh *>(source)->geometry(0), float(item->getX()), float(item->getY()));
+        if (Material *material = m_extraMaterials.value(kind))
+            material->addMesh(extra);
+        m_itemNodes.insert(item, extra);
+    }
+    auto *reveal = new ExtraReveal;
+    reveal->setCell(item->getX(), item->getY());
+    m_extraReveals.append(reveal);
 }
 
 void GameDrawable::createSkull(MapItem *item)
@@ -280,6 +342,8 @@ void GameDrawable::removeMapItem(MapItem *item)
         }
         m_knownItems.remove(item);
     }
+    if (item && item->getType() == MapItem::Bomb)
+        delete m_fuseEmitters.take(item);
 }
 
 int GameDrawable::destructionSetFor(float flameCount)
@@ -370,7 +434,15 @@ void GameDrawable::setMapItemPosition(MapItem *item, float x, float y, float z)
 
 void GameDrawable::extraRemoved(int x, int y, bool destroyed, Constants::ExtraType extra, int playerId)
 {
-    (void)x, (void)y, (void)destroyed, (void)extra;
+    if (destroyed) {
+        auto *explosion = new ExtraExplosion;
+        explosion->setPosition(Vector(float(x) + 0.5f, -(float(y) + 0.5f), 0.0f));
+        explosion->setRed(true);
+        explosion->start();
+        m_extraExplosions.append(explosion);
+    } else if (m_starTalers) {
+        m_starTalers->addBurst(float(x), float(y), extra);
+    }
     if (playerId == -1)
         return;
     if (PlayerItem *player = m_players.value(playerId))
@@ -447,6 +519,13 @@ void GameDrawable::loadLevel(QString level)
 void GameDrawable::unloadLevel()
 {
     clear();
+    // The level's materials go with it: nothing may keep pointing at them.
+    if (m_invincibility)
+        m_invincibility->clear();
+    if (m_invisibility) {
+        m_invisibility->clear();
+        m_invisibility->setPlayerScene(nullptr);
+    }
     // The groups go with the item scene.
     m_debris.clear();
     m_shakingStones.clear();
@@ -481,6 +560,8 @@ void GameDrawable::levelFinished(const QString &levelPath)
         m_itemScene = m_level->itemScene();
         m_levelScene = m_level->levelScene();
         m_playerScene = m_level->playerScene();
+        if (m_invisibility)
+            m_invisibility->setPlayerScene(m_playerScene);
         applyPlayfieldScale();
         m_extraMaterials.insert(Constants::ExtraFlame, m_level->extraFlameMaterial());
         m_extraMaterials.insert(Constants::ExtraBomb, m_level->extraBombMaterial());
@@ -539,6 +620,8 @@ void GameDrawable::removeAllPlayers()
 {
     if (m_level)
         m_level->clearCameraTargets();
+    if (m_invisibility)
+        m_invisibility->clear();
     for (PlayerItem *player : std::as_const(m_players)) {
         if (Mesh *mesh = player->mesh()) {
             if (player->material())
@@ -551,10 +634,22 @@ void GameDrawable::removeAllPlayers()
     m_players.clear();
 }
 
+void GameDrawable::stopStatusEffects(PlayerItem *player)
+{
+    if (m_invincibility)
+        m_invincibility->stop(player->material());
+    if (m_invisibility)
+        m_invisibility->stop(player);
+    if (player->id() == m_ownPlayerId && m_shroomFade && m_shroomFade->isActive())
+        m_shroomFade->stop();
+}
+
 void GameDrawable::removePlayer(int id)
 {
-    if (PlayerItem *player = m_players.value(id))
+    if (PlayerItem *player = m_players.value(id)) {
         player->die();
+        stopStatusEffects(player);
+    }
     int alive = 0;
     for (PlayerItem *p : std::as_const(m_players))
         alive += p->isDead() ? 0 : 1;
@@ -594,13 +689,45 @@ void GameDrawable::setPlayerId(int id)
 
 void GameDrawable::playerInfected(int id, Constants::SkullType skull, int infectorId, int extraX, int extraY)
 {
-    (void)id, (void)skull, (void)infectorId, (void)extraX, (void)extraY;
+    PlayerItem *player = m_players.value(id);
+    if (!player)
+        return;
+    const bool own = id == m_ownPlayerId;
+    switch (skull) {
+    case Constants::SkullMushroom:
+        if (own && m_shroomFade)
+            m_shroomFade->start();
+        break;
+    case Constants::SkullInvisible:
+        if (m_invisibility)
+            m_invisibility->start(player);
+        break;
+    case Constants::SkullInvulnerable:
+        if (infectorId == -1 && m_ribbons)
+            m_ribbons->addRibbon(float(extraX), float(extraY));
+        if (m_invincibility)
+            m_invincibility->start(player->material());
+        break;
+    case Constants::SkullCured: stopStatusEffects(player); break;
+    default: break;
+    }
 }
 
 // Visibility, state, input -------------------------------------------------------
 
+void GameDrawable::deleteFuseEmitters()
+{
+    qDeleteAll(m_fuseEmitters);
+    m_fuseEmitters.clear();
+    // The emitters mark their sparks dying; these go at once.
+    FuseParticle::clear();
+}
+
 void GameDrawable::stopPlayerEffects()
 {
+    if (m_invincibility)
+        m_invincibility->clear();
+    deleteFuseEmitters();
     m_winScheduled = false;
     m_winTimer->stop();
 }
@@ -658,24 +785,31 @@ void GameDrawable::animate(float t)
     m_lastAnimateTime = t;
     m_sceneClock += dt * SceneClockRate;
     m_shakeAmplitude = m_shakeAmplitude > dt * 0.01f ? m_shakeAmplitude - dt * 0.01f : 0.0f;
+    FuseParticle::update(dt);
     animateItems(t);
     for (PlayerItem *player : std::as_const(m_players))
         player->animate(t, dt);
     animateDebris(dt);
     if (m_level)
         m_level->update(dt);
+    if (m_invincibility)
+        m_invincibility->update(dt);
     animateSkulls(t);
 }
 
 void GameDrawable::animateItems(float t)
 {
     for (auto it = m_itemNodes.constBegin(); it != m_itemNodes.constEnd(); ++it) {
+        if (it.key()->getType() == MapItem::Extra)
+            static_cast<Extra *>(it.value())->update(t);
         if (it.key()->getType() != MapItem::Bomb)
             continue;
         auto *mesh = static_cast<Mesh *>(it.value());
-        const float pulse = std::sin(mesh->startTime() + t * 0.1f);
-        mesh->setTransformation(
-            scaleKeepingTranslation(mesh->transformation(), 1 + 0.2f * pulse, 1 + 0.2f * pulse, 1 - 0.3f * pulse));
+        const float phase = mesh->startTime() + t * 0.1f;
+        mesh->setTransformation(pulsed(mesh->transformation(), phase));
+        // The sparks run slightly ahead of the pulse.
+        if (FuseParticleEmitter *emitter = m_fuseEmitters.value(it.key()))
+            emitter->setPosition(pulsed(mesh->transformation(), phase + 0.1f).transform(FuseParticle::tipOffset()));
     }
 }
 
@@ -772,6 +906,10 @@ void GameDrawable::paint()
     MainDrawable *window = MainDrawable::instance();
     FrameBuffer *fb = window ? window->frameBuffer(0) : nullptr;
     FrameBuffer::push(nullptr);
+    if (m_invisibility)
+        m_invisibility->update(now);
+    if (m_invincibility && fb)
+        m_invincibility->setBlurRadius(float(fb->width()) * 30.0f / 1920.0f);
     if (fb)
         fb->bind();
     if (m_level)
@@ -802,6 +940,7 @@ void GameDrawable::paint()
     if (m_detonations)
         m_detonations->render();
     replaceDeadFigures();
+    paintExtraEffects(dt);
     if (m_nameDisplay && m_nameDisplay->isActive()) {
         m_nameDisplay->setPlayerData(m_players);
         m_nameDisplay->draw();
@@ -822,6 +961,36 @@ void GameDrawable::paint()
     if (m_playbackDisplay)
         m_playbackDisplay->draw(now);
     m_previousPaintTime = m_lastAnimateTime;
+}
+
+void GameDrawable::paintExtraEffects(float dt)
+{
+    MainDrawable *window = MainDrawable::instance();
+    FrameBuffer *fb = window ? window->frameBuffer(0) : nullptr;
+    const bool multisampled = fb && fb->samples() > 1;
+    if (multisampled)
+        glDisable(GL_MULTISAMPLE);
+    if (m_invincibility)
+        m_invincibility->render();
+    if (multisampled)
+        glEnable(GL_MULTISAMPLE);
+    for (int i = m_extraExplosions.size() - 1; i >= 0; --i) {
+        if (m_extraExplosions[i]->isFinished())
+            delete m_extraExplosions.takeAt(i);
+    }
+    for (ExtraExplosion *explosion : std::as_const(m_extraExplosions))
+        explosion->render(dt);
+    for (int i = m_extraReveals.size() - 1; i >= 0; --i) {
+        if (m_extraReveals[i]->isFinished())
+            delete m_extraReveals.takeAt(i);
+    }
+    for (ExtraReveal *reveal : std::as_const(m_extraReveals))
+        reveal->render(dt);
+    if (m_ribbons)
+        m_ribbons->render(dt);
+    if (m_starTalers)
+        m_starTalers->render(dt);
+    FuseParticle::render();
 }
 
 void GameDrawable::composite(unsigned int texture)

@@ -21,6 +21,14 @@ class FrameTimer;
 class GamePlaybackDisplay;
 class GamePlayerNameDisplay;
 class DetonationManager;
+class FuseParticleEmitter;
+class ExtraExplosion;
+class ExtraReveal;
+class InvincibilityEffect;
+class InvisibilityEffect;
+class RibbonAnimationFactory;
+class ShroomFade;
+class StarTalersFactory;
 class Dummy;
 class Level;
 class MapItem;
@@ -69,6 +77,16 @@ public:
     int knownItemCount() const { return int(m_knownItems.size()); }
     QList<MapItem *> knownItems() const { return m_knownItems.values(); }
     const QList<Dummy *> &debris() const { return m_debris; }
+    FuseParticleEmitter *fuseEmitter(MapItem *item) const { return m_fuseEmitters.value(item); }
+    int fuseEmitterCount() const { return int(m_fuseEmitters.size()); }
+    const QList<ExtraExplosion *> &extraExplosions() const { return m_extraExplosions; }
+    const QList<ExtraReveal *> &extraReveals() const { return m_extraReveals; }
+    // The effects initialize creates; null before it.
+    ShroomFade *shroomFade() const { return m_shroomFade; }
+    InvisibilityEffect *invisibility() const { return m_invisibility; }
+    InvincibilityEffect *invincibility() const { return m_invincibility; }
+    RibbonAnimationFactory *ribbons() const { return m_ribbons; }
+    StarTalersFactory *starTalers() const { return m_starTalers; }
     const Map2d<MapItem> &grid() const { return m_grid; }
     float shakeAmplitude() const { return m_shakeAmplitude; }
     float shakeOf(MapItem *item) const { return m_shakingStones.value(item, 0.0f); }
@@ -138,6 +156,10 @@ private:
     void deleteDestructionSets();
     void applyPlayfieldScale();
     void stopPlayerEffects();
+    void deleteFuseEmitters();
+    void stopStatusEffects(PlayerItem *player);
+    void paintExtraEffects(float dt);
+    void createExtra(MapItem *item);
     void animateItems(float t);
     void animateDebris(float dt);
     void animateSkulls(float t);
@@ -160,6 +182,9 @@ private:
     QMap<MapItem *, Skull *> m_skulls;
     QMap<int, Material *> m_extraMaterials;
     QMap<MapItem *, float> m_shakingStones;
+    QMap<MapItem *, FuseParticleEmitter *> m_fuseEmitters;
+    QList<ExtraExplosion *> m_extraExplosions;
+    QList<ExtraReveal *> m_extraReveals;
     Material *m_stoneMaterial;
     Material *m_blockMaterial;
     Material *m_skullMaterial;
@@ -183,6 +208,11 @@ private:
     AnimationSet *m_animations;
     QPointer<LevelLoadingThread> m_loader;
     DetonationManager *m_detonations;
+    ShroomFade *m_shroomFade;
+    InvisibilityEffect *m_invisibility;
+    InvincibilityEffect *m_invincibility;
+    RibbonAnimationFactory *m_ribbons;
+    StarTalersFactory *m_starTalers;
     GamePlayerNameDisplay *m_nameDisplay;
     GamePlaybackDisplay *m_playbackDisplay;
     BlendQuad *m_blendQuad;

@@ -8,11 +8,17 @@
 #include "game/Map2d.h"
 #include "game/PlayerItem.h"
 #include "game/Skull.h"
+#include "game/effects/Extra.h"
+#include "game/effects/ExtraExplosion.h"
+#include "game/effects/ExtraReveal.h"
+#include "game/effects/FuseParticle.h"
+#include "game/effects/FuseParticleEmitter.h"
 #include "game/levels/Level.h"
 #include "server/world/BlockMapItem.h"
 #include "server/world/BombMapItem.h"
 #include "server/world/ExtraMapItem.h"
 #include "server/world/StoneMapItem.h"
+#include "server/common/Random.h"
 
 #include <QSignalSpy>
 
@@ -333,6 +339,83 @@ TEST_F(Arena, BombPulsesAndMovesWhereTheSmoothingPutsIt)
     EXPECT_NEAR(node->transformation().m[0], 1 + 0.2f * pulse, 1e-4f);
     EXPECT_NEAR(node->transformation().m[10], 1 - 0.3f * pulse, 1e-4f);
     EXPECT_TRUE(near(node->transformation().getTranslation(), Vector(2.75f, -2.5f, 0.3f)));
+}
+
+TEST_F(Arena, FuseSparksFollowTheTipAheadOfThePulseAndOutliveTheirBomb)
+{
+    Random::seed(2811);
+    FuseParticle::clear();
+    scene().setVisible(true);
+    BombMapItem &bomb = make<BombMapItem>(1, 2, 0, 4, 5);
+    scene().createMapItem(&bomb);
+    FuseParticleEmitter *emitter = scene().fuseEmitter(&bomb);
+    ASSERT_NE(emitter, nullptr);
+    EXPECT_TRUE(near(emitter->position(), Vector(4.4f, -5.5f, 0) + FuseParticle::tipOffset()));
+    EXPECT_EQ(FuseParticle::particles().count(), 100);
+
+    fixture.frame(0);
+    fixture.frame(7.0f);
+    const float ahead = std::sin(static_cast<Mesh *>(scene().itemNode(&bomb))->startTime() + 0.7f + 0.1f);
+    const Vector tip = FuseParticle::tipOffset();
+    EXPECT_TRUE(near(emitter->position(),
+                     Vector(4.4f + tip.x * (1 + 0.2f * ahead), -5.5f + tip.y * (1 + 0.2f * ahead), tip.z * (1 - 0.3f * ahead))));
+
+    scene().removeMapItem(&bomb);
+    EXPECT_EQ(scene().fuseEmitter(&bomb), nullptr);
+    ASSERT_EQ(FuseParticle::particles().count(), 100);
+    for (int i = 0; i < FuseParticle::particles().count(); ++i)
+        EXPECT_TRUE(FuseParticle::particles()[i]->isDying());
+    // Each flight ends within 40 units of its start, and a dying spark starts at once.
+    fixture.frame(7.0f + 41.0f);
+    EXPECT_EQ(FuseParticle::particles().count(), 0);
+}
+
+TEST_F(Arena, HidingOrStoppingDropsEveryFuseAndItsSparksAtOnce)
+{
+    BombMapItem &first = make<BombMapItem>(1, 2, 0, 4, 5);
+    BombMapItem &second = make<BombMapItem>(2, 2, 0, 6, 5);
+    scene().setVisible(true);
+    scene().createMapItem(&first);
+    scene().createMapItem(&second);
+    EXPECT_EQ(scene().fuseEmitterCount(), 2);
+    EXPECT_EQ(FuseParticle::particles().count(), 200);
+    scene().setVisible(false);
+    EXPECT_EQ(scene().fuseEmitterCount(), 0);
+    EXPECT_EQ(FuseParticle::particles().count(), 0);
+    // The bomb items stay known: removing them later finds no emitter to delete.
+    scene().removeMapItem(&first);
+    EXPECT_EQ(scene().fuseEmitterCount(), 0);
+}
+
+TEST_F(Arena, AnExtraSwaysOnItsCellUnderItsBeamAndBurnsRed)
+{
+    ExtraMapItem &flame = make<ExtraMapItem>(0, Constants::ExtraFlame, 3, 4);
+    scene().createMapItem(&flame);
+    auto *extra = dynamic_cast<Extra *>(scene().itemNode(&flame));
+    ASSERT_NE(extra, nullptr);
+    EXPECT_EQ(extra->kind(), Constants::ExtraFlame);
+    EXPECT_TRUE(near(extra->base().getTranslation(), Vector(3.5f, -4.5f, 0)));
+    EXPECT_EQ(extra->parent(), nullptr);
+    ASSERT_EQ(scene().extraReveals().size(), 1);
+    EXPECT_EQ(scene().extraReveals()[0]->column(), 3);
+    EXPECT_EQ(scene().extraReveals()[0]->row(), 4);
+
+    scene().setVisible(true);
+    fixture.frame(0);
+    fixture.frame(25.0f);
+    const float angle = std::sin(25.0f * 0.04f + extra->phase()) * 0.9f;
+    const Vector x = extra->transformation().transform(Vector(1, 0, 0)) - Vector(3.5f, -4.5f, 0);
+    EXPECT_NEAR(std::atan2(x.y, x.x), angle, 1e-3f);
+
+    scene().removeMapItem(&flame);
+    EXPECT_EQ(scene().itemNode(&flame), nullptr);
+    scene().extraRemoved(3, 4, true, Constants::ExtraFlame, -1);
+    ASSERT_EQ(scene().extraExplosions().size(), 1);
+    EXPECT_TRUE(scene().extraExplosions()[0]->isRed());
+    EXPECT_TRUE(near(scene().extraExplosions()[0]->position(), Vector(3.5f, -4.5f, 0)));
+    // A collected extra bursts into star talers, not into a flash.
+    scene().extraRemoved(5, 5, false, Constants::ExtraKick, -1);
+    EXPECT_EQ(scene().extraExplosions().size(), 1);
 }
 
 TEST_F(Arena, SkullPlaysItsLoopFromItsOwnCreation)
