@@ -1,6 +1,5 @@
 #include "FakeClock.h"
-#include "GLTestWindow.h"
-#include "TestMaterial.h"
+#include "FigureWindow.h"
 
 #include "engine/core/Quat.h"
 #include "engine/render/FrameBuffer.h"
@@ -32,51 +31,6 @@ GLint integer(GLenum name)
     return value;
 }
 
-// The game window's shared frame buffer 1, the one the halo draws the figure into.
-class HaloWindow : public GLTestWindow
-{
-public:
-    HaloWindow()
-        : GLTestWindow(Width, Height)
-    {
-    }
-    FrameBuffer *frameBuffer(int index) override { return index == 1 ? figure.get() : nullptr; }
-    std::unique_ptr<FrameBuffer> figure;
-};
-
-// A figure that is a white square of 1.5 cells lying at the centre of cell (6, 5).
-class SquareFigure : public TestMaterial
-{
-public:
-    explicit SquareFigure(SceneGraph *graph)
-        : TestMaterial(graph, 0)
-    {
-    }
-    void draw() override
-    {
-        glDisable(GL_TEXTURE_2D);
-        glColor4f(1, 1, 1, 1);
-        glBegin(GL_QUADS);
-        for (const Vector &c : corners())
-            glVertex3f(c.x, c.y, c.z);
-        glEnd();
-    }
-    void screenBounds(Vector &lo, Vector &hi, const Matrix &view) override
-    {
-        lo = Vector(1e9f, 1e9f, 0);
-        hi = Vector(-1e9f, -1e9f, 0);
-        for (const Vector &c : corners()) {
-            const Quat p = view.transform4(Quat(c.x, c.y, c.z, 1));
-            lo = Vector(std::min(lo.x, p.x / p.w), std::min(lo.y, p.y / p.w), 0);
-            hi = Vector(std::max(hi.x, p.x / p.w), std::max(hi.y, p.y / p.w), 0);
-        }
-    }
-    static std::vector<Vector> corners()
-    {
-        return {Vector(5.75f, -6.25f, 0), Vector(7.25f, -6.25f, 0), Vector(7.25f, -4.75f, 0), Vector(5.75f, -4.75f, 0)};
-    }
-};
-
 class HaloOnScreen : public ::testing::Test
 {
 protected:
@@ -100,7 +54,7 @@ protected:
         window.makeCurrent();
         window.figure = std::make_unique<FrameBuffer>(Width, Height, 0, FrameBufferDepthTexture);
         effect = std::make_unique<InvincibilityEffect>();
-        material = new SquareFigure(&scene);
+        material = new SquareFigure(&scene, 1, 1, 1);
         mesh = new Mesh(nullptr);
         Matrix place;
         place.makeTranslation(6.5f, -5.5f, 0);
@@ -151,7 +105,7 @@ protected:
         return readPixels(0, 0, Width, Height);
     }
 
-    HaloWindow window;
+    FigureWindow window{Width, Height};
     FakeClock clock{3.0f};
     SceneGraph scene;
     SquareFigure *material = nullptr;
