@@ -22,6 +22,7 @@
 #include "game/PlayerItem.h"
 #include "game/Skull.h"
 #include "game/effects/DetonationManager.h"
+#include "game/effects/DeathParticles.h"
 #include "game/effects/Extra.h"
 #include "game/effects/ExtraExplosion.h"
 #include "game/effects/ExtraReveal.h"
@@ -123,6 +124,7 @@ GameDrawable::GameDrawable(RenderDevice *device)
     , m_detonations(nullptr)
     , m_shroomFade(nullptr)
     , m_invisibility(nullptr)
+    , m_deathParticles(nullptr)
     , m_invincibility(nullptr)
     , m_ribbons(nullptr)
     , m_starTalers(nullptr)
@@ -158,6 +160,7 @@ GameDrawable::~GameDrawable()
     delete m_detonations;
     delete m_shroomFade;
     delete m_invisibility;
+    delete m_deathParticles;
     delete m_invincibility;
     delete m_ribbons;
     delete m_starTalers;
@@ -179,6 +182,7 @@ void GameDrawable::initialize()
     m_shroomFade = new ShroomFade;
     m_invisibility = new InvisibilityEffect;
     m_invisibility->setPlayerScene(m_playerScene);
+    m_deathParticles = new DeathParticles;
     m_invincibility = new InvincibilityEffect;
     m_ribbons = new RibbonAnimationFactory;
     m_ribbons->initialize();
@@ -520,6 +524,8 @@ void GameDrawable::unloadLevel()
 {
     clear();
     // The level's materials go with it: nothing may keep pointing at them.
+    if (m_deathParticles)
+        m_deathParticles->clear();
     if (m_invincibility)
         m_invincibility->clear();
     if (m_invisibility) {
@@ -725,6 +731,8 @@ void GameDrawable::deleteFuseEmitters()
 
 void GameDrawable::stopPlayerEffects()
 {
+    if (m_deathParticles)
+        m_deathParticles->clear();
     if (m_invincibility)
         m_invincibility->clear();
     deleteFuseEmitters();
@@ -792,6 +800,8 @@ void GameDrawable::animate(float t)
     animateDebris(dt);
     if (m_level)
         m_level->update(dt);
+    if (m_deathParticles)
+        m_deathParticles->update(dt);
     if (m_invincibility)
         m_invincibility->update(dt);
     animateSkulls(t);
@@ -866,9 +876,12 @@ void GameDrawable::replaceDeadFigures()
 {
     for (PlayerItem *player : std::as_const(m_players)) {
         Mesh *mesh = player->mesh();
-        if (player->isDead() && mesh && mesh->timeOffset() > DeathEnd && mesh->geometryCount() > 0
-            && mesh->geometry(0)->isVisible())
-            mesh->geometry(0)->setVisible(false);
+        if (!player->isDead() || !mesh || mesh->timeOffset() <= DeathEnd || mesh->geometryCount() == 0
+            || !mesh->geometry(0)->isVisible())
+            continue;
+        if (m_deathParticles)
+            m_deathParticles->spawn(playerMaterial(player->colour()));
+        mesh->geometry(0)->setVisible(false);
     }
 }
 
@@ -970,6 +983,8 @@ void GameDrawable::paintExtraEffects(float dt)
     const bool multisampled = fb && fb->samples() > 1;
     if (multisampled)
         glDisable(GL_MULTISAMPLE);
+    if (m_deathParticles)
+        m_deathParticles->render();
     if (m_invincibility)
         m_invincibility->render();
     if (multisampled)

@@ -22,6 +22,7 @@ class GamePlaybackDisplay;
 class GamePlayerNameDisplay;
 class DetonationManager;
 class FuseParticleEmitter;
+class DeathParticles;
 class ExtraExplosion;
 class ExtraReveal;
 class InvincibilityEffect;
@@ -83,6 +84,7 @@ public:
     const QList<ExtraReveal *> &extraReveals() const { return m_extraReveals; }
     // The effects initialize creates; null before it.
     ShroomFade *shroomFade() const { return m_shroomFade; }
+    DeathParticles *deathParticles() const { return m_deathParticles; }
     InvisibilityEffect *invisibility() const { return m_invisibility; }
     InvincibilityEffect *invincibility() const { return m_invincibility; }
     RibbonAnimationFactory *ribbons() const { return m_ribbons; }
@@ -210,6 +212,7 @@ private:
     DetonationManager *m_detonations;
     ShroomFade *m_shroomFade;
     InvisibilityEffect *m_invisibility;
+    DeathParticles *m_deathParticles;
     InvincibilityEffect *m_invincibility;
     RibbonAnimationFactory *m_ribbons;
     StarTalersFactory *m_starTalers;
