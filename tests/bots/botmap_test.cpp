@@ -152,6 +152,41 @@ TEST(BotMap, BombsAreListedRowByRowAndFilteredByOwner)
     EXPECT_FALSE(field.map()->canLayBomb(0, 2));
 }
 
+TEST(BotMap, BombsListedFollowRemovalsMovesAndReplacements)
+{
+    FieldFixture field({"1.2", "..3"});
+    AStarMap *map = field.map();
+    auto cellsOf = [map](int player) {
+        Cells cells;
+        for (BotBombMapItem *bomb : map->bombsOf(player))
+            cells.append(QPoint(bomb->getX(), bomb->getY()));
+        return cells;
+    };
+    ASSERT_EQ(cellsOf(-1), (Cells{{0, 0}, {2, 0}, {2, 1}}));
+
+    field.remove(map->getItem(0, 0));
+    EXPECT_EQ(cellsOf(-1), (Cells{{2, 0}, {2, 1}}));
+
+    // A kicked bomb moves as the client moves it: its old cell emptied, the new one set.
+    MapItem *kicked = map->getItem(2, 1);
+    map->setItem(2, 1, nullptr);
+    kicked->setX(0);
+    kicked->setY(1);
+    map->setItem(0, 1, kicked);
+    EXPECT_EQ(cellsOf(-1), (Cells{{2, 0}, {0, 1}}));
+
+    // A new round's stone took the cell before the old bomb's removal arrived.
+    MapItem *stale = map->getItem(2, 0);
+    field.addStone(2, 0);
+    map->removeMapItem(stale);
+    EXPECT_EQ(cellsOf(-1), (Cells{{0, 1}}));
+    EXPECT_EQ(cellsOf(0), (Cells{{0, 1}}));
+    EXPECT_EQ(cellsOf(4), Cells{});
+
+    field.addBomb(7, 0, 4, 1);
+    EXPECT_EQ(cellsOf(4), Cells{}) << "a bomb outside the field is not listed";
+}
+
 TEST(BotMap, NeighbourListsKeepTheirOwnOrder)
 {
     FieldFixture field({".e.", "...", "#s."});
@@ -276,6 +311,44 @@ INSTANTIATE_TEST_SUITE_P(Cases, PathSearch, ::testing::Values(
     PathCase{"AroundAWall", {".#.", ".#.", "..."}, {0, 0}, {2, 0},
              {{2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A think builds the nodes once and searches many times; each search must
+// find what a search on a never-used map finds.
+TEST(PathSearch, SearchesAfterOneBuildFindWhatSearchesOnFreshMapsFind)
+{
+    const QStringList rows = {".....s.",
+                              ".#s#.#.",
+                              "...s...",
+                              ".#.#s#.",
+                              "s.....s"};
+    const QList<QPair<QPoint, QPoint>> searches = {
+        {{0, 0}, {5, 0}}, {{0, 0}, {5, 4}}, {{0, 0}, {6, 0}}, {{6, 0}, {0, 0}},
+        {{2, 2}, {2, 2}}, {{4, 2}, {1, 4}}, {{6, 4}, {0, 0}}, {{0, 2}, {4, 4}}};
+    QList<Cells> expected;
+    for (const auto &search : searches) {
+        FieldFixture fresh(rows);
+        expected.append(findPath(fresh.map(), search.first, search.second));
+    }
+    ASSERT_TRUE(expected[0].isEmpty()) << "a stone cell is never reached, every other one is closed";
+    ASSERT_EQ(expected[1].size(), 9);
+
+    FieldFixture field(rows);
+    AStarMap *map = field.map();
+    AStarSearch search;
+    search.setMap(map);
+    map->buildNodes();
+    for (int i = 0; i < searches.size(); ++i) {
+        map->beginSearch();
+        search.setStart(searches[i].first.x(), searches[i].first.y());
+        search.setTarget(searches[i].second.x(), searches[i].second.y());
+        search.findPath();
+        Cells cells;
+        for (const AStarNode *node : search.path())
+            cells.append(QPoint(node->x, node->y));
+        EXPECT_EQ(cells, expected[i]) << "search " << i;
+    }
+    map->deleteNodes();
+}
 
 TEST(PathSearch, DetourLengthIsMinimalOnALargeField)
 {

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+
 #include <functional>
 #include <memory>
 
@@ -315,6 +317,40 @@ TEST(FrameWrite, SerialisingTwiceYieldsTheSameBytes)
     const QByteArray first = message;
     ASSERT_TRUE(message.serialize());
     EXPECT_EQ(QByteArray(message), first);
+}
+
+
+// A tick frames its packets one after another into one buffer it reuses.
+TEST(FrameWrite, FramesAppendedToOneBufferAreTheirOwnBytesAndARefusedOneLeavesNothing)
+{
+    MessageCapture messages;
+    KeyPacket key(1, 4);
+    ErrorPacket tooLong(1, QString(32762, QChar('x')));
+    MessagePacket message(3, QStringLiteral("after"), true, 2);
+    QByteArray frames;
+    QBuffer buffer(&frames);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(MessagePacket(1, QStringLiteral("the tick before"), true, -1).appendTo(buffer));
+    // The bytes are dropped, the position is left where it was: frames go at the end.
+    frames.resize(0);
+
+    EXPECT_TRUE(key.appendTo(buffer));
+    EXPECT_FALSE(tooLong.appendTo(buffer));
+    EXPECT_TRUE(message.appendTo(buffer));
+
+    ASSERT_TRUE(key.serialize());
+    ASSERT_TRUE(message.serialize());
+    EXPECT_EQ(frames.toHex(), (QByteArray(key) + QByteArray(message)).toHex());
+    EXPECT_EQ(messages.warnings().size(), 1);
+    FrameReader reader;
+    reader.append(frames);
+    std::unique_ptr<Packet> first(reader.takePacket());
+    std::unique_ptr<Packet> second(reader.takePacket());
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->getType(), Packet::KEY);
+    EXPECT_EQ(static_cast<MessagePacket *>(second.get())->getText(), QStringLiteral("after"));
+    EXPECT_FALSE(reader.hasFrame());
 }
 
 }

@@ -4,6 +4,7 @@
 #include "server/protocol/ExtraMapItemCreatedPacket.h"
 #include "server/protocol/GameEventPacket.h"
 #include "server/protocol/GameStatsPacket.h"
+#include "server/protocol/KeyPacket.h"
 #include "server/protocol/MapItemDestroyedPacket.h"
 #include "server/protocol/MapItemRemovedPacket.h"
 #include "server/protocol/MessagePacket.h"
@@ -13,6 +14,8 @@
 #include "server/world/MapItem.h"
 
 #include <QPoint>
+#include <QPointF>
+#include <QTimer>
 
 namespace {
 
@@ -155,6 +158,51 @@ TEST_F(BombTest, ABombOnDebrisKeepsItsUpwardFlame)
     ASSERT_NE(onDebris, nullptr);
     EXPECT_EQ(onDebris->getUp(), 2);
     EXPECT_EQ(onDebris->getDown(), 2);
+}
+
+// Debris stops flames for a second after its stone broke, each cell for a
+// second of its own. The game's own ticks stop here: the test counts every
+// tick it gives, so that no second passes in real time.
+TEST_F(BombTest, DebrisStopsFlamesUntilItsOwnSecondIsOver)
+{
+    for (QTimer *timer : game->findChildren<QTimer *>(Qt::FindDirectChildrenOnly)) {
+        if (timer->interval() == Game::TickInterval && !timer->isSingleShot())
+            timer->stop();
+    }
+    const auto ticks = [this](int count) {
+        for (int i = 0; i < count; ++i)
+            game->update();
+    };
+    // One tick lays the bomb; the fuse burns in real time, without ticks.
+    const auto explodeAt = [&](int index, int x, int y) {
+        const QPointF away(serverPlayer(index).getX(), serverPlayer(index).getY());
+        teleport(index, x + 0.5f, y + 0.5f);
+        client(index).send(KeyPacket(0, Constants::KeyBomb));
+        ASSERT_TRUE(ScriptedClient::waitUntil([&] { return serverPlayer(index).isBombRequested(); }));
+        ticks(1);
+        teleport(index, float(away.x()), float(away.y()));
+        const MapItem *bomb = game->getMap()->getItem(x, y);
+        ASSERT_TRUE(bomb && bomb->getType() == MapItem::Bomb);
+        ASSERT_TRUE(ScriptedClient::waitUntil([&] { return game->getMap()->getItem(x, y) != bomb; }));
+    };
+    const int half = Game::DebrisTime / Game::TickInterval / 2;
+    placeStone(4, 2);
+    placeStone(8, 2);
+    explodeAt(0, 4, 0);
+    ticks(half);
+    explodeAt(0, 8, 0);
+    // The first debris' second ends one tick before this stretch does.
+    ticks(half);
+
+    explodeAt(0, 4, 1);
+    explodeAt(1, 8, 1);
+    ticks(1);
+    DetonationPacket *overOld = detonationAt(client(0), 4, 1);
+    DetonationPacket *overYoung = detonationAt(client(0), 8, 1);
+    ASSERT_NE(overOld, nullptr);
+    ASSERT_NE(overYoung, nullptr);
+    EXPECT_EQ(overOld->getDown(), serverPlayer(0).getFlameRange()) << "the first debris is gone";
+    EXPECT_EQ(overYoung->getDown(), 1) << "the second debris still stops the flame";
 }
 
 TEST_F(BombTest, APlayerOnItsOwnBombDiesAtTheCentreFacingAwayFromTheFreeCell)
