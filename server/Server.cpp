@@ -18,6 +18,26 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <sys/socket.h>
+
+namespace {
+
+// While nothing waits in the socket's own buffer, the bytes go to the kernel
+// at once: a buffered write arms the socket's write notifier and the flush
+// disarms it again, per connection and tick, which costs more than the copy.
+// Whatever the kernel does not take now, and every failure, is left to the
+// socket as before, so its errors and its waiting bytes stay what they were.
+qint64 sendAtOnce(QTcpSocket *connection, const QByteArray &bytes)
+{
+    const qintptr descriptor = connection->socketDescriptor();
+    if (descriptor < 0 || connection->state() != QAbstractSocket::ConnectedState || connection->bytesToWrite() > 0)
+        return 0;
+    const ssize_t sent = ::send(int(descriptor), bytes.constData(), size_t(bytes.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
+    return sent > 0 ? qint64(sent) : 0;
+}
+
+}
+
 Server::Server(quint16 port, const QString &settings, const GameTimings &gameTimings, QObject *parent)
     : QObject(parent), tcpServer(new QTcpServer(this)),
       fuseTime(ServerSettings::read(settings).tickCount), settingsPath(settings), timings(gameTimings)
@@ -447,7 +467,9 @@ void Server::writeTo(QTcpSocket *connection, const QByteArray &bytes)
 {
     if (!connection->isOpen() || connection->bytesToWrite() > RequestLimits::WaitingBytes)
         return;
-    connection->write(bytes);
+    const qint64 sent = sendAtOnce(connection, bytes);
+    if (sent < bytes.size())
+        connection->write(bytes.constData() + sent, bytes.size() - sent);
     const qint64 waiting = connection->bytesToWrite();
     if (waiting <= RequestLimits::WaitingBytes)
         return;
