@@ -1,6 +1,7 @@
 // What framing costs per game tick: the server makes every packet it
 // queues, frames it and writes it to every connection of the game, and each
 // receiver takes the frames apart again.
+#include "server/Server.h"
 #include "server/protocol/FrameReader.h"
 #include "server/protocol/GameInformation.h"
 #include "server/protocol/ListGamesResponsePacket.h"
@@ -8,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -99,6 +101,54 @@ void writeToEveryConnection(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(writeToEveryConnection);
+
+// As a tick pays for each packet it queues: made on the heap under the
+// tick's one reading of the clock, framed into the tick's reused buffer,
+// deleted.
+void makeAppendDelete(benchmark::State &state)
+{
+    const Packet::TimeHold tick;
+    QByteArray frames;
+    QBuffer buffer(&frames);
+    buffer.open(QIODevice::WriteOnly);
+    int sinceFlush = 0;
+    for (auto _ : state) {
+        std::unique_ptr<PositionPacket> position(newPosition());
+        position->appendTo(buffer);
+        if (++sinceFlush == PacketsPerFlush) {
+            frames.resize(0);
+            sinceFlush = 0;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(makeAppendDelete);
+
+// The whole way of one packet as a tick sends it: made and framed as above,
+// the tick's frames written once to every connection of a ten-player game
+// and flushed there once per tick's worth of packets.
+void writeTicksToEveryConnection(benchmark::State &state)
+{
+    Connected connected;
+    const Packet::TimeHold tick;
+    QByteArray frames;
+    QBuffer buffer(&frames);
+    buffer.open(QIODevice::WriteOnly);
+    int sinceFlush = 0;
+    for (auto _ : state) {
+        std::unique_ptr<PositionPacket> position(newPosition());
+        position->appendTo(buffer);
+        if (++sinceFlush == PacketsPerFlush) {
+            for (QTcpSocket *end : connected.ends)
+                Server::writeTo(end, frames);
+            connected.flush();
+            frames.resize(0);
+            sinceFlush = 0;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(writeTicksToEveryConnection);
 
 // Beside it, one packet framed again and again in its own reused buffer.
 void serializePositions(benchmark::State &state)
