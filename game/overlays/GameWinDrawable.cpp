@@ -3,12 +3,23 @@
 #include "audio/SoundManager.h"
 #include "client/FuselingClient.h"
 #include "client/GameStateMachine.h"
+#include "engine/core/FileStream.h"
 #include "engine/image/PSDLayerRecord.h"
+#include "engine/materials/PlayerMaterial.h"
 #include "engine/render/BitmapFont.h"
 #include "engine/render/BlurFilter.h"
 #include "engine/render/FontPool.h"
 #include "engine/render/FrameBuffer.h"
+#include "engine/render/MainDrawable.h"
 #include "engine/render/PSDLayer.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/TexturePool.h"
+#include "engine/scene/AnimationSet.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Mesh.h"
+#include "engine/scene/SceneGraph.h"
+#include "game/PlayerItem.h"
+#include "game/overlays/CupMaterialFactory.h"
 #include "game/overlays/Overlay2D.h"
 #include "server/PlayerStats.h"
 #include "server/world/PlayerInfo.h"
@@ -27,6 +38,14 @@ namespace {
 const char *const ColourIconNames[10] = {"white-icon", "black-icon", "red-icon",    "green-icon", "blue-icon",
                                          "silver-icon", "gold-icon", "purple-icon", "cyan-icon",  "orange-icon"};
 
+const char CupDir[] = "data/cup";
+const float Pi = 3.14159265358979f;
+const char WinnerDir[] = "data/winner";
+const Vector CupPlace(200.0f, 0.0f, 50.0f);
+// Frames a second at which the per-frame sway gives the amplitude it has.
+const float SwayRate = 60.0f;
+const float TimeUnitsPerSecond = 62.5f;
+
 bool isColour(int colour)
 {
     return colour >= 1 && colour <= 10;
@@ -43,6 +62,10 @@ GameWinDrawable::GameWinDrawable(RenderDevice *device)
 
 GameWinDrawable::~GameWinDrawable()
 {
+    if (m_winnerMaterial && m_winnerMesh)
+        m_winnerMaterial->removeMesh(m_winnerMesh);
+    delete m_winnerItem;
+    delete m_scene;
     delete m_blur;
 }
 
@@ -99,8 +122,15 @@ void GameWinDrawable::stateChanged()
     }
     m_isDraw = living.size() != 1;
     initGameData();
+    QTimer::singleShot(500, this, &GameWinDrawable::startWinAnimation);
     QTimer::singleShot(500, this, &GameWinDrawable::playEndSound);
     setVisible(true);
+}
+
+void GameWinDrawable::startWinAnimation()
+{
+    if (m_winnerItem)
+        m_winnerItem->win();
 }
 
 void GameWinDrawable::playEndSound()
@@ -147,11 +177,65 @@ void GameWinDrawable::initGameData()
 
 void GameWinDrawable::initialize()
 {
+    FileStream::addSearchPath(CupDir);
     m_headlineFont = FontPool::instance()->get("large");
     m_tableFont = FontPool::instance()->get("large-outlined");
+    loadCup();
+    FileStream::removeSearchPath(CupDir);
     m_blur = new BlurFilter(1.0f);
     m_blur->initialize();
     loadTables();
+    loadWinnerMaterial();
+    buildWinnerFigure();
+}
+
+void GameWinDrawable::loadCup()
+{
+    m_scene = new SceneGraph;
+    CupMaterialFactory factory;
+    if (!m_scene->load("cup.kmh", &factory))
+        qWarning("GameWinDrawable::loadCup: cannot load cup.kmh");
+    m_cup = m_scene->findNode("Cup");
+    if (m_cup)
+        m_cup->setFrozen(true);
+    if (Camera *camera = m_scene->camera())
+        camera->setFrozen(true);
+    m_scene->render(0.0f, Matrix());
+    if (m_cup) {
+        m_cupRest = m_cup->transformation();
+        m_cupRest.setTranslation(CupPlace);
+    }
+}
+
+void GameWinDrawable::loadWinnerMaterial()
+{
+    FileStream::addSearchPath(WinnerDir);
+    m_winnerMaterial = new PlayerMaterial(m_scene, "player_9", "diffuse_level", "specular_level", "player-ao");
+    for (int c = 1; c <= 10; ++c) {
+        const QByteArray name = QString("player_%1").arg(c).toLatin1();
+        m_colourTextures[c - 1] = TexturePool::instance()->getTexture(name.constData(), TextureLinear | TextureMipmaps);
+    }
+    FileStream::removeSearchPath(WinnerDir);
+}
+
+void GameWinDrawable::buildWinnerFigure()
+{
+    m_winnerItem = new PlayerItem(0, "winner", Constants::ColorPurple);
+    Node *source = AnimationSet::instance().findSkeletonNode("fuseling");
+    if (!source || source->type() != Node::MeshType) {
+        qWarning("GameWinDrawable::buildWinnerFigure: no figure fuseling");
+        return;
+    }
+    source->setFrozen(true);
+    m_winnerMesh = new Mesh(m_scene);
+    m_winnerMesh->copyFrom(*static_cast<Mesh *>(source));
+    m_winnerMesh->setPose(AnimationSet::instance().createPose());
+    m_winnerMesh->setActive(true);
+    m_winnerMesh->setFrozen(true);
+    m_winnerMaterial->addMesh(m_winnerMesh);
+    m_winnerItem->setMesh(m_winnerMesh, m_winnerMaterial);
+    m_winnerItem->setPosition(0.0f, 0.0f);
+    m_winnerItem->setDead(false);
 }
 
 void GameWinDrawable::loadTables()
@@ -204,12 +288,47 @@ void GameWinDrawable::animate(float t)
     m_elapsed = t - m_startTime;
     m_frameDelta = std::max(0.0f, m_elapsed - previous);
     m_elapsedMs = m_elapsed * 16.0f;
+    if (m_winnerItem)
+        m_winnerItem->animate(m_elapsed, m_frameDelta);
+    swayCup(t);
+    placeWinner();
+}
+
+float GameWinDrawable::cupTurn(float t)
+{
+    // Each frame of 62.5 / 60 units turns by 0.005 x sin(0.01 t); their sum.
+    const float framesPerUnit = SwayRate / TimeUnitsPerSecond;
+    return 0.005f * framesPerUnit / 0.01f * (1.0f - std::cos(0.01f * t));
+}
+
+void GameWinDrawable::swayCup(float t)
+{
+    if (!m_cup)
+        return;
+    const float b = cupTurn(t);
+    Matrix turnZ, turnY;
+    turnZ.makeRotationZ(b);
+    turnY.makeRotationY(b * 0.001f);
+    m_cup->setTransformation(turnY * turnZ * m_cupRest);
+}
+
+void GameWinDrawable::placeWinner()
+{
+    if (!m_winnerMesh)
+        return;
+    Matrix scale, move, turnZ, turnY;
+    scale.makeScale(365.0f, 365.0f, 365.0f);
+    move.makeTranslation(345.0f, 0.0f, -40.0f);
+    turnZ.makeRotationZ(Pi);
+    turnY.makeRotationY(0.11f);
+    m_winnerMesh->setTransformation(scale * move * turnZ * turnY);
 }
 
 void GameWinDrawable::paint()
 {
     const float a = screenAlpha(m_elapsedMs);
     drawBackground(a);
+    drawScene(a);
     Overlay2D::begin(1920.0f, 1080.0f);
     drawHeadline();
     m_document.drawVisible(0.0f, 0.0f, a);
@@ -231,6 +350,29 @@ void GameWinDrawable::drawBackground(float alpha)
         m_blur->apply(unsigned(texture), 1.0f, 1.0f);
     }
     FrameBuffer::pop();
+}
+
+void GameWinDrawable::drawScene(float alpha)
+{
+    MainDrawable *window = MainDrawable::instance();
+    FrameBuffer *target = window ? window->frameBuffer(0) : nullptr;
+    if (!target)
+        return;
+    FrameBuffer::push(nullptr);
+    target->bind();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!m_isDraw && m_scene) {
+        if (m_winnerMaterial && isColour(m_winnerColour))
+            m_winnerMaterial->setTexture(m_colourTextures[m_winnerColour - 1]);
+        m_scene->render(m_elapsed, Matrix());
+    }
+    target->release();
+    FrameBuffer::pop();
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    target->drawFullscreen(alpha);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
 }
 
 void GameWinDrawable::drawHeadline()

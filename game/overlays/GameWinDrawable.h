@@ -1,6 +1,8 @@
 #pragma once
 
+#include "engine/core/Matrix.h"
 #include "engine/render/Drawable.h"
+#include "engine/render/Texture.h"
 #include "game/overlays/OverlayDocument.h"
 
 #include <QList>
@@ -9,12 +11,18 @@
 
 class BitmapFont;
 class BlurFilter;
+class Mesh;
+class Node;
 class PSDLayer;
+class PlayerItem;
+class PlayerMaterial;
 class PlayerStats;
+class SceneGraph;
 
 // The results screen after each round: for 8 s over the blurred arena a
-// headline with the winner or a draw and the ranking of all players with
-// their points counting up, laid out by "data/game/results.psd".
+// headline with the winner or a draw, the winner's figure in its colour beside
+// a swaying cup ("data/cup/cup.kmh") and the ranking of all players with their
+// points counting up, laid out by "data/game/results.psd".
 class GameWinDrawable : public QObject, public Drawable
 {
     Q_OBJECT
@@ -42,6 +50,9 @@ public:
     static float screenAlpha(float ms);
     static float headlineAlpha(float ms);
     static float blurRadius(float elapsed, float ms);
+    // The cup's turn about its own z axis at time t: the sum of the per-frame
+    // turns 0.005 x sin(0.01 t) at 60 frames a second, whatever the real rate.
+    static float cupTurn(float t);
 
     const QList<Ranked> &ranking() const { return m_ranking; }
     bool isDraw() const { return m_isDraw; }
@@ -49,15 +60,26 @@ public:
     QString headline() const;
     // The points the n-th row (from 0) shows now.
     int shownPoints(int row) const;
+    // Null when the cup file has no "Cup" or the skeleton no "fuseling".
+    Node *cup() const { return m_cup; }
+    Mesh *winnerMesh() const { return m_winnerMesh; }
+    const PlayerItem *winnerItem() const { return m_winnerItem; }
 
 public slots:
     void stateChanged();
+    void startWinAnimation();
 
 private:
     void initGameData();
+    void loadCup();
+    void loadWinnerMaterial();
+    void buildWinnerFigure();
+    void swayCup(float t);
+    void placeWinner();
     void loadTables();
     void fileLayer(PSDLayer *layer);
     void drawBackground(float alpha);
+    void drawScene(float alpha);
     void drawHeadline();
     void drawTable();
     int currentScore(const Ranked &row) const;
@@ -73,6 +95,14 @@ private:
     float m_frameDelta = 0.0f;
     float m_startTime = 0.0f;
     BlurFilter *m_blur = nullptr;
+    SceneGraph *m_scene = nullptr;
+    Node *m_cup = nullptr;
+    // The cup's matrix before any sway, at its place.
+    Matrix m_cupRest;
+    PlayerItem *m_winnerItem = nullptr;
+    Mesh *m_winnerMesh = nullptr;
+    PlayerMaterial *m_winnerMaterial = nullptr;
+    Texture m_colourTextures[10];
     QList<Ranked> m_ranking;
     float m_displayedPoints[11] = {};
     QString m_psdPath;

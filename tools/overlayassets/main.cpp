@@ -1,10 +1,10 @@
 // Writes the overlay documents and pictures into the data directory:
 //   overlayassets <font file> <data dir>
 #include "tools/overlayassets/ChatArt.h"
+#include "tools/overlayassets/CupArt.h"
 #include "tools/overlayassets/HudArt.h"
 #include "tools/overlayassets/LayerArt.h"
 #include "tools/overlayassets/NoticeArt.h"
-#include "tools/overlayassets/ResultsArt.h"
 #include "tools/overlayassets/ResultsArt.h"
 #include "tools/overlayassets/RoundArt.h"
 
@@ -30,7 +30,7 @@ int main(int argc, char **argv)
     for (const char *dir : {"game", "menus", "errorhandler"})
         QDir().mkpath(data + "/" + dir);
     if (!HudArt::write(data) || !RoundArt::write(data) || !ChatArt::write(data) || !NoticeArt::write(data)
-        || !ResultsArt::write(data)) {
+        || !ResultsArt::write(data) || !CupArt::write(data)) {
         std::fprintf(stderr, "overlayassets: cannot write the overlays into %s\n", argv[2]);
         return 1;
     }

@@ -17,7 +17,7 @@ OverlayWindow::OverlayWindow()
     , m_logDirectory(QDir::currentPath())
 {
     QDir(m_directory.path()).mkpath("data");
-    for (const char *dir : {"game", "menus", "errorhandler", "shaders", "fonts", "sfx", "music"})
+    for (const char *dir : {"game", "menus", "errorhandler", "shaders", "fonts", "sfx", "music", "cup", "winner"})
         QFile::link(QString(FUSELING_SOURCE_DIR "/data/") + dir, m_directory.path() + "/data/" + dir);
     QDir::setCurrent(m_directory.path());
     // Effects only: no music in the sound output.

@@ -30,12 +30,16 @@ public:
     void save(const QImage &picture, const QString &suffix = QString());
 
     QString workingDirectory() const { return m_directory.path(); }
+    // The shared scene buffer (index 0) that the results screen draws its 3D half into.
+    void setSceneBuffer(FrameBuffer *buffer) { m_sceneBuffer = buffer; }
+    FrameBuffer *frameBuffer(int index) override { return index == 0 ? m_sceneBuffer : nullptr; }
 
 private:
     static void registerFonts();
 
     QString m_logDirectory;
     QTemporaryDir m_directory;
+    FrameBuffer *m_sceneBuffer = nullptr;
 };
 
 // The mean colour of a square of side 2 r + 1 around (x, y).
