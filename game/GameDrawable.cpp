@@ -8,6 +8,7 @@
 #include "client/base/GameSettings.h"
 #include "engine/core/FileStream.h"
 #include "engine/render/BlendQuad.h"
+#include "engine/render/ShroomFilter.h"
 #include "engine/render/FrameBuffer.h"
 #include "engine/render/FrameTimer.h"
 #include "engine/render/GlobalTime.h"
@@ -122,6 +123,7 @@ GameDrawable::GameDrawable(RenderDevice *device)
     , m_shakeY(0)
     , m_animations(&AnimationSet::instance())
     , m_detonations(nullptr)
+    , m_shroomFilter(nullptr)
     , m_shroomFade(nullptr)
     , m_invisibility(nullptr)
     , m_deathParticles(nullptr)
@@ -158,6 +160,7 @@ GameDrawable::~GameDrawable()
     delete m_winTimer;
     delete m_blendQuad;
     delete m_detonations;
+    delete m_shroomFilter;
     delete m_shroomFade;
     delete m_invisibility;
     delete m_deathParticles;
@@ -179,6 +182,8 @@ void GameDrawable::initialize()
     m_playbackDisplay = new GamePlaybackDisplay(this);
     m_playbackDisplay->initialize();
     m_blendQuad = new BlendQuad;
+    m_shroomFilter = new ShroomFilter;
+    m_shroomFilter->initialize();
     m_shroomFade = new ShroomFade;
     m_invisibility = new InvisibilityEffect;
     m_invisibility->setPlayerScene(m_playerScene);
@@ -962,6 +967,8 @@ void GameDrawable::paint()
         m_level->drawEffects();
     else
         qDebug("GameDrawable::paint: what?");
+    if (fb)
+        applyShroomFilter(fb, now);
     if (m_level && m_levelScene) {
         Matrix projection;
         m_levelScene->applyProjection(projection, m);
@@ -974,6 +981,25 @@ void GameDrawable::paint()
     if (m_playbackDisplay)
         m_playbackDisplay->draw(now);
     m_previousPaintTime = m_lastAnimateTime;
+}
+
+// The viewport may be a whole multiple of the frame buffer; one less than half
+// the buffer would make that multiple 0, so it is at least 1.
+void GameDrawable::applyShroomFilter(FrameBuffer *fb, float now)
+{
+    RenderDevice *device = RenderDevice::instance();
+    if (!m_shroomFade || !m_shroomFade->isActive() || !m_shroomFilter || !device || fb->width() <= 0 || fb->height() <= 0)
+        return;
+    int x = 0, y = 0, vw = 0, vh = 0;
+    device->viewport(&x, &y, &vw, &vh);
+    const float kx = std::max(1.0f, std::floor(float(vw) / float(fb->width()) + 0.5f));
+    const float ky = std::max(1.0f, std::floor(float(vh) / float(fb->height()) + 0.5f));
+    const float u = float(vw) / (float(fb->width()) * kx);
+    const float v = float(vh) / (float(fb->height()) * ky);
+    m_shroomFade->update();
+    m_shroomFilter->setIntensity(m_shroomFade->value());
+    m_shroomFilter->setTime(now);
+    m_shroomFilter->apply(unsigned(fb->resolveTexture()), u, v);
 }
 
 void GameDrawable::paintExtraEffects(float dt)

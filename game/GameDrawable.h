@@ -17,6 +17,7 @@
 
 class AnimationSet;
 class BlendQuad;
+class FrameBuffer;
 class FrameTimer;
 class GamePlaybackDisplay;
 class GamePlayerNameDisplay;
@@ -29,6 +30,7 @@ class InvincibilityEffect;
 class InvisibilityEffect;
 class RibbonAnimationFactory;
 class ShroomFade;
+class ShroomFilter;
 class StarTalersFactory;
 class Dummy;
 class Level;
@@ -161,6 +163,7 @@ private:
     void deleteFuseEmitters();
     void stopStatusEffects(PlayerItem *player);
     void paintExtraEffects(float dt);
+    void applyShroomFilter(FrameBuffer *fb, float now);
     void createExtra(MapItem *item);
     void animateItems(float t);
     void animateDebris(float dt);
@@ -210,6 +213,7 @@ private:
     AnimationSet *m_animations;
     QPointer<LevelLoadingThread> m_loader;
     DetonationManager *m_detonations;
+    ShroomFilter *m_shroomFilter;
     ShroomFade *m_shroomFade;
     InvisibilityEffect *m_invisibility;
     DeathParticles *m_deathParticles;

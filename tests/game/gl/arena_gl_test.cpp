@@ -5,6 +5,7 @@
 #include "engine/render/GLDevice.h"
 #include "engine/scene/SceneGraph.h"
 #include "game/GameDrawable.h"
+#include "game/effects/ShroomFade.h"
 #include "game/levels/Level.h"
 #include "game/overlays/GamePlayerNameDisplay.h"
 
@@ -117,6 +118,68 @@ TEST(ArenaOnScreen, CameraShakesWithTheBlastOnlyWhenTheSettingAllowsIt)
         EXPECT_NEAR(scene.shakeX(), std::sin(c.seconds * 71.0f) * k, 1e-5f) << c.shakes << " " << c.intensity;
         EXPECT_NEAR(scene.shakeY(), std::sin(c.seconds * 113.0f) * k, 1e-5f) << c.shakes << " " << c.intensity;
     }
+}
+
+namespace {
+
+// The box round the flame-bright pixels, relative to the picture's centre.
+QRectF brightBox(const QImage &picture)
+{
+    int left = picture.width(), right = -1, top = picture.height(), bottom = -1;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qRed(picture.pixel(x, y)) < 128)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    const QPointF centre(picture.width() / 2.0, picture.height() / 2.0);
+    return QRectF(QPointF(left, top) - centre, QPointF(right + 1, bottom + 1) - centre);
+}
+
+} // namespace
+
+TEST(ArenaOnScreen, MushroomDiseaseEnlargesTheGameViewAsItsFadeRises)
+{
+    ArenaOnScreen arena;
+    ASSERT_TRUE(arena.opened);
+    GameDrawable &scene = arena.fixture->scene();
+    ASSERT_TRUE(arena.fixture->loadLevel("level-castle"));
+    scene.setCameraShakes(false);
+    scene.setVisible(true);
+    // At 4 pi / 1.7 s the filter's waves are at rest: only the enlargement shows.
+    const float now = 4.0f * float(M_PI) / 1.7f;
+    arena.window.setClock(now - 0.5f);
+    arena.fixture->frame((now - 0.5f) * 62.5f);
+    arena.window.frame();
+    scene.addDetonation(6, 5, 2, 2, 2, 2, 1);
+    arena.window.setClock(now);
+    arena.fixture->frame(now * 62.5f);
+    const QImage plain = arena.window.frame();
+    arena.save(plain, "plain");
+
+    arena.fixture->setClock(now - 0.5f);
+    scene.shroomFade()->start();
+    arena.fixture->setClock(now);
+    const QImage sick = arena.window.frame();
+    arena.save(sick, "sick");
+    EXPECT_NEAR(scene.shroomFade()->value(), 0.5f, 1e-4f);
+
+    // Half way in, the picture is drawn 1.05 times its size about the centre.
+    const QRectF before = brightBox(plain);
+    const QRectF after = brightBox(sick);
+    ASSERT_GT(before.width(), 100.0);
+    ASSERT_GT(before.height(), 60.0);
+    EXPECT_NEAR(after.left(), before.left() * 1.05, 2.0);
+    EXPECT_NEAR(after.right(), before.right() * 1.05, 2.0);
+    EXPECT_NEAR(after.top(), before.top() * 1.05, 2.0);
+    EXPECT_NEAR(after.bottom(), before.bottom() * 1.05, 2.0);
+    arena.window.makeCurrent();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    arena.window.doneCurrent();
 }
 
 TEST(ArenaOnScreen, TabShowsThePlayersNamesAgain)

@@ -50,6 +50,11 @@ bool ArenaFixture::loadLevel(const QString &level)
     return loaded.wait(20000) && loaded.count() == 1;
 }
 
+void ArenaFixture::setClock(float seconds)
+{
+    m_clock->setNow(seconds);
+}
+
 void ArenaFixture::frame(float t)
 {
     m_clock->setNow(t / 62.5f);

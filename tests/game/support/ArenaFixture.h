@@ -21,6 +21,8 @@ public:
     bool loadLevel(const QString &level);
     // Animates one frame at t frame units (and the clock at t / 62.5 s).
     void frame(float t);
+    // Sets the clock alone, the scene not animated.
+    void setClock(float seconds);
 
     LevelDirectory &directory() { return *m_dir; }
     GameDrawable &scene() { return *m_scene; }
