@@ -140,7 +140,8 @@ TEST_F(Arena, EachItemTypeGetsItsNodeOnce)
         ASSERT_NE(node, nullptr) << c.item->getType();
         EXPECT_TRUE(sameMatrix(node->transformation(), c.expected)) << c.item->getType();
     }
-    EXPECT_EQ(scene().itemNode(&flame), nullptr);
+    // An extra's node is its swaying Extra; a skull keeps none.
+    EXPECT_NE(scene().itemNode(&flame), nullptr);
     ASSERT_NE(scene().skull(&skull), nullptr);
     EXPECT_EQ(scene().itemNode(&skull), nullptr);
     EXPECT_TRUE(near(scene().skull(&skull)->placement().getTranslation(), Vector(8.5f, -9.5f, 0.5f)));
@@ -282,10 +283,11 @@ TEST_F(Arena, ShakenStoneWobblesAndComesBackToRest)
     scene().createMapItem(&stone);
     scene().shakeBlock(&stone);
     EXPECT_FLOAT_EQ(scene().shakeOf(&stone), 1.0f);
-    ExtraMapItem &extra = make<ExtraMapItem>(0, Constants::ExtraFlame, 7, 7);
-    scene().createMapItem(&extra);
-    scene().shakeBlock(&extra);
-    EXPECT_FALSE(scene().isShaking(&extra));
+    // A skull has no node to shake.
+    ExtraMapItem &skull = make<ExtraMapItem>(0, Constants::ExtraSkull, 7, 7);
+    scene().createMapItem(&skull);
+    scene().shakeBlock(&skull);
+    EXPECT_FALSE(scene().isShaking(&skull));
     scene().setVisible(true);
     fixture.frame(0);
     scene().advanceStoneShakes();
