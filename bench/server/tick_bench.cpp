@@ -4,7 +4,9 @@
 // to one loopback connection per player. Ticks are paced at their real
 // 20 ms so that fuses and explosions fall between ticks as in play. Timed,
 // per tick: the events due before it (explosions, disease ends, time
-// packets), Game::update, and the flush of every connection to the kernel.
+// packets), Game::update (which hands the tick's frames to the kernel, so
+// the loopback copy counts here), and the flush of whatever a socket still
+// held back.
 #include "server/Game.h"
 #include "server/Player.h"
 #include "server/Server.h"
