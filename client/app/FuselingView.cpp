@@ -2,7 +2,7 @@
 
 #include "client/GameStateMachine.h"
 #include "server/common/Constants.h"
-#include "client/app/VideoOptions.h"
+#include "client/VideoOptions.h"
 #include "client/base/DevelopmentSettings.h"
 #include "client/base/GameSettings.h"
 #include "client/base/KeyboardMapper.h"

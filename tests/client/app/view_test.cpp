@@ -5,7 +5,7 @@
 
 #include "client/GameStateMachine.h"
 #include "client/app/FuselingView.h"
-#include "client/app/VideoOptions.h"
+#include "client/VideoOptions.h"
 #include "client/base/GameSettings.h"
 #include "client/base/VideoSettings.h"
 #include "engine/render/Drawable.h"

@@ -35,7 +35,7 @@ int VirtualJoysticks::attach(SDL_JoystickType type, int axes, int buttons, int h
     desc.naxes = Uint16(axes);
     desc.nbuttons = Uint16(buttons);
     desc.nhats = Uint16(hats);
-    desc.name = "virtual pad";
+    desc.name = name.constData();
     const int device = SDL_JoystickAttachVirtualEx(&desc);
     EXPECT_GE(device, 0) << SDL_GetError();
     SDL_Joystick *joystick = SDL_JoystickOpen(device);

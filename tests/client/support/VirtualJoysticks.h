@@ -1,6 +1,7 @@
 #ifndef FUSELING_TESTS_VIRTUALJOYSTICKS_H
 #define FUSELING_TESTS_VIRTUALJOYSTICKS_H
 
+#include <QByteArray>
 #include <QList>
 
 #include <SDL.h>
@@ -21,6 +22,9 @@ public:
     // A plain joystick; returns its device index.
     int attachJoystick(int axes, int buttons, int hats);
 
+    // The name of the devices attached from now on; "virtual pad" unless set.
+    void setName(const QByteArray &name) { this->name = name; }
+
     void setAxis(int device, int axis, Sint16 value);
     void setButton(int device, int button, bool pressed);
     void setHat(int device, int hat, Uint8 value);
@@ -29,6 +33,7 @@ private:
     int attach(SDL_JoystickType type, int axes, int buttons, int hats);
     SDL_Joystick *handle(int device) const;
 
+    QByteArray name = "virtual pad";
     QList<int> devices;
     QList<SDL_Joystick *> handles;
 };

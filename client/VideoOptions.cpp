@@ -1,4 +1,4 @@
-#include "client/app/VideoOptions.h"
+#include "client/VideoOptions.h"
 
 #include "engine/render/FrameBuffer.h"
 #include "engine/render/GLExtensions.h"

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+// Posts the hints of the page being shown.
+class GameMenuHelp : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit GameMenuHelp(QObject *parent);
+
+public slots:
+    void pageChanged(QString page);
+
+private:
+    void post(const QString &page, const QString &text);
+};
