@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Makes a release build in build/release and starts the game.
+# Makes a release build in build/release (which runs every asset generator)
+# and starts the game on its main menu.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/packages.sh
@@ -8,16 +9,15 @@ install_missing_packages
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DFUSELING_TESTS=OFF -DFUSELING_BENCH=OFF
 cmake --build build/release -j "$(nproc)"
 
-# There are no menus yet: a newcomer starts straight in a round. The key is
-# added only to a file that lacks it, and the stamp tells that run.sh wrote it.
+# Before there were menus, run.sh added development/skipmenu=true to the
+# settings and left a stamp saying so. Take back only that key; a player's own
+# skipmenu setting stays.
 ini=data/game.ini
-if ! grep -qs '^skipmenu=' "$ini"; then
-    if grep -qs '^\[development\]' "$ini"; then
-        sed -i '/^\[development\]/a skipmenu=true' "$ini"
-    else
-        printf '[development]\nskipmenu=true\n' >> "$ini"
-    fi
-    echo "run.sh added development/skipmenu=true to $ini on $(date -u +%F)" > build/release/skipmenu-written-by-run.sh
+stamp=build/release/skipmenu-written-by-run.sh
+if [ -f "$stamp" ]; then
+    sed -i '/^skipmenu=true$/d' "$ini" 2>/dev/null || true
+    rm -f "$stamp"
 fi
 
+# menu.ini, history.tq and data/game.ini are found relative to the working directory.
 exec build/release/fuseling "$@"

@@ -28,6 +28,8 @@
 #include "game/overlays/RoundsDrawable.h"
 #include "menu/Menu.h"
 #include "menu/MenuDrawable.h"
+#include "menu/pages/GameMenuHelp.h"
+#include "menu/pages/GameMenuWorkflow.h"
 #include "server/protocol/GameInformation.h"
 #include "server/world/MapItem.h"
 #include "server/world/PlayerInfo.h"
@@ -64,6 +66,8 @@ FuselingClientGui::FuselingClientGui(QObject *parent)
     GameStateMachine::instance();
     GamePlayback::instance();
     GameJoystickIntegration::instance();
+    m_menuHelp = new GameMenuHelp(this);
+    m_workflow = new GameMenuWorkflow(this);
 
     m_frameTimer = new QTimer(this);
     m_frameTimer->setInterval(1);
@@ -116,6 +120,8 @@ void FuselingClientGui::initialize()
     showWindow();
     if (m_view->glFailed())
         return;
+    m_view->menu()->getMenu()->setMenuWorkflow(m_workflow);
+    m_workflow->initialize();
     connectJoystick();
     connectSignals();
     hideSplashScreen();
@@ -190,6 +196,7 @@ void FuselingClientGui::connectSignals()
     GameStatsDrawable *hud = view->hud();
     MenuDrawable *menuLayer = view->menu();
     Menu *menu = menuLayer->getMenu();
+    GameMenuWorkflow *flow = m_workflow;
 
     connect(m_pasteShortcut, &QShortcut::activated, this, qOverload<>(&FuselingClientGui::paste));
     connect(this, qOverload<QString>(&FuselingClientGui::paste), menu, &Menu::paste);
@@ -205,14 +212,38 @@ void FuselingClientGui::connectSignals()
     connect(m_saveRecordingShortcut, &QShortcut::activated, playback, qOverload<>(&GamePlayback::save));
     connect(m_addPlayerShortcut, &QShortcut::activated, this, &FuselingClientGui::addHeadlessPlayer);
     connect(client, &FuselingClient::playerId, game, &GameDrawable::setPlayerId, Q);
+    connect(menu, &Menu::actionRequest, flow, &GameMenuWorkflow::actionRequest, Q);
+    connect(menu, &Menu::actionKeyPressed, flow, &GameMenuWorkflow::actionKeyPressed, Q);
+    connect(flow, &GameMenuWorkflow::loginRequest, client, &FuselingClient::loginRequest, Q);
+    connect(client, &FuselingClient::loginResponse, flow, &GameMenuWorkflow::loginResponse, Q);
+    connect(flow, &GameMenuWorkflow::mainMenuShown, client, &FuselingClient::setMainMenuActive);
+    connect(client, &FuselingClient::hosting, flow, &GameMenuWorkflow::serverOnline, Q);
+    connect(client, &FuselingClient::gamesListUpdated, flow, &GameMenuWorkflow::gamesListUpdated, Q);
+    connect(client, &FuselingClient::createGameResponse, flow, &GameMenuWorkflow::createGameResponse, Q);
+    connect(menuLayer, &MenuDrawable::visible, flow, &GameMenuWorkflow::menuVisible);
+    connect(flow, &MenuWorkflow::pageChangeRequest, menuLayer, &MenuDrawable::pageChangeRequest, Q);
     connect(menu, &Menu::layerFocussed, sound, &SoundManager::playSoundMouseOver, Q);
     connect(menuLayer, &MenuDrawable::pageChanged, sound, &SoundManager::playSoundMouseClick, Q);
     connect(menuLayer, &MenuDrawable::pageChanged, view->helpBubbles(), &GameHelpDrawable::pageChanged);
+    connect(menuLayer, &MenuDrawable::pageChanged, m_menuHelp, &GameMenuHelp::pageChanged);
+    connect(menuLayer, &MenuDrawable::pageChanged, flow, &GameMenuWorkflow::pageChanged, Q);
+    connect(flow, &GameMenuWorkflow::gameListRequest, client, &FuselingClient::gameListRequest, Q);
+    connect(flow, &GameMenuWorkflow::leaveGameRequest, client, &FuselingClient::leaveGameRequest, Q);
+    connect(flow, &GameMenuWorkflow::joinGame, client, qOverload<int>(&FuselingClient::joinGame), Q);
+    connect(client, &FuselingClient::joinGameResponse, flow, &GameMenuWorkflow::joinGameResponse, Q);
+    connect(flow, &GameMenuWorkflow::gameStartRequest, client, qOverload<int>(&FuselingClient::startGame), Q);
     connect(client, &FuselingClient::showGame, view, &FuselingView::showGame, Q);
     connect(client, &FuselingClient::showMenu, view, &FuselingView::showMenu);
+    connect(client, &FuselingClient::showMainMenu, flow, &GameMenuWorkflow::showMainMenu);
     connect(client, &FuselingClient::gameStopped, view, &FuselingView::showMenuWithDelay, Q);
     connect(client, &FuselingClient::disconnected, view, &FuselingView::showMenu, Q);
+    connect(client, &FuselingClient::disconnected, flow, &GameMenuWorkflow::showMainMenu, Q);
+    connect(flow, &GameMenuWorkflow::host, client, &FuselingClient::host, Q);
+    connect(client, &FuselingClient::playerInfoMapUpdated, flow, &GameMenuWorkflow::playerInfoMapUpdated, Q);
     connect(client, &FuselingClient::messageReceived, view->messaging(), &GameMessagingDrawable::messageReceived, Q);
+    connect(flow, &GameMenuWorkflow::sendMessage, client, qOverload<QString, bool, int>(&FuselingClient::sendMessage),
+            Q);
+    connect(client, &FuselingClient::messageReceived, flow, &GameMenuWorkflow::messageReceived, Q);
     connect(client, &FuselingClient::loadLevel, game, &GameDrawable::loadLevel, Q);
     connect(game, &GameDrawable::levelLoaded, client, &FuselingClient::levelLoaded, Q);
     connect(client, &FuselingClient::shakeBlock, game, &GameDrawable::shakeBlock);
@@ -243,6 +274,7 @@ void FuselingClientGui::connectSignals()
     connect(client, &FuselingClient::scoreChanged, hud, &GameStatsDrawable::setPlayerScore, Q);
     connect(client, &FuselingClient::countdown, view->countdown(), &CountdownDrawable::countdown, Q);
     connect(client, &FuselingClient::showGame, view->rounds(), &RoundsDrawable::showGame, Q);
+    connect(flow, &GameMenuWorkflow::updateFullscreen, view, &FuselingView::updateFullscreen);
     connect(view, &FuselingView::idle, client, &FuselingClient::idle);
 }
 
@@ -254,14 +286,6 @@ void FuselingClientGui::autoStartGamePhase1()
     connect(m_client, &FuselingClient::loginResponse, m_client, &FuselingClient::createGameAutomatic);
     connect(m_client, &FuselingClient::createGameResponse, m_client, &FuselingClient::listGames);
     connect(m_client, &FuselingClient::gamesListUpdated, this, &FuselingClientGui::autoStartGamePhase2);
-    connect(m_client, &FuselingClient::createGameResponse, this, &FuselingClientGui::joinCreatedGame,
-            Qt::QueuedConnection);
-}
-
-void FuselingClientGui::joinCreatedGame(bool granted, int gameId, bool owner)
-{
-    if (granted && owner)
-        m_client->joinGame(gameId);
 }
 
 void FuselingClientGui::autoStartGamePhase2()
@@ -335,6 +359,7 @@ void FuselingClientGui::addHeadlessPlayer()
 
     for (QObject *going : {static_cast<QObject *>(client), static_cast<QObject *>(integration)}) {
         connect(m_client, &FuselingClient::showMainMenu, going, &QObject::deleteLater, Qt::QueuedConnection);
+        connect(m_workflow, &GameMenuWorkflow::leaveGameRequest, going, &QObject::deleteLater, Qt::QueuedConnection);
         connect(client, qOverload<>(&HeadlessClient::socketError), going, &QObject::deleteLater);
     }
     connect(integration, &QObject::destroyed, this, &FuselingClientGui::headlessPlayerRemoved);

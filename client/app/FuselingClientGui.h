@@ -30,6 +30,7 @@ public:
     FuselingView *view() const { return m_view; }
     QTimer *frameTimer() const { return m_frameTimer; }
     QSplashScreen *splash() const { return m_splash; }
+    GameMenuWorkflow *workflow() const { return m_workflow; }
     // Keeps the characters the "default" font can draw; empty for a text of 100
     // characters or more.
     static QString filterPastedText(const QString &text);
@@ -49,11 +50,6 @@ public slots:
     void addHeadlessPlayer();
     void paste();
     void headlessPlayerRemoved();
-
-private slots:
-    // Joins the automatic game once it is created: what the menu flow does
-    // after a create, while there is no menu flow.
-    void joinCreatedGame(bool granted, int gameId, bool owner);
 
 private:
     void showWindow();
