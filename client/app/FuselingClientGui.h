@@ -31,6 +31,7 @@ public:
     QTimer *frameTimer() const { return m_frameTimer; }
     QSplashScreen *splash() const { return m_splash; }
     GameMenuWorkflow *workflow() const { return m_workflow; }
+    GameMenuHelp *menuHelp() const { return m_menuHelp; }
     // Keeps the characters the "default" font can draw; empty for a text of 100
     // characters or more.
     static QString filterPastedText(const QString &text);

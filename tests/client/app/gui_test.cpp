@@ -24,6 +24,8 @@
 #include "menu/MenuMouseCursor.h"
 #include "menu/MenuPage.h"
 #include "menu/MenuPageTextEditItem.h"
+#include "menu/pages/GameMenuHelp.h"
+#include "menu/pages/GameMenuWorkflow.h"
 #include "server/common/Constants.h"
 #include "server/world/PlayerInfo.h"
 
@@ -214,7 +216,9 @@ TEST_F(AutomaticStart, HostsLogsInAsCoderCreatesJoinsAndStartsItsGame)
     EXPECT_TRUE(gui->view()->game()->isVisible());
     EXPECT_EQ(gui->client()->getGameId(), 1);
     EXPECT_TRUE(gui->client()->isGameOwner());
-    EXPECT_EQ(playerNames(gui->client()), QStringList{"coder"});
+    // The flow took the joined game to the lounge, which starts the computer players.
+    EXPECT_TRUE(playerNames(gui->client()).contains("coder"));
+    EXPECT_EQ(gui->workflow()->currentPageName(), "data/menus/lounge.psd");
 }
 
 TEST_F(ExtraPlayers, ShiftPlusAddsAPlayerPerSpareControllerAfterTheJoin)
@@ -296,6 +300,50 @@ TEST_F(MenuStart, MenuSignalsReachTheSoundsTheHelpBubblesAndThePointer)
                                     &GameHelpDrawable::pageChanged));
     EXPECT_TRUE(QObject::disconnect(layer, &MenuDrawable::pageChangeActive, gui->view()->mouseCursor(),
                                     &MenuMouseCursor::setBusy));
+}
+
+TEST_F(MenuStart, TheMenuFlowIsConnectedToTheMenuTheClientAndTheWindow)
+{
+    start();
+    MenuDrawable *layer = gui->view()->menu();
+    Menu *menu = layer->getMenu();
+    FuselingClient *client = gui->client();
+    GameMenuWorkflow *flow = gui->workflow();
+    ASSERT_NE(flow, nullptr);
+    EXPECT_EQ(menu->getMenuWorkflow(), flow);
+    // The first page reaches the flow once the queued announcement is delivered.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flow->currentPageName() == "data/menus/main.psd"; }, 5000));
+    const auto disconnect = [](auto &&...arguments) { return bool(QObject::disconnect(arguments...)); };
+    // A disconnect tells whether the connection was made.
+    const std::pair<const char *, bool> rows[] = {
+        {"15", disconnect(menu, &Menu::actionRequest, flow, &GameMenuWorkflow::actionRequest)},
+        {"16", disconnect(menu, &Menu::actionKeyPressed, flow, &GameMenuWorkflow::actionKeyPressed)},
+        {"17", disconnect(flow, &GameMenuWorkflow::loginRequest, client, &FuselingClient::loginRequest)},
+        {"18", disconnect(client, &FuselingClient::loginResponse, flow, &GameMenuWorkflow::loginResponse)},
+        {"19", disconnect(flow, &GameMenuWorkflow::mainMenuShown, client, &FuselingClient::setMainMenuActive)},
+        {"20", disconnect(client, &FuselingClient::hosting, flow, &GameMenuWorkflow::serverOnline)},
+        {"21", disconnect(client, &FuselingClient::gamesListUpdated, flow, &GameMenuWorkflow::gamesListUpdated)},
+        {"22", disconnect(client, &FuselingClient::createGameResponse, flow, &GameMenuWorkflow::createGameResponse)},
+        {"23", disconnect(layer, &MenuDrawable::visible, flow, &GameMenuWorkflow::menuVisible)},
+        {"24", disconnect(flow, &MenuWorkflow::pageChangeRequest, layer, &MenuDrawable::pageChangeRequest)},
+        {"28", disconnect(layer, &MenuDrawable::pageChanged, gui->menuHelp(), &GameMenuHelp::pageChanged)},
+        {"29", disconnect(layer, &MenuDrawable::pageChanged, flow, &GameMenuWorkflow::pageChanged)},
+        {"30", disconnect(flow, &GameMenuWorkflow::gameListRequest, client, &FuselingClient::gameListRequest)},
+        {"31", disconnect(flow, &GameMenuWorkflow::leaveGameRequest, client, &FuselingClient::leaveGameRequest)},
+        {"32", disconnect(flow, &GameMenuWorkflow::joinGame, client, qOverload<int>(&FuselingClient::joinGame))},
+        {"33", disconnect(client, &FuselingClient::joinGameResponse, flow, &GameMenuWorkflow::joinGameResponse)},
+        {"34", disconnect(flow, &GameMenuWorkflow::gameStartRequest, client, qOverload<int>(&FuselingClient::startGame))},
+        {"37", disconnect(client, &FuselingClient::showMainMenu, flow, &GameMenuWorkflow::showMainMenu)},
+        {"40", disconnect(client, &FuselingClient::disconnected, flow, &GameMenuWorkflow::showMainMenu)},
+        {"41", disconnect(flow, &GameMenuWorkflow::host, client, &FuselingClient::host)},
+        {"42", disconnect(client, &FuselingClient::playerInfoMapUpdated, flow, &GameMenuWorkflow::playerInfoMapUpdated)},
+        {"44", disconnect(flow, &GameMenuWorkflow::sendMessage, client,
+                          qOverload<QString, bool, int>(&FuselingClient::sendMessage))},
+        {"45", disconnect(client, &FuselingClient::messageReceived, flow, &GameMenuWorkflow::messageReceived)},
+        {"77", disconnect(flow, &GameMenuWorkflow::updateFullscreen, gui->view(), &FuselingView::updateFullscreen)},
+    };
+    for (const auto &[row, connected] : rows)
+        EXPECT_TRUE(connected) << "row " << row;
 }
 
 // The window's GL start-up with one entry point missing.

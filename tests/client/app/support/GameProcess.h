@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+
+#include <functional>
+
+// Polls the condition every 20 ms until it holds or the time is up; returns it.
+bool poll(const std::function<bool()> &condition, int timeoutMs);
+
+// An X server on a free display, 1280 x 800, for the life of the test.
+class VirtualScreen
+{
+public:
+    VirtualScreen();
+    ~VirtualScreen();
+    QString display() const { return m_display; }
+
+private:
+    QProcess m_server;
+    QString m_display;
+};
+
+// The built executable in a working directory of its own on that display,
+// with SDL's dummy audio; its standard error is read as it comes.
+class GameProcess
+{
+public:
+    GameProcess(const QString &directory, const QString &display);
+    ~GameProcess();
+
+    bool waitForLine(const QString &text, int timeoutMs);
+    bool waitForExit(int timeoutMs);
+    // The number of times the text was written so far.
+    int count(const QString &text);
+    QProcess &process() { return m_process; }
+    const QString &errors() const { return m_errors; }
+
+private:
+    void read();
+
+    QProcess m_process;
+    QString m_errors;
+};
