@@ -14,8 +14,9 @@ namespace {
 
 TEST(Executable, OpensTheTitledWindowStartsAGameAndEndsCleanlyWhenClosed)
 {
+    // Without computer players: the lounge the menu flow passes through would start them into the running round.
     GameDataDirectory directory({{"development/skipmenu", true}, {"development/showsplash", false},
-                                 {"development/music", false}});
+                                 {"development/music", false}, {"creategamesingle/botcount", 0}});
     ASSERT_TRUE(directory.isValid());
     VirtualScreen screen;
     ASSERT_FALSE(screen.display().isEmpty());
