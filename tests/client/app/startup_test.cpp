@@ -41,7 +41,7 @@ TEST(Executable, OpensTheTitledWindowStartsAGameAndEndsCleanlyWhenClosed)
         for (int x = 0; x < picture.width(); x += 4)
             lit += qGray(picture.pixel(x, y)) > 16 ? 1 : 0;
     }
-    EXPECT_GT(lit, (picture.width() / 4) * (picture.height() / 4) / 100);
+    EXPECT_GT(lit, (picture.width() / 4) * (picture.height() / 4) / 100) << game.errors().right(6000).toStdString();
 
     probe.requestClose();
     ASSERT_TRUE(game.waitForExit(30000)) << game.errors().toStdString();
