@@ -1,7 +1,7 @@
-// The menu under llvmpipe: loading nine pages (the fixture page with every kind
-// of control stands in for each; target at most 1 s) and one composited frame
-// of that page over a background page with the pointer at 1920 x 1080 (the
-// median of 200 frames; target at most 4 ms).
+// The menu under llvmpipe: loading the game's nine pages through its menu.ini
+// (target at most 1 s) and one composited frame of the fixture page, which has
+// every kind of control, over the game's background page with the pointer at
+// 1920 x 1080 (the median of 200 frames; target at most 4 ms).
 #include "engine/core/FileStream.h"
 #include "engine/render/BitmapFont.h"
 #include "engine/render/FontPool.h"
@@ -63,9 +63,11 @@ public:
         return double(timer.nsecsElapsed()) * 1e-6;
     }
 
-    // Loads the pages of the current menu.ini once more; milliseconds.
+    // Loads the game's pages as the game does, from the source tree; milliseconds.
     double loadOnce()
     {
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(FUSELING_SOURCE_DIR);
         makeCurrent();
         QElapsedTimer timer;
         timer.start();
@@ -73,11 +75,15 @@ public:
             Menu pages;
             pages.loadPages();
             glFinish();
+            pageCount = pages.count();
         }
         const double ms = double(timer.nsecsElapsed()) * 1e-6;
         doneCurrent();
+        QDir::setCurrent(previous);
         return ms;
     }
+
+    int pageCount = 0;
 
     GLDevice *device() const { return m_device.get(); }
     MenuDrawable *menu = nullptr;
@@ -112,23 +118,18 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// Nine pages, each the fixture, and the pointer, under the source tree's data.
+// The fixture page over the game's background page, and the pointer.
 void writeMenu()
 {
     QDir().mkpath("data/menus");
     QFile::link(FUSELING_SOURCE_DIR "/data/shaders", "data/shaders");
     QFile ini("data/menus/menu.ini");
     ini.open(QIODevice::WriteOnly);
-    QByteArray text = "[pages]\n";
-    for (const char *key : {"a_main", "b_select", "c_create", "d_lounge", "e_video", "f_audio", "g_controls",
-                            "h_about"})
-        text += QByteArray(key) + "=" FUSELING_MENU_FIXTURE "\n";
-    text += "z_background=" FUSELING_MENU_FIXTURE "_background\n";
+    QByteArray text = "[pages]\na_main=" FUSELING_MENU_FIXTURE "\n";
+    text += "z_background=" FUSELING_SOURCE_DIR "/data/menus/background.psd\n";
     text += "[a_main]\ntable_games_row_height=30\ntable_games_scale=0.12\ncombobox_level_table_row_height=30\n"
             "combobox_level_table_scale=0.12\nlabel_version_scale=0.15\n";
     ini.write(text);
-    QFile::remove(FUSELING_MENU_FIXTURE "_background");
-    QFile::copy(FUSELING_MENU_FIXTURE, FUSELING_MENU_FIXTURE "_background");
 }
 
 BenchWindow *g_window = nullptr;
@@ -159,6 +160,7 @@ void BM_LoadNinePages(benchmark::State &state)
     for (auto _ : state)
         times.push_back(w.loadOnce());
     state.counters["median_ms"] = median(times);
+    state.counters["pages"] = w.pageCount;
 }
 BENCHMARK(BM_LoadNinePages)->Iterations(5)->Unit(benchmark::kMillisecond);
 
