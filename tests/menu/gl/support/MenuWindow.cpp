@@ -12,6 +12,8 @@ MenuWindow::MenuWindow(int width, int height)
     addShaderSearchPath();
     FileStream::addSearchPath(FUSELING_DATA_DIR);
     FileStream::addSearchPath(FUSELING_DATA_DIR "/..");
+    // Searched first: a test's own pages win over the game's pages of the same name.
+    FileStream::addSearchPath(".");
     setOnInitialize([this] {
         // Full size, as the window's own buffers are, whatever size the test gave it since.
         m_scene = std::make_unique<FrameBuffer>(this->width(), this->height(), 1, 0);
