@@ -32,6 +32,7 @@
 #include "game/effects/InvisibilityEffect.h"
 #include "game/effects/RibbonAnimationFactory.h"
 #include "game/effects/ShroomFade.h"
+#include "game/effects/LensFlareFactory.h"
 #include "game/effects/StarTalersFactory.h"
 #include "game/effects/FuseParticleEmitter.h"
 #include "game/overlays/GamePlayerNameDisplay.h"
@@ -193,6 +194,7 @@ void GameDrawable::initialize()
     m_ribbons->initialize();
     m_starTalers = new StarTalersFactory;
     m_starTalers->initialize();
+    LensFlareFactory::instance()->initialize();
     if (m_device)
         m_device->useShader(0);
 }
@@ -978,6 +980,7 @@ void GameDrawable::paint()
     FrameBuffer::pop();
     if (fb)
         composite(fb->colourTexture());
+    LensFlareFactory::instance()->render();
     if (m_playbackDisplay)
         m_playbackDisplay->draw(now);
     m_previousPaintTime = m_lastAnimateTime;

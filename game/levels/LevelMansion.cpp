@@ -1,10 +1,16 @@
 #include "game/levels/LevelMansion.h"
 
+#include "game/effects/LensFlareFactory.h"
 #include "game/levels/LevelMaterials.h"
 
 LevelMansion::LevelMansion()
     : Level(Mansion)
 {
+}
+
+void LevelMansion::initialize()
+{
+    LensFlareFactory::instance()->selectFlare(QStringLiteral("mansion"));
 }
 
 void LevelMansion::buildScene()

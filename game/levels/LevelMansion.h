@@ -10,6 +10,7 @@ class LevelMansion : public Level, public MaterialFactory
 public:
     LevelMansion();
 
+    void initialize() override;
     void buildScene() override;
     Material *createMaterial(SceneGraph *graph, int materialType) override;
 };

@@ -1,0 +1,181 @@
+#include "game/effects/LensFlare.h"
+
+#include "engine/core/FileStream.h"
+#include "engine/core/UV.h"
+#include "engine/render/GLExtensions.h"
+#include "engine/render/GlobalTime.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/TexturePool.h"
+
+#include <QFile>
+#include <QTextStream>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+const void *offset(int bytes)
+{
+    return reinterpret_cast<const void *>(static_cast<long>(bytes));
+}
+
+} // namespace
+
+LensFlare::LensFlare()
+    : m_screenX(0.0f)
+    , m_screenY(0.0f)
+    , m_vertexBuffer(0)
+    , m_indexBuffer(0)
+    , m_built(false)
+    , m_indexCount(0)
+    , m_maxLength(0.0f)
+    , m_lowerLimit(0.0f)
+    , m_angle(0.0f)
+    , m_invertEnabled(false)
+    , m_invert(0.0f)
+    , m_2d(false)
+    , m_timeLocation(-1)
+    , m_sunLocation(-1)
+    , m_lengthLocation(-1)
+    , m_sunPosition(0.0f, 0.0f, 0.0f)
+{
+}
+
+LensFlare::~LensFlare()
+{
+    RenderDevice *device = RenderDevice::instance();
+    if (!device)
+        return;
+    if (m_vertexBuffer)
+        device->deleteBuffer(m_vertexBuffer);
+    if (m_indexBuffer)
+        device->deleteBuffer(m_indexBuffer);
+}
+
+void LensFlare::setScreenPosition(float x, float y)
+{
+    m_screenX = x;
+    m_screenY = y;
+}
+
+void LensFlare::readGhosts(const QString &path)
+{
+    m_ghosts.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    QTextStream in(&file);
+    LensFlareGhost ghost;
+    while (!in.atEnd() && m_ghosts.count() < MaxGhosts) {
+        if (LensFlareGhost::parse(in.readLine(), &ghost))
+            m_ghosts.append(ghost);
+    }
+}
+
+std::vector<float> LensFlare::vertices() const
+{
+    std::vector<float> out;
+    out.reserve(size_t(m_ghosts.count()) * 4 * VertexFloats);
+    for (const LensFlareGhost &ghost : m_ghosts) {
+        const float h = ghost.size * 0.5f;
+        const float a = ghost.rotation == 0.0f ? m_angle : ghost.rotation;
+        const float c = std::cos(a), s = std::sin(a);
+        const float u = ghost.atlasColumn * 0.25f, v = ghost.atlasRow * 0.25f;
+        const float du = ghost.cellsWide * 0.25f, dv = ghost.cellsHigh * 0.25f;
+        const float corners[4][4] = {{h, h, u + du, v + dv}, {-h, h, u, v + dv}, {-h, -h, u, v}, {h, -h, u + du, v}};
+        for (const auto &corner : corners) {
+            const float vertex[VertexFloats] = {corner[0] * c - corner[1] * s, corner[0] * s + corner[1] * c, ghost.z,
+                                                ghost.w, 0.0f, ghost.g, corner[2], corner[3], ghost.red, ghost.green,
+                                                ghost.blue};
+            out.insert(out.end(), vertex, vertex + VertexFloats);
+        }
+    }
+    return out;
+}
+
+std::vector<unsigned short> LensFlare::indices() const
+{
+    std::vector<unsigned short> out;
+    out.reserve(size_t(m_ghosts.count()) * 6);
+    for (int k = 0; k < m_ghosts.count(); ++k) {
+        const int b = k * 4;
+        for (int i : {b, b + 1, b + 3, b + 3, b + 1, b + 2})
+            out.push_back((unsigned short)i);
+    }
+    return out;
+}
+
+void LensFlare::build()
+{
+    FileStream::addSearchPath(Directory);
+    const QByteArray texture = m_textureName.toUtf8();
+    m_texture = TexturePool::instance()->getTexture(texture.constData(), TextureLinear | TextureMipmaps);
+    readGhosts(QString::fromLatin1(Directory) + QLatin1Char('/') + m_ghostListName);
+    RenderDevice *device = RenderDevice::instance();
+    m_timeLocation = device->uniformLocation("time");
+    m_sunLocation = device->uniformLocation("sun");
+    m_lengthLocation = device->uniformLocation("normalizedlength");
+    buildGeometry();
+    m_built = true;
+}
+
+void LensFlare::buildGeometry()
+{
+    RenderDevice *device = RenderDevice::instance();
+    const int n = m_ghosts.count();
+    m_vertexBuffer = device->createVertexBuffer(n * 4 * VertexBytes, false);
+    m_indexBuffer = device->createIndexBuffer(n * 12, false);
+    m_indexCount = 0;
+    if (n == 0)
+        return;
+    // A buffer the driver would not map is never drawn.
+    void *target = device->mapVertexBuffer(m_vertexBuffer, 0);
+    if (!target)
+        return;
+    const std::vector<float> v = vertices();
+    std::memcpy(target, v.data(), v.size() * sizeof(float));
+    device->unmapVertexBuffer(m_vertexBuffer);
+    target = device->mapIndexBuffer(m_indexBuffer, 0);
+    if (!target)
+        return;
+    const std::vector<unsigned short> i = indices();
+    std::memcpy(target, i.data(), i.size() * sizeof(unsigned short));
+    device->unmapIndexBuffer(m_indexBuffer);
+    m_indexCount = n * 6;
+}
+
+float LensFlare::normalizedLength() const
+{
+    float length = std::sqrt(m_screenX * m_screenX + m_screenY * m_screenY);
+    if (m_invertEnabled)
+        length = m_invert - length;
+    // Without a divisor the flare stays at its nearest; a division would give
+    // the shader infinities.
+    return m_maxLength != 0.0f ? (length - m_lowerLimit) / m_maxLength : 0.0f;
+}
+
+void LensFlare::render()
+{
+    RenderDevice *device = RenderDevice::instance();
+    glBindTexture(GL_TEXTURE_2D, m_texture.id());
+    device->setUniform1f(m_timeLocation, GlobalTime::currentTime());
+    device->setUniform2(m_sunLocation, UV(m_screenX, m_screenY));
+    device->setUniform1f(m_lengthLocation, normalizedLength());
+    if (m_indexCount == 0)
+        return;
+    GLExtensions::glBindBufferARB(GL_ARRAY_BUFFER_ARB, GLuint(m_vertexBuffer));
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glVertexPointer(4, GL_FLOAT, VertexBytes, offset(0));
+    glColorPointer(4, GL_FLOAT, VertexBytes, offset(16));
+    glNormalPointer(GL_FLOAT, VertexBytes, offset(32));
+    GLExtensions::glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, GLuint(m_indexBuffer));
+    glDrawElements(GL_TRIANGLES, m_indexCount, GL_UNSIGNED_SHORT, nullptr);
+    GLExtensions::glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
+    GLExtensions::glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+}
