@@ -19,6 +19,7 @@
 #include "engine/render/BitmapFont.h"
 #include "engine/render/FontPool.h"
 #include "game/GameDrawable.h"
+#include "game/effects/MusicPlayerDrawable.h"
 #include "game/overlays/CountdownDrawable.h"
 #include "game/overlays/GameHelpDrawable.h"
 #include "game/overlays/GameMessagingDrawable.h"
@@ -212,6 +213,7 @@ void FuselingClientGui::connectSignals()
     connect(m_saveRecordingShortcut, &QShortcut::activated, playback, qOverload<>(&GamePlayback::save));
     connect(m_addPlayerShortcut, &QShortcut::activated, this, &FuselingClientGui::addHeadlessPlayer);
     connect(client, &FuselingClient::playerId, game, &GameDrawable::setPlayerId, Q);
+    connect(sound, &SoundManager::musicPlaying, view->musicDisplay(), &MusicPlayerDrawable::showCurrentlyPlaying, Q);
     connect(menu, &Menu::actionRequest, flow, &GameMenuWorkflow::actionRequest, Q);
     connect(menu, &Menu::actionKeyPressed, flow, &GameMenuWorkflow::actionKeyPressed, Q);
     connect(flow, &GameMenuWorkflow::loginRequest, client, &FuselingClient::loginRequest, Q);

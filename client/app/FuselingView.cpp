@@ -17,6 +17,8 @@
 #include "engine/render/FrameTimer.h"
 #include "engine/render/GLDevice.h"
 #include "game/GameDrawable.h"
+#include "game/effects/GameLogoDrawable.h"
+#include "game/effects/MusicPlayerDrawable.h"
 #include "game/overlays/CountdownDrawable.h"
 #include "game/overlays/GameHelpDrawable.h"
 #include "game/overlays/GameMessagingDrawable.h"
@@ -173,6 +175,8 @@ void FuselingView::createDrawables()
     m_messaging = new GameMessagingDrawable(m_device);
     m_hud = new GameStatsDrawable(m_device);
     m_menu = new MenuDrawable(m_device);
+    m_logo = new GameLogoDrawable(m_device, false);
+    m_musicDisplay = new MusicPlayerDrawable(m_device);
     m_helpBubbles = new GameHelpDrawable(m_device);
     m_loading = new LoadingDrawable(m_device);
     m_rounds = new RoundsDrawable(m_device);
@@ -185,6 +189,7 @@ void FuselingView::createDrawables()
 void FuselingView::connectDrawables()
 {
     connect(m_menu, &MenuDrawable::pageChangeActive, m_mouseCursor, &MenuMouseCursor::setBusy);
+    connect(m_menu, &MenuDrawable::pageChanged, m_logo, &GameLogoDrawable::pageChanged);
 }
 
 void FuselingView::resizeGL(int width, int height)
@@ -422,6 +427,9 @@ void FuselingView::showGame()
     m_mouseCursor->setVisible(false);
     m_helpBubbles->setVisible(false);
     m_winScreen->setVisible(false);
+    m_logo->setVisible(false);
+    m_musicDisplay->setVisible(true);
+    m_musicDisplay->setInGame(true);
     m_hud->setVisible(true);
     m_messaging->setVisible(true);
     m_game->setVisible(true);
@@ -430,8 +438,11 @@ void FuselingView::showGame()
 // The menu side comes up.
 void FuselingView::showMenuShowEnableMenu()
 {
+    m_musicDisplay->setVisible(true);
+    m_musicDisplay->setInGame(false);
     m_helpBubbles->setVisible(true);
     m_menu->setVisible(true);
+    m_logo->setVisible(true);
     m_mouseCursor->setVisible(true);
 }
 
