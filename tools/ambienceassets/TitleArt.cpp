@@ -6,6 +6,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTransform>
 
 #include <functional>
 
@@ -54,10 +55,14 @@ PsdWriter::Layer word(const std::string &name, const QRect &rect, const QString 
 {
     return painted(name, rect, [&](QPainter &p) {
         QPainterPath path;
-        const QFont f = font(rect.height() * 7 / 10);
-        path.addText(0, 0, f, text);
+        path.addText(0, 0, font(100), text);
+        // The word fills the layer but for a margin for its rim.
         const QRectF box = path.boundingRect();
-        path.translate((rect.width() - box.width()) / 2 - box.left(), (rect.height() - box.height()) / 2 - box.top());
+        const qreal fit = qMin((rect.width() - 16) / box.width(), (rect.height() - 16) / box.height());
+        path = QTransform::fromScale(fit, fit).map(path);
+        const QRectF fitted = path.boundingRect();
+        path.translate((rect.width() - fitted.width()) / 2 - fitted.left(),
+                       (rect.height() - fitted.height()) / 2 - fitted.top());
         QLinearGradient fill(0, 0, 0, rect.height());
         fill.setColorAt(0.0, QColor(255, 236, 150));
         fill.setColorAt(0.55, QColor(255, 150, 40));
@@ -90,8 +95,8 @@ bool loadFont(const QString &fontFile)
 PsdWriter logo()
 {
     PsdWriter psd(1920, 1080);
-    psd.addLayer(word("tessalander", QRect(60, 250, 640, 150), "TESSALANDER"));
-    psd.addLayer(word("outcast", QRect(1250, 300, 560, 150), "OUTCAST"));
+    psd.addLayer(word("tessalander", QRect(20, 260, 680, 130), "TESSALANDER"));
+    psd.addLayer(word("outcast", QRect(1240, 300, 520, 130), "OUTCAST"));
     return psd;
 }
 
