@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the computer players', the network client's and the sound tests and the
-# texture pool's two-thread test with ThreadSanitizer in build/tsan (it cannot share a
-# binary with AddressSanitizer) and runs them.
+# Builds the computer players', the network client's and the sound tests, the
+# texture pool's two-thread test and the lens flares' loader-thread test with
+# ThreadSanitizer in build/tsan (it cannot share a binary with AddressSanitizer) and
+# runs them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,13 +17,23 @@ cmake -S . -B build/tsan -G Ninja \
 # Headers that the source globs pick up later do not re-trigger moc by themselves.
 find build/tsan -path "*_autogen/timestamp" -delete
 targets=$(ninja -C build/tsan -t targets all | sed -n 's/^\(\(bots\|client\|audio\)_[a-z_]*_test\): .*/\1/p' | grep -v '^client_base_' | sort -u)
-targets="$targets engine_render_textures_texture_threads_test"
+targets="$targets engine_render_textures_texture_threads_test game_effects_gl_flare_threads_test"
 cmake --build build/tsan -j "$jobs" --target $targets
 
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tools/tsan.supp ${TSAN_OPTIONS:-}"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+# llvmpipe draws on the calling thread, so only the test's own threads meet.
+export LP_NUM_THREADS=0
 cd build/tsan
+# The flare test draws into a window; without a display it gets a virtual one.
+run() {
+    if [ -z "${DISPLAY:-}" ]; then
+        xvfb-run -a -s "-screen 0 1280x720x24" "$@"
+    else
+        "$@"
+    fi
+}
 # Two disk-output tests judge the sound heard against real time, which the
 # instrumented mixer cannot keep up with; they run in test.sh's build.
-ctest --output-on-failure -j "$jobs" -R '^(bots|client|audio)\.|^engine_render_textures\.TexturePoolThreads\.' \
+run ctest --output-on-failure -j "$jobs" -R '^(bots|client|audio)\.|^engine_render_textures\.TexturePoolThreads\.|^game_effects_gl\.LensFlareThreads\.' \
     -E '^audio\.DiskTest\.(MusicKeepsItsSidesAndRunsFromOneTrackIntoTheNext|RestartedMusicComesBackAtTheStoredVolumeAfterTheRings)$'
