@@ -8,6 +8,7 @@
 #include "client/app/FuselingView.h"
 #include "engine/render/FrameBuffer.h"
 #include "game/GameDrawable.h"
+#include "game/effects/GameLogoDrawable.h"
 #include "game/overlays/GameHelpDrawable.h"
 #include "game/overlays/GameMessagingDrawable.h"
 #include "game/overlays/GameStatsDrawable.h"
@@ -116,6 +117,8 @@ TEST_F(MenuLayerTest, TheShownMenuIsCompositedThroughFrameBufferOneWithThePointe
     EXPECT_FALSE(view->menu()->isVisible());
     EXPECT_FALSE(view->mouseCursor()->isVisible());
     view->showMenu();
+    // The logo draws over the menu and uses buffer 1 too; this is about the menu layer.
+    view->logo()->setVisible(false);
     EXPECT_TRUE(view->mouseCursor()->isVisible());
     frameAt(1000);
     frameAt(3000);
@@ -167,6 +170,7 @@ TEST_F(MenuLayerTest, ThePointerIsBusyWhileAPageChangeRuns)
 {
     open();
     view->showMenu();
+    view->logo()->setVisible(false);
     frameAt(1000);
     frameAt(3000);
     ASSERT_NE(page("options"), nullptr);
