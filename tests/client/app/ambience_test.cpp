@@ -1,0 +1,153 @@
+// The built executable on a display of its own at 1024 x 576: the logo over
+// the main menu, the castle's flare and snow, the space sky and planet, and
+// the music panel, each looked at from outside and saved beside the log.
+#include "GameDataDirectory.h"
+#include "GameProcess.h"
+#include "WindowProbe.h"
+
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// The game started in its directory on a display of its own.
+class Game
+{
+public:
+    explicit Game(const SettingsValues &settings)
+        : m_directory(settings)
+        , m_process(m_directory.path(), m_screen.display())
+    {
+    }
+    bool waitForLine(const QString &text, int timeoutMs) { return m_process.waitForLine(text, timeoutMs); }
+    // The window once it has painted a second of frames.
+    bool waitForWindow(WindowProbe &probe)
+    {
+        return probe.isOpen() && poll([&] { return probe.find(QStringLiteral("Tessalander Outcast - fps: ")); }, 120000);
+    }
+    const QString &errors() const { return m_process.errors(); }
+    QString display() const { return m_screen.display(); }
+
+private:
+    VirtualScreen m_screen;
+    GameDataDirectory m_directory;
+    GameProcess m_process;
+};
+
+int countPixels(const QImage &picture, const QRect &area, const std::function<bool(QRgb)> &test)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += test(picture.pixel(x, y));
+    return n;
+}
+
+bool orange(QRgb p)
+{
+    return qRed(p) > 190 && qGreen(p) > 70 && qGreen(p) < 235 && qBlue(p) < 120 && qRed(p) > qGreen(p) + 30;
+}
+
+int changed(const QImage &a, const QImage &b, const QRect &area)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            n += qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q)) > 60;
+        }
+    return n;
+}
+
+const SettingsValues Quiet = {{"development/showsplash", false}, {"development/music", false}};
+
+SettingsValues with(SettingsValues values, const SettingsValues &more)
+{
+    values.insert(values.end(), more.begin(), more.end());
+    return values;
+}
+
+TEST(AmbienceOnTheScreen, TheMainMenuShowsTheBombAndBothTitleWords)
+{
+    Game game(Quiet);
+    WindowProbe probe(game.display());
+    ASSERT_TRUE(game.waitForWindow(probe)) << game.errors().toStdString();
+    // A loaded machine paints the first frames late: wait for the words.
+    QImage picture;
+    poll([&] {
+        picture = probe.grab();
+        return countPixels(picture, QRect(10, 150, 370, 90), orange) > 1500;
+    }, 60000);
+    ASSERT_EQ(picture.size(), QSize(1024, 576));
+    savePictureBesideLog(picture);
+    // The words: "tessalander" left of the bomb, "outcast" right of it.
+    EXPECT_GT(countPixels(picture, QRect(10, 150, 370, 90), orange), 1500);
+    EXPECT_GT(countPixels(picture, QRect(655, 170, 290, 90), orange), 1000);
+    // The bomb: a lit sphere above the middle, and not one orange word pixel in it.
+    const QRect bomb(440, 120, 140, 140);
+    EXPECT_GT(countPixels(picture, bomb, [](QRgb p) { return qGray(p) > 40; }), bomb.width() * bomb.height() * 3 / 4);
+    EXPECT_LT(countPixels(picture, bomb, orange), bomb.width() * bomb.height() / 10);
+}
+
+TEST(AmbienceOnTheScreen, TheCastleShowsItsFlareAndThenSnow)
+{
+    Game game(with(Quiet, {{"development/skipmenu", true}, {"creategamesingle/levelindex", 0}}));
+    ASSERT_TRUE(game.waitForLine("FuselingClient::data: game 1 started", 400000)) << game.errors().toStdString();
+    WindowProbe probe(game.display());
+    ASSERT_TRUE(game.waitForWindow(probe)) << game.errors().toStdString();
+    const QImage early = probe.grab();
+    savePictureBesideLog(early, "early");
+    QThread::msleep(7000);
+    const QImage later = probe.grab();
+    savePictureBesideLog(later, "after7s");
+    const auto white = [](QRgb p) { return qRed(p) > 150 && qGreen(p) > 150 && qBlue(p) > 150; };
+    EXPECT_GT(countPixels(later, later.rect(), white), countPixels(early, early.rect(), white) + 100);
+}
+
+TEST(AmbienceOnTheScreen, SpaceShowsTheSkyAndThePlanet)
+{
+    Game game(with(Quiet, {{"development/skipmenu", true}, {"creategamesingle/levelindex", 2}}));
+    ASSERT_TRUE(game.waitForLine("FuselingClient::data: game 1 started", 400000)) << game.errors().toStdString();
+    WindowProbe probe(game.display());
+    ASSERT_TRUE(game.waitForWindow(probe)) << game.errors().toStdString();
+    QThread::msleep(2000);
+    const QImage picture = probe.grab();
+    savePictureBesideLog(picture);
+    const auto blue = [](QRgb p) { return qBlue(p) > qRed(p) + 20 && qBlue(p) > 40; };
+    EXPECT_GT(countPixels(picture, picture.rect(), blue), 1024 * 576 / 50);
+}
+
+// The panel slides in three seconds after the track starts and stands from 5 s to 10 s.
+TEST(AmbienceOnTheScreen, ATaggedTrackShowsThePanelUnlessTheMusicIsSilent)
+{
+    const struct
+    {
+        double volume;
+        bool shown;
+    } cases[] = {{0.5, true}, {0.0, false}};
+    for (const auto &c : cases) {
+        Game game({{"development/showsplash", false}, {"development/music", true}, {"audio/volume_music", c.volume}});
+        WindowProbe probe(game.display());
+        ASSERT_TRUE(game.waitForWindow(probe)) << game.errors().toStdString();
+        const QImage before = probe.grab();
+        const QRect panel(0, 380, 330, 105), control(690, 380, 330, 105);
+        QImage during;
+        int panelChange = 0, controlChange = 0;
+        poll([&] {
+            during = probe.grab();
+            panelChange = changed(before, during, panel);
+            controlChange = changed(before, during, control);
+            return panelChange > controlChange + 3000;
+        }, 20000);
+        savePictureBesideLog(during, c.shown ? "playing" : "silent");
+        if (c.shown)
+            EXPECT_GT(panelChange, controlChange + 3000) << panelChange << " against " << controlChange;
+        else
+            EXPECT_LT(panelChange, controlChange + 1500) << panelChange << " against " << controlChange;
+    }
+}
+
+} // namespace
