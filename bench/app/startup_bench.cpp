@@ -1,6 +1,7 @@
 // The built game as a player starts it, on an X display of its own: how long
-// from the start of the process to the first round of its automatic game, and
-// how many frames a second that castle round gets, as the window title says.
+// from the start of the process to its main menu, how long to the first round
+// of its automatic game, and how many frames a second that castle round gets,
+// as the window title says.
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -20,7 +20,7 @@
 namespace {
 
 // A temporary directory holding links to the built data/ and a settings file of its own.
-bool prepare(QTemporaryDir &directory)
+bool prepare(QTemporaryDir &directory, bool skipMenu)
 {
     QDir root(directory.path());
     if (!root.mkdir("data"))
@@ -31,7 +31,7 @@ bool prepare(QTemporaryDir &directory)
             return false;
     }
     QSettings ini(root.filePath("data/game.ini"), QSettings::IniFormat);
-    ini.setValue("development/skipmenu", true);
+    ini.setValue("development/skipmenu", skipMenu);
     ini.setValue("development/showsplash", false);
     ini.setValue("development/music", false);
     ini.setValue("video/vsync", false);
@@ -75,55 +75,134 @@ struct Run
     double fps = -1.0;
 };
 
-Run runOnce(const QString &display)
+// Reads what the game writes as it comes: a pipe nobody empties stops the
+// writer once it is full, and with it the game.
+class Game
+{
+public:
+    Game(const QString &directory, const QString &display)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DISPLAY", display);
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment.insert("SDL_AUDIODRIVER", "dummy");
+        m_process.setProcessEnvironment(environment);
+        m_process.setWorkingDirectory(directory);
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.setReadChannel(QProcess::StandardError);
+        m_clock.start();
+        m_process.start(QStringLiteral(FUSELING_EXECUTABLE), {});
+    }
+    ~Game()
+    {
+        m_process.kill();
+        m_process.waitForFinished(10000);
+    }
+    // Milliseconds from the start to the line, or -1 when it did not come in time.
+    double waitForLine(const QString &line, int timeoutMs)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!m_errors.contains(line) && !deadline.hasExpired() && m_process.state() != QProcess::NotRunning)
+            read(5);
+        return m_errors.contains(line) ? double(m_clock.nsecsElapsed()) / 1e6 : -1.0;
+    }
+    void runFor(int ms)
+    {
+        QDeadlineTimer deadline(ms);
+        while (!deadline.hasExpired())
+            read(5);
+    }
+
+private:
+    void read(int ms)
+    {
+        m_process.waitForReadyRead(ms);
+        // Only the newest lines are looked for.
+        m_errors = m_errors.right(1 << 16) + QString::fromLocal8Bit(m_process.readAllStandardError());
+    }
+
+    QProcess m_process;
+    QElapsedTimer m_clock;
+    QString m_errors;
+};
+
+Run runOnce(const QString &display, bool skipMenu, const QString &line)
 {
     Run run;
     QTemporaryDir directory;
-    if (!prepare(directory))
+    if (!prepare(directory, skipMenu))
         return run;
-    QProcess game;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DISPLAY", display);
-    environment.insert("QT_QPA_PLATFORM", "xcb");
-    environment.insert("SDL_AUDIODRIVER", "dummy");
-    game.setProcessEnvironment(environment);
-    game.setWorkingDirectory(directory.path());
-    QElapsedTimer clock;
-    clock.start();
-    game.start(QStringLiteral(FUSELING_EXECUTABLE), {});
-    QString errors;
-    QDeadlineTimer deadline(120000);
-    while (!errors.contains("FuselingClient::data: game 1 started") && !deadline.hasExpired()
-           && game.state() != QProcess::NotRunning) {
-        game.waitForReadyRead(5);
-        errors += QString::fromLocal8Bit(game.readAllStandardError());
-    }
-    if (errors.contains("FuselingClient::data: game 1 started"))
-        run.startupMs = double(clock.nsecsElapsed()) / 1e6;
+    Game game(directory.path(), display);
+    run.startupMs = game.waitForLine(line, 120000);
+    if (run.startupMs < 0 || !skipMenu)
+        return run;
     // Three seconds of the round, then the title's latest report.
-    QThread::msleep(3000);
+    game.runFor(3000);
     if (Display *x = XOpenDisplay(display.toLatin1().constData())) {
         run.fps = titleFps(x, DefaultRootWindow(x));
         XCloseDisplay(x);
     }
-    game.kill();
-    game.waitForFinished(10000);
     return run;
 }
 
-void BM_StartUpToFirstRound(benchmark::State &state)
+// An X server on a free display for the life of a benchmark; its own
+// messages go nowhere, so it never waits on a full pipe.
+class Screen
 {
-    QProcess screen;
-    screen.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
-    if (!screen.waitForStarted(5000) || !screen.waitForReadyRead(10000)) {
+public:
+    Screen()
+    {
+        m_server.setStandardErrorFile(QProcess::nullDevice());
+        m_server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+        if (m_server.waitForStarted(5000) && m_server.waitForReadyRead(10000))
+            m_display = ":" + QString::fromLatin1(m_server.readLine().trimmed());
+    }
+    ~Screen()
+    {
+        m_server.terminate();
+        m_server.waitForFinished(5000);
+    }
+    QString display() const { return m_display; }
+
+private:
+    QProcess m_server;
+    QString m_display;
+};
+
+void BM_StartUpToMainMenu(benchmark::State &state)
+{
+    Screen screen;
+    if (screen.display().isEmpty()) {
         state.SkipWithError("no Xvfb");
         return;
     }
-    const QString display = ":" + QString::fromLatin1(screen.readLine().trimmed());
+    for (auto _ : state) {
+        const Run run = runOnce(screen.display(), false, "pageChanged: main menu");
+        if (run.startupMs < 0) {
+            state.SkipWithError("the game did not show its main menu");
+            break;
+        }
+        state.SetIterationTime(run.startupMs / 1000.0);
+    }
+}
+BENCHMARK(BM_StartUpToMainMenu)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_StartUpToFirstRound(benchmark::State &state)
+{
+    Screen screen;
+    if (screen.display().isEmpty()) {
+        state.SkipWithError("no Xvfb");
+        return;
+    }
     double fps = 0.0;
     int runs = 0;
     for (auto _ : state) {
-        const Run run = runOnce(display);
+        const Run run = runOnce(screen.display(), true, "FuselingClient::data: game 1 started");
         if (run.startupMs < 0) {
             state.SkipWithError("the game did not start its round");
             break;
@@ -134,8 +213,6 @@ void BM_StartUpToFirstRound(benchmark::State &state)
     }
     if (runs > 0)
         state.counters["fps"] = fps / runs;
-    screen.terminate();
-    screen.waitForFinished(5000);
 }
 BENCHMARK(BM_StartUpToFirstRound)
     ->Unit(benchmark::kMillisecond)
