@@ -24,6 +24,7 @@
 #include "game/Skull.h"
 #include "game/effects/DetonationManager.h"
 #include "game/effects/DeathParticles.h"
+#include "game/effects/InfectedParticles.h"
 #include "game/effects/Extra.h"
 #include "game/effects/ExtraExplosion.h"
 #include "game/effects/ExtraReveal.h"
@@ -128,6 +129,7 @@ GameDrawable::GameDrawable(RenderDevice *device)
     , m_shroomFade(nullptr)
     , m_invisibility(nullptr)
     , m_deathParticles(nullptr)
+    , m_infectedParticles(nullptr)
     , m_invincibility(nullptr)
     , m_ribbons(nullptr)
     , m_starTalers(nullptr)
@@ -165,6 +167,7 @@ GameDrawable::~GameDrawable()
     delete m_shroomFade;
     delete m_invisibility;
     delete m_deathParticles;
+    delete m_infectedParticles;
     delete m_invincibility;
     delete m_ribbons;
     delete m_starTalers;
@@ -189,6 +192,7 @@ void GameDrawable::initialize()
     m_invisibility = new InvisibilityEffect;
     m_invisibility->setPlayerScene(m_playerScene);
     m_deathParticles = new DeathParticles;
+    m_infectedParticles = new InfectedParticles;
     m_invincibility = new InvincibilityEffect;
     m_ribbons = new RibbonAnimationFactory;
     m_ribbons->initialize();
@@ -533,6 +537,8 @@ void GameDrawable::unloadLevel()
     // The level's materials go with it: nothing may keep pointing at them.
     if (m_deathParticles)
         m_deathParticles->clear();
+    if (m_infectedParticles)
+        m_infectedParticles->clear();
     if (m_invincibility)
         m_invincibility->clear();
     if (m_invisibility) {
@@ -649,6 +655,8 @@ void GameDrawable::removeAllPlayers()
 
 void GameDrawable::stopStatusEffects(PlayerItem *player)
 {
+    if (m_infectedParticles)
+        m_infectedParticles->stop(player->material());
     if (m_invincibility)
         m_invincibility->stop(player->material());
     if (m_invisibility)
@@ -708,6 +716,8 @@ void GameDrawable::playerInfected(int id, Constants::SkullType skull, int infect
     const bool own = id == m_ownPlayerId;
     switch (skull) {
     case Constants::SkullMushroom:
+        if (m_infectedParticles)
+            m_infectedParticles->start(player->material());
         if (own && m_shroomFade)
             m_shroomFade->start();
         break;
@@ -722,7 +732,10 @@ void GameDrawable::playerInfected(int id, Constants::SkullType skull, int infect
             m_invincibility->start(player->material());
         break;
     case Constants::SkullCured: stopStatusEffects(player); break;
-    default: break;
+    default:
+        if (m_infectedParticles)
+            m_infectedParticles->start(player->material());
+        break;
     }
 }
 
@@ -740,6 +753,8 @@ void GameDrawable::stopPlayerEffects()
 {
     if (m_deathParticles)
         m_deathParticles->clear();
+    if (m_infectedParticles)
+        m_infectedParticles->clear();
     if (m_invincibility)
         m_invincibility->clear();
     deleteFuseEmitters();
@@ -809,6 +824,8 @@ void GameDrawable::animate(float t)
         m_level->update(dt);
     if (m_deathParticles)
         m_deathParticles->update(dt);
+    if (m_infectedParticles)
+        m_infectedParticles->update(dt);
     if (m_invincibility)
         m_invincibility->update(dt);
     animateSkulls(t);
@@ -1014,6 +1031,8 @@ void GameDrawable::paintExtraEffects(float dt)
         glDisable(GL_MULTISAMPLE);
     if (m_deathParticles)
         m_deathParticles->render();
+    if (m_infectedParticles)
+        m_infectedParticles->render();
     if (m_invincibility)
         m_invincibility->render();
     if (multisampled)

@@ -24,6 +24,7 @@ class GamePlayerNameDisplay;
 class DetonationManager;
 class FuseParticleEmitter;
 class DeathParticles;
+class InfectedParticles;
 class ExtraExplosion;
 class ExtraReveal;
 class InvincibilityEffect;
@@ -87,6 +88,7 @@ public:
     // The effects initialize creates; null before it.
     ShroomFade *shroomFade() const { return m_shroomFade; }
     DeathParticles *deathParticles() const { return m_deathParticles; }
+    InfectedParticles *infectedParticles() const { return m_infectedParticles; }
     InvisibilityEffect *invisibility() const { return m_invisibility; }
     InvincibilityEffect *invincibility() const { return m_invincibility; }
     RibbonAnimationFactory *ribbons() const { return m_ribbons; }
@@ -217,6 +219,7 @@ private:
     ShroomFade *m_shroomFade;
     InvisibilityEffect *m_invisibility;
     DeathParticles *m_deathParticles;
+    InfectedParticles *m_infectedParticles;
     InvincibilityEffect *m_invincibility;
     RibbonAnimationFactory *m_ribbons;
     StarTalersFactory *m_starTalers;

@@ -1,6 +1,5 @@
 #include "game/effects/DeathParticles.h"
 
-#include "engine/image/Image.h"
 #include "engine/render/FrameBuffer.h"
 #include "engine/render/GLExtensions.h"
 #include "engine/render/MainDrawable.h"
@@ -8,6 +7,7 @@
 #include "engine/scene/Geometry.h"
 #include "engine/scene/Material.h"
 #include "game/effects/DeathParticleSystem.h"
+#include "game/effects/ParticlePasses.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -26,64 +26,9 @@ const char *const programNames[4][2] = {{"deathinitpositions-vert.glsl", "deathi
 const char *const uniformNames[] = {"depthmap", "invProj", "center", "flowfieldTexture", "vertexPosTexture",
     "vertexColTexture", "fieldScale", "timeDelta", "texturemap", "colormap", "particleSize"};
 
-unsigned imageTexture(const char *name, int flags)
-{
-    const Image image(name);
-    return unsigned(RenderDevice::instance()->createTexture(image.scanline(0), image.width(), image.height(), flags));
-}
-
-unsigned floatTexture(int width, int height)
-{
-    GLuint id = 0;
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F_ARB, width, height, 0, GL_RGBA, GL_FLOAT, nullptr);
-    return id;
-}
-
-unsigned frameBufferOn(unsigned texture)
-{
-    GLuint fbo = 0;
-    GLExtensions::glGenFramebuffersEXT(1, &fbo);
-    GLExtensions::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo);
-    GLExtensions::glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, texture, 0);
-    return fbo;
-}
-
-// The whole viewport, with the capture's rectangle as texture coordinates.
-void rectangleQuad(const Vector &lo, const Vector &hi)
-{
-    glBegin(GL_QUADS);
-    glTexCoord2f(lo.x, lo.y);
-    glVertex3f(-1, -1, -1);
-    glTexCoord2f(hi.x, lo.y);
-    glVertex3f(1, -1, -1);
-    glTexCoord2f(hi.x, hi.y);
-    glVertex3f(1, 1, -1);
-    glTexCoord2f(lo.x, hi.y);
-    glVertex3f(-1, 1, -1);
-    glEnd();
-}
-
-void texture(GLenum unit, unsigned id)
-{
-    GLExtensions::glActiveTextureARB(unit);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, id);
-}
-
-void textureOff(GLenum unit)
-{
-    GLExtensions::glActiveTextureARB(unit);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glDisable(GL_TEXTURE_2D);
-}
-
 } // namespace
+
+using namespace ParticlePasses;
 
 DeathParticles::DeathParticles()
     : m_spriteTexture(0)
@@ -213,7 +158,7 @@ void DeathParticles::initialise(DeathParticleSystem *system, FrameBuffer *figure
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
-    texture(GL_TEXTURE0_ARB, figure->depthTexture());
+    bindTexture(GL_TEXTURE0_ARB, figure->depthTexture());
 
     GLExtensions::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, system->positionFrameBuffers[1]);
     glViewport(0, 0, system->gridWidth, system->gridHeight);
@@ -246,7 +191,7 @@ void DeathParticles::update(float dt)
     use(FlowField);
     glDepthMask(GL_FALSE);
     glDisable(GL_DEPTH_TEST);
-    texture(GL_TEXTURE0_ARB, m_flowfieldTexture);
+    bindTexture(GL_TEXTURE0_ARB, m_flowfieldTexture);
     device->setUniform1i(m_uniforms[FlowField][FlowMap], 0);
     device->setUniform1i(m_uniforms[FlowField][PositionMap], 1);
     device->setUniform1i(m_uniforms[FlowField][ParamMap], 2);
@@ -264,9 +209,9 @@ void DeathParticles::update(float dt)
         kept.append(system);
     }
     m_systems = kept;
-    textureOff(GL_TEXTURE2_ARB);
-    textureOff(GL_TEXTURE1_ARB);
-    textureOff(GL_TEXTURE0_ARB);
+    unbindTexture(GL_TEXTURE2_ARB);
+    unbindTexture(GL_TEXTURE1_ARB);
+    unbindTexture(GL_TEXTURE0_ARB);
     glEnable(GL_TEXTURE_2D);
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
@@ -280,11 +225,11 @@ void DeathParticles::step(DeathParticleSystem *system, float dt)
     GLExtensions::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, system->positionFrameBuffers[system->current]);
     glViewport(0, 0, system->gridWidth, system->gridHeight);
     system->current ^= 1;
-    texture(GL_TEXTURE1_ARB, system->positionTextures[system->current]);
-    texture(GL_TEXTURE2_ARB, system->paramsTexture);
+    bindTexture(GL_TEXTURE1_ARB, system->positionTextures[system->current]);
+    bindTexture(GL_TEXTURE2_ARB, system->paramsTexture);
     rectangleQuad(Vector(0, 0, 0), Vector(1, 1, 0));
-    textureOff(GL_TEXTURE2_ARB);
-    textureOff(GL_TEXTURE1_ARB);
+    unbindTexture(GL_TEXTURE2_ARB);
+    unbindTexture(GL_TEXTURE1_ARB);
     GLExtensions::glActiveTextureARB(GL_TEXTURE0_ARB);
 }
 
@@ -304,7 +249,7 @@ void DeathParticles::render()
     use(Points);
     glEnable(GL_POINT_SPRITE_ARB);
     glEnable(GL_VERTEX_PROGRAM_POINT_SIZE_ARB);
-    texture(GL_TEXTURE0_ARB, m_spriteTexture);
+    bindTexture(GL_TEXTURE0_ARB, m_spriteTexture);
     device->setUniform1i(m_uniforms[Points][SpriteMap], 0);
     GLExtensions::glActiveTextureARB(GL_TEXTURE1_ARB);
     glEnable(GL_TEXTURE_2D);
@@ -313,7 +258,7 @@ void DeathParticles::render()
     const float scale = target ? float(target->width()) * 1.25f / 1920.0f : 1.0f;
     for (int i = 0; i < m_systems.count(); ++i)
         draw(m_systems[i], scale);
-    textureOff(GL_TEXTURE1_ARB);
+    unbindTexture(GL_TEXTURE1_ARB);
     GLExtensions::glActiveTextureARB(GL_TEXTURE0_ARB);
     glDisable(GL_VERTEX_PROGRAM_POINT_SIZE_ARB);
     glDisable(GL_POINT_SPRITE_ARB);
