@@ -1,6 +1,14 @@
 #include "game/levels/Level.h"
 
 #include "engine/core/FileStream.h"
+#include "engine/materials/BlockMaterial.h"
+#include "engine/materials/DestructionMaterial.h"
+#include "engine/materials/EnvironmentTextureMaterial.h"
+#include "engine/materials/ExtraMapping.h"
+#include "engine/materials/InvisibilityMaterial.h"
+#include "engine/materials/PlayerMaterial.h"
+#include "engine/materials/ShadowBillboard.h"
+#include "engine/materials/SkullMaterial.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/TexturePool.h"
 #include "engine/scene/Camera.h"
@@ -174,7 +182,7 @@ void Level::buildLevel(const Style &style)
     if (!isAborted())
         loadDebrisSets();
     if (!isAborted())
-        adjustItemShadow();
+        createMaterials(style);
     if (RenderDevice::instance())
         TexturePool::instance()->deletePendingTextures();
     // The game scene supplies the view.
@@ -199,7 +207,7 @@ void Level::setupShadowCamera(const Style &style)
     Node *shadow = m_levelScene->findNode("Shadow Cam");
     if (shadow && shadow->type() == Node::CameraType) {
         static_cast<Camera *>(shadow)->setPerspective(false);
-        m_shadowCamera = shadow;
+        m_shadowCamera = static_cast<Camera *>(shadow);
     }
     if (!style.clipPlanesFirst)
         return;
@@ -224,6 +232,8 @@ void Level::loadItemScene()
 
 void Level::loadDebrisSets()
 {
+    m_destructionMaterial = new DestructionMaterial(m_itemScene, "stone-unwrap", "diffuse_level", "specular_level",
+                                                    "shadow-cookie", m_shadowCamera);
     for (const char *name : DebrisFiles) {
         if (isAborted())
             return;
@@ -260,4 +270,29 @@ Node *Level::buildDebrisSet(SceneGraph *file)
         }
     }
     return set;
+}
+
+void Level::createMaterials(const Style &style)
+{
+    auto *itemShadow = new ShadowBillboard(m_itemScene, "shadowdrop-3x3");
+    itemShadow->setOffset(0.0f, style.itemShadowOffsetY);
+    m_itemShadowMaterial = itemShadow;
+    m_blockShadowMaterial = new ShadowBillboard(m_itemScene, "shadow_block");
+    m_bombMaterial = new EnvironmentTextureMaterial(m_itemScene, "bomb", "diffuse_level", "diffuse_bomb");
+    m_stoneMaterial = new BlockMaterial(m_itemScene, "stone-unwrap", "diffuse_level", style.blockSpecular,
+                                        "shadow-cookie", m_shadowCamera, true);
+    m_blockMaterial = new BlockMaterial(m_itemScene, "block-unwrap", "diffuse_level", style.blockSpecular,
+                                        "shadow-cookie", m_shadowCamera, true);
+    m_skullMaterial = new SkullMaterial(m_itemScene, "skull", "diffuse_level", "specular_level", style.skullCookie,
+                                        m_shadowCamera);
+    for (int i = 1; i <= PlayerColours; ++i) {
+        const QByteArray texture = QString("player_%1").arg(i).toUtf8();
+        new PlayerMaterial(m_playerScene, texture.constData(), "diffuse_level", style.playerSpecular, "player-ao");
+    }
+    new InvisibilityMaterial(m_playerScene);
+    m_extraFlame = new ExtraMapping(m_itemScene, "extra_flame");
+    m_extraBomb = new ExtraMapping(m_itemScene, "extra_bomb");
+    m_extraSpeedup = new ExtraMapping(m_itemScene, "extra_speedup");
+    m_extraKick = new ExtraMapping(m_itemScene, "extra_kick");
+    m_extraSkull = new ExtraMapping(m_itemScene, "extra_skull");
 }

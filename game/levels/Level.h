@@ -7,6 +7,7 @@
 #include <QReadWriteLock>
 #include <QString>
 
+class Camera;
 class CameraController;
 class Material;
 class Node;
@@ -24,6 +25,8 @@ public:
     // Debris pieces are baked at this step.
     static constexpr float DebrisBakeStep = 160.0f;
     static constexpr int DebrisVariants = 4;
+    // The player scene holds one material per colour, then the invisibility material.
+    static constexpr int PlayerColours = 10;
 
     explicit Level(int type);
     virtual ~Level();
@@ -87,11 +90,12 @@ protected:
         const char *playerSpecular;
         // The mansion sets its camera's clip planes before the controller exists.
         bool clipPlanesFirst;
+        // Moves the blob shadows under the items, in cells.
+        float itemShadowOffsetY;
     };
 
     // The common build, each block only while the level is not aborted.
     void buildLevel(const Style &style);
-    virtual void adjustItemShadow() {}
 
     SceneGraph *m_itemScene;
     SceneGraph *m_levelScene;
@@ -104,13 +108,14 @@ private:
     void loadItemScene();
     void loadDebrisSets();
     Node *buildDebrisSet(SceneGraph *file);
+    void createMaterials(const Style &style);
     void createCamera();
 
     mutable QReadWriteLock m_lock;
     bool m_aborted;
     int m_type;
     CameraController *m_camera;
-    Node *m_shadowCamera;
+    Camera *m_shadowCamera;
     Array<Node *> m_destructionSets;
     QList<SceneGraph *> m_debrisScenes;
     Material *m_stoneMaterial;

@@ -49,7 +49,7 @@ void LevelCastle::reset()
 
 void LevelCastle::buildScene()
 {
-    buildLevel({"specular_level", "shadow-cookie", "specular_level2", false});
+    buildLevel({"specular_level", "shadow-cookie", "specular_level2", false, 0.0f});
 }
 
 Material *LevelCastle::createMaterial(SceneGraph *graph, int materialType)

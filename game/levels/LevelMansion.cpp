@@ -15,7 +15,7 @@ void LevelMansion::initialize()
 
 void LevelMansion::buildScene()
 {
-    buildLevel({"specular_level2", "shadow-cookie", "specular_level", true});
+    buildLevel({"specular_level2", "shadow-cookie", "specular_level", true, 0.3f});
 }
 
 Material *LevelMansion::createMaterial(SceneGraph *graph, int materialType)

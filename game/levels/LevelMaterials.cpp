@@ -1,27 +1,32 @@
 #include "game/levels/LevelMaterials.h"
 
+#include "engine/materials/DisplacementMaterial.h"
+#include "engine/materials/EnvironmentAmbientDiffuseMaterial.h"
+#include "engine/materials/EnvironmentMaterial.h"
+#include "engine/materials/EnvironmentTextureMaterial.h"
+#include "engine/materials/TextureMaterial.h"
 #include "game/levels/Level.h"
 
 namespace {
 enum MaterialType {
-    Texture = 0x002,
-    Environment = 0x200,
-    EnvironmentTexture = 0x202,
-    EnvironmentAmbientDiffuse = 0x203,
-    Displacement = 0x802,
+    TextureType = 0x002,
+    EnvironmentType = 0x200,
+    EnvironmentTextureType = 0x202,
+    EnvironmentAmbientDiffuseType = 0x203,
+    DisplacementType = 0x802,
 };
 } // namespace
 
 bool LevelMaterials::accepts(int levelType, int materialType)
 {
     switch (materialType) {
-    case Texture:
-    case Environment:
-    case EnvironmentTexture:
+    case TextureType:
+    case EnvironmentType:
+    case EnvironmentTextureType:
         return levelType >= Level::Castle && levelType <= Level::Space;
-    case EnvironmentAmbientDiffuse:
+    case EnvironmentAmbientDiffuseType:
         return levelType == Level::Castle || levelType == Level::Mansion;
-    case Displacement:
+    case DisplacementType:
         return levelType == Level::Castle;
     default:
         return false;
@@ -30,9 +35,13 @@ bool LevelMaterials::accepts(int levelType, int materialType)
 
 Material *LevelMaterials::create(int levelType, SceneGraph *graph, int materialType)
 {
-    (void)graph;
     if (!accepts(levelType, materialType))
         return nullptr;
-    // The GL material classes arrive with the materials library.
-    return nullptr;
+    switch (materialType) {
+    case TextureType: return new TextureMaterial(graph);
+    case EnvironmentType: return new EnvironmentMaterial(graph);
+    case EnvironmentTextureType: return new EnvironmentTextureMaterial(graph);
+    case EnvironmentAmbientDiffuseType: return new EnvironmentAmbientDiffuseMaterial(graph);
+    default: return new DisplacementMaterial(graph);
+    }
 }

@@ -1,5 +1,17 @@
 #include "LevelDirectory.h"
 
+#include "engine/materials/BlockMaterial.h"
+#include "engine/materials/DestructionMaterial.h"
+#include "engine/materials/DisplacementMaterial.h"
+#include "engine/materials/EnvironmentAmbientDiffuseMaterial.h"
+#include "engine/materials/EnvironmentMaterial.h"
+#include "engine/materials/EnvironmentTextureMaterial.h"
+#include "engine/materials/ExtraMapping.h"
+#include "engine/materials/InvisibilityMaterial.h"
+#include "engine/materials/PlayerMaterial.h"
+#include "engine/materials/ShadowBillboard.h"
+#include "engine/materials/SkullMaterial.h"
+#include "engine/materials/TextureMaterial.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Mesh.h"
 #include "engine/scene/SceneGraph.h"
@@ -9,6 +21,7 @@
 #include "game/levels/LevelMaterials.h"
 #include "game/levels/LevelMansion.h"
 #include "game/levels/LevelSpace.h"
+#include "tools/scenewriter/Writer.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +92,184 @@ TEST(LevelMaterials, EachLevelAcceptsItsMaterialTypes)
         EXPECT_EQ(LevelMaterials::accepts(Level::Mansion, c.material), c.mansion) << c.material;
         EXPECT_EQ(LevelMaterials::accepts(Level::Space, c.material), c.space) << c.material;
     }
+}
+
+TEST(LevelMaterials, EachAcceptedTypeGetsItsOwnClass)
+{
+    struct Case
+    {
+        int material;
+        bool (*isClass)(Material *);
+    };
+    const Case cases[] = {
+        {2, [](Material *m) { return dynamic_cast<TextureMaterial *>(m) != nullptr; }},
+        {512, [](Material *m) { return dynamic_cast<EnvironmentMaterial *>(m) != nullptr; }},
+        {514, [](Material *m) { return dynamic_cast<EnvironmentTextureMaterial *>(m) != nullptr; }},
+        {515, [](Material *m) { return dynamic_cast<EnvironmentAmbientDiffuseMaterial *>(m) != nullptr; }},
+        {2050, [](Material *m) { return dynamic_cast<DisplacementMaterial *>(m) != nullptr; }},
+        {513, nullptr},
+        {-1, nullptr},
+    };
+    for (int level : {Level::Castle, Level::Mansion, Level::Space, Level::Dummy}) {
+        for (const Case &c : cases) {
+            SceneGraph graph;
+            Material *material = LevelMaterials::create(level, &graph, c.material);
+            if (!LevelMaterials::accepts(level, c.material)) {
+                EXPECT_EQ(material, nullptr) << level << " " << c.material;
+                EXPECT_EQ(graph.materialCount(), 0) << level << " " << c.material;
+                continue;
+            }
+            ASSERT_NE(material, nullptr) << level << " " << c.material;
+            EXPECT_TRUE(c.isClass(material)) << level << " " << c.material;
+            EXPECT_EQ(material->type(), c.material) << level << " " << c.material;
+            // The graph owns what the factory made.
+            ASSERT_EQ(graph.materialCount(), 1) << level << " " << c.material;
+            EXPECT_EQ(graph.material(0), material);
+        }
+    }
+}
+
+namespace {
+
+// A level.kmh whose floor names one material of each scene-file type, the
+// accepted ones and one no level takes.
+bool writeMaterialSampler(const QString &levelDir)
+{
+    kmh::SceneFile file;
+    kmh::Material &floor = file.addMaterial(2, "floor");
+    floor.textures = {"floor"};
+    for (int type : {512, 514, 515, 2050, 513})
+        file.addMaterial(type, "m" + std::to_string(type)).textures = {"floor", "wall", "floor"};
+    kmh::Node &node = file.addNode(1, "Floor");
+    kmh::Geometry g;
+    g.material = &floor;
+    g.positions = {Vector(0, 0, 0), Vector(1, 0, 0), Vector(1, 1, 0)};
+    g.normals = {Vector(0, 0, 1), Vector(0, 0, 1), Vector(0, 0, 1)};
+    g.uvChannels.push_back({1, {UV(0, 0), UV(1, 0), UV(1, 1)}});
+    g.faces = {0, 1, 2};
+    node.geometries.push_back(g);
+    return kmh::Writer(file).writeFile((levelDir + "/level.kmh").toStdString());
+}
+
+std::vector<int> materialTypes(SceneGraph *scene)
+{
+    std::vector<int> types;
+    for (int i = 0; i < scene->materialCount(); ++i)
+        types.push_back(scene->material(i)->type());
+    return types;
+}
+
+} // namespace
+
+TEST(Level, SceneFileMaterialsAreTheOnesTheLevelAccepts)
+{
+    LevelDirectory dir({"castle", "mansion", "space"});
+    ASSERT_TRUE(dir.isValid());
+    for (const char *level : {"castle", "mansion", "space"})
+        ASSERT_TRUE(writeMaterialSampler(dir.levelPath(level))) << level;
+    LevelCastle castle;
+    LevelMansion mansion;
+    LevelSpace space;
+    struct Case
+    {
+        Level *level;
+        std::vector<int> types;
+    };
+    const Case cases[] = {
+        {&castle, {2, 512, 514, 515, 2050}},
+        {&mansion, {2, 512, 514, 515}},
+        {&space, {2, 512, 514}},
+    };
+    for (const Case &c : cases) {
+        c.level->load();
+        ASSERT_NE(c.level->levelScene(), nullptr);
+        EXPECT_EQ(materialTypes(c.level->levelScene()), c.types) << c.level->levelId().toStdString();
+        // The floor's geometry reached the material it names.
+        Material *floor = c.level->levelScene()->material(0);
+        EXPECT_EQ(floor->name(), String("floor"));
+        EXPECT_EQ(floor->pendingGeometryCount(), 1) << c.level->levelId().toStdString();
+    }
+}
+
+TEST(Level, BuildsTheItemAndPlayerMaterialsInOrder)
+{
+    LevelDirectory dir({"castle", "mansion", "space"});
+    ASSERT_TRUE(dir.isValid());
+    LevelCastle castle;
+    LevelMansion mansion;
+    LevelSpace space;
+    for (Level *level : std::initializer_list<Level *>{&castle, &mansion, &space}) {
+        const std::string id = level->levelId().toStdString();
+        level->load();
+        SceneGraph *items = level->itemScene();
+        ASSERT_NE(items, nullptr) << id;
+        // The debris material first, then the item materials in build order.
+        Material *const expected[] = {
+            level->destructionMaterial(),  level->itemShadowMaterial(),  level->blockShadowMaterial(),
+            level->bombMaterial(),         level->stoneMaterial(),       level->blockMaterial(),
+            level->skullMaterial(),        level->extraFlameMaterial(),  level->extraBombMaterial(),
+            level->extraSpeedupMaterial(), level->extraKickMaterial(),   level->extraSkullMaterial(),
+        };
+        ASSERT_EQ(items->materialCount(), 12) << id;
+        for (int i = 0; i < 12; ++i) {
+            ASSERT_NE(expected[i], nullptr) << id << " " << i;
+            EXPECT_EQ(items->material(i), expected[i]) << id << " " << i;
+        }
+        EXPECT_NE(dynamic_cast<DestructionMaterial *>(level->destructionMaterial()), nullptr) << id;
+        EXPECT_NE(dynamic_cast<ShadowBillboard *>(level->itemShadowMaterial()), nullptr) << id;
+        EXPECT_NE(dynamic_cast<ShadowBillboard *>(level->blockShadowMaterial()), nullptr) << id;
+        EXPECT_NE(dynamic_cast<EnvironmentTextureMaterial *>(level->bombMaterial()), nullptr) << id;
+        EXPECT_NE(dynamic_cast<SkullMaterial *>(level->skullMaterial()), nullptr) << id;
+        for (Material *extra : {level->extraFlameMaterial(), level->extraBombMaterial(), level->extraSpeedupMaterial(),
+                                level->extraKickMaterial(), level->extraSkullMaterial()})
+            EXPECT_NE(dynamic_cast<ExtraMapping *>(extra), nullptr) << id;
+
+        // Blocks and stones are shadowed by the level's orthographic shadow camera.
+        Node *shadowCam = level->levelScene()->findNode("Shadow Cam");
+        ASSERT_NE(shadowCam, nullptr) << id;
+        for (Material *m : {level->stoneMaterial(), level->blockMaterial()}) {
+            auto *block = dynamic_cast<BlockMaterial *>(m);
+            ASSERT_NE(block, nullptr) << id;
+            EXPECT_EQ(block->shadowCamera(), shadowCam) << id;
+        }
+        EXPECT_EQ(static_cast<SkullMaterial *>(level->skullMaterial())->shadowCamera(), shadowCam) << id;
+
+        // Ten colour materials, then the invisibility material.
+        SceneGraph *players = level->playerScene();
+        ASSERT_EQ(players->materialCount(), Level::PlayerColours + 1) << id;
+        for (int i = 0; i < Level::PlayerColours; ++i)
+            EXPECT_NE(dynamic_cast<PlayerMaterial *>(players->material(i)), nullptr) << id << " " << i;
+        EXPECT_NE(dynamic_cast<InvisibilityMaterial *>(players->material(Level::PlayerColours)), nullptr) << id;
+
+        // The debris pieces wait in the debris material.
+        int pieces = 0;
+        for (int set = 0; set < level->destructionSets().count(); ++set) {
+            for (int k = 0; k < Level::DebrisVariants; ++k)
+                pieces += level->destructionSets()[set]->child(k)->childCount();
+        }
+        EXPECT_EQ(level->destructionMaterial()->pendingGeometryCount(), pieces) << id;
+    }
+}
+
+TEST(Level, AbortedBeforeTheMaterialsLeavesThemUnmade)
+{
+    LevelDirectory dir;
+    struct AbortingCastle : LevelCastle
+    {
+        // Aborts while the level scene loads: the items, the debris and the materials are skipped.
+        Material *createMaterial(SceneGraph *graph, int type) override
+        {
+            abort();
+            return LevelCastle::createMaterial(graph, type);
+        }
+    } level;
+    level.load();
+    ASSERT_NE(level.levelScene(), nullptr);
+    EXPECT_EQ(level.destructionSets().count(), 0);
+    EXPECT_EQ(level.stoneMaterial(), nullptr);
+    EXPECT_EQ(level.destructionMaterial(), nullptr);
+    EXPECT_EQ(level.itemScene()->findNode("Block"), nullptr);
+    EXPECT_EQ(level.playerScene()->materialCount(), 0);
 }
 
 namespace {
