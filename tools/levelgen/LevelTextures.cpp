@@ -20,11 +20,13 @@ struct Hues
     unsigned stone;
 };
 
-// Floor, block and stone differ in hue in every level, and from the figures' colours.
+// Floor, block and stone take the hues 74, 145, 245 and 316 degrees, which lie
+// between the figures' colours (0, 23, 44, 104, 186, 218 and 272 degrees and
+// three greys), so that a picture tells each of them apart.
 const Hues LevelHues[] = {
-    {"castle", 0x3c7a46, 0x6e6e78, 0x4a5aa8, 0xb07a3c},
-    {"mansion", 0x7a5434, 0x8c7a6a, 0x5a4a8c, 0xa89a50},
-    {"space", 0x2e3c5a, 0x4a5060, 0x3c8c8c, 0xa85a8c},
+    {"castle", 0x398057, 0x67736c, 0xa64b8d, 0x9ab247},
+    {"mansion", 0x657339, 0x7b806c, 0x4c996c, 0xb2629d},
+    {"space", 0x343159, 0x585766, 0x859945, 0x59b27e},
 };
 
 const Hues &huesOf(const std::string &level)
