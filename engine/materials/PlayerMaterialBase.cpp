@@ -17,6 +17,16 @@ namespace {
 
 struct SharedClusters
 {
+    // The clusters die with the process, or the leak checker counts them.
+    ~SharedClusters() { deleteClusters(); }
+    void deleteClusters()
+    {
+        for (int i = 0; i < list.count(); ++i)
+            delete list[i];
+        list = Array<PlayerMaterialBase::Cluster *>();
+        vertexCount = indexCount = 0;
+    }
+
     Array<PlayerMaterialBase::Cluster *> list;
     // The layout the list was built from; other geometries cannot use it.
     int vertexCount = 0;
@@ -60,10 +70,7 @@ const Array<PlayerMaterialBase::Cluster *> &PlayerMaterialBase::clusters()
 
 void PlayerMaterialBase::releaseClusters()
 {
-    SharedClusters &clusters = shared();
-    for (int i = 0; i < clusters.list.count(); ++i)
-        delete clusters.list[i];
-    clusters = SharedClusters();
+    shared().deleteClusters();
 }
 
 void PlayerMaterialBase::setProgram(int program, int bonesLocation, int cameraLocation)
