@@ -13,6 +13,11 @@ const float FieldWidth = 13.0f;
 const float FieldHeight = 11.0f;
 const float CameraHeight = 17.0f;
 const float FieldOfView = 60.0f * Pi / 180.0f;
+// Low enough for a camera in the south to see the figures on the last row.
+const float WallHeight = 0.4f;
+// The orthographic shadow camera spans 2.8 / (tan(fov / 2) x 0.75) to each side
+// and 9/16 of that up and down: at 40 degrees 10.3 by 5.8, the whole field.
+const float ShadowFieldOfView = 40.0f * Pi / 180.0f;
 
 // One face as two counter-clockwise triangles seen from outside.
 void addQuad(kmh::Geometry &g, const Vector &a, const Vector &b, const Vector &c, const Vector &d, const Vector &n)
@@ -80,20 +85,24 @@ std::unique_ptr<kmh::SceneFile> arena(const std::string &level)
     kmh::Material &floor = addTextureMaterial(*file, "floor");
     kmh::Material &wall = addTextureMaterial(*file, "wall");
     addMesh(*file, "Floor", box({-1.0f, -FieldHeight - 1.0f, -0.2f}, {FieldWidth + 1.0f, 1.0f, 0.0f}, &floor));
-    kmh::Node &walls = addMesh(*file, "Walls", box({-1.0f, -FieldHeight - 1.0f, 0}, {0, 1.0f, 1.0f}, &wall));
-    walls.geometries.push_back(box({FieldWidth, -FieldHeight - 1.0f, 0}, {FieldWidth + 1.0f, 1.0f, 1.0f}, &wall));
-    walls.geometries.push_back(box({0, 0, 0}, {FieldWidth, 1.0f, 1.0f}, &wall));
-    walls.geometries.push_back(box({0, -FieldHeight - 1.0f, 0}, {FieldWidth, -FieldHeight, 1.0f}, &wall));
+    const float h = WallHeight;
+    kmh::Node &walls = addMesh(*file, "Walls", box({-1.0f, -FieldHeight - 1.0f, 0}, {0, 1.0f, h}, &wall));
+    walls.geometries.push_back(box({FieldWidth, -FieldHeight - 1.0f, 0}, {FieldWidth + 1.0f, 1.0f, h}, &wall));
+    walls.geometries.push_back(box({0, 0, 0}, {FieldWidth, 1.0f, h}, &wall));
+    walls.geometries.push_back(box({0, -FieldHeight - 1.0f, 0}, {FieldWidth, -FieldHeight, h}, &wall));
 
-    // The intro flies in from the south, tilted, and ends where the rails start.
+    // The intro flies in from the south, tilted towards the field's centre, and
+    // ends where the rails start.
     kmh::Node &intro = addCamera(*file, "Camera001");
-    intro.positions = {{0, Vector(FieldWidth * 0.5f, -FieldHeight - 12.0f, 9.0f)},
-                       {IntroEnd, Vector(FieldWidth * 0.5f, -FieldHeight * 0.5f, CameraHeight)}};
-    intro.rotations = {{0, kmh::turn(Vector(1, 0, 0), 50.0f * Pi / 180.0f)}, {IntroEnd, Quat(0, 0, 0, 1)}};
+    const Vector start(FieldWidth * 0.5f, -FieldHeight - 12.0f, 9.0f);
+    intro.positions = {{0, start}, {IntroEnd, Vector(FieldWidth * 0.5f, -FieldHeight * 0.5f, CameraHeight)}};
+    const float tilt = std::atan2(-FieldHeight * 0.5f - start.y, start.z);
+    intro.rotations = {{0, kmh::turn(Vector(1, 0, 0), tilt)}, {IntroEnd, Quat(0, 0, 0, 1)}};
     addRail(*file, "Upper", -FieldHeight * 0.5f + 1.0f);
     addRail(*file, "Lower", -FieldHeight * 0.5f - 1.0f);
     kmh::Node &shadow = addCamera(*file, "Shadow Cam");
     shadow.positions = {{0, Vector(FieldWidth * 0.5f, -FieldHeight * 0.5f, 30.0f)}};
+    shadow.fov = {{0, ShadowFieldOfView}};
     return file;
 }
 
@@ -140,10 +149,13 @@ std::unique_ptr<kmh::SceneFile> debris(int pieces)
         kmh::Node &piece = addMesh(*file, "piece" + std::to_string(i),
                                    box({-0.15f, -0.15f, -0.15f}, {0.15f, 0.15f, 0.15f}, nullptr));
         const Vector start(out.x * 0.2f, out.y * 0.2f, 0.5f);
-        const Vector top(out.x * 0.45f, out.y * 0.45f, 0.9f);
-        const Vector sunk(out.x * 0.6f, out.y * 0.6f, -0.4f);
-        piece.positions = {{0, start}, {DebrisSettled / 3, top}, {DebrisSettled, sunk}};
-        piece.rotations = {{0, Quat(0, 0, 0, 1)}, {DebrisSettled, kmh::turn(Vector(out.y, -out.x, 0), Pi)}};
+        const Vector top(out.x * 0.35f, out.y * 0.35f, 0.9f);
+        const Vector landed(out.x * 0.3f, out.y * 0.3f, 0.15f);
+        const Vector sunk(out.x * 0.3f, out.y * 0.3f, -0.4f);
+        const int rest = DebrisSunk - 300;
+        piece.positions = {{0, start}, {DebrisLanded / 2, top}, {DebrisLanded, landed}, {rest, landed}, {DebrisSunk, sunk}};
+        const Quat fallen = kmh::turn(Vector(out.y, -out.x, 0), Pi);
+        piece.rotations = {{0, Quat(0, 0, 0, 1)}, {DebrisLanded, fallen}, {DebrisSunk, fallen}};
     }
     return file;
 }

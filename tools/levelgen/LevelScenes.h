@@ -12,8 +12,10 @@ namespace LevelScenes {
 // Scene times of the intro flight and of the rails the camera follows.
 constexpr int IntroEnd = 20800;
 constexpr int RailEnd = 16000;
-// The debris pieces lie sunk below the floor from this frame on.
-constexpr int DebrisSettled = 3600;
+// The debris pieces land on the floor at the first frame and are sunk below it
+// at the second, before the game scene drops them at 4000.
+constexpr int DebrisLanded = 1400;
+constexpr int DebrisSunk = 3900;
 
 // "level.kmh": floor, walls, "Camera001", "Upper", "Lower" and "Shadow Cam".
 std::unique_ptr<kmh::SceneFile> arena(const std::string &level);
@@ -25,8 +27,9 @@ std::unique_ptr<kmh::SceneFile> bomb();
 std::unique_ptr<kmh::SceneFile> extra();
 // "skull": a turning head, one turn in 19200 units.
 std::unique_ptr<kmh::SceneFile> skull();
-// Debris of a stone: pieces in the unit cell that fly apart and fall through the
-// floor; more pieces for a stronger blast.
+// Debris of a stone: pieces in the unit cell that fly apart, fall onto the floor,
+// lie there while the flames die down and then sink through it; more pieces for
+// a stronger blast.
 std::unique_ptr<kmh::SceneFile> debris(int pieces);
 
 // Writes every scene file of a level into dir ("castle", "mansion", "space").

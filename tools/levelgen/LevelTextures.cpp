@@ -2,6 +2,8 @@
 
 #include "tools/imagewriter/TgaWriter.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -18,15 +20,17 @@ struct Hues
     unsigned wall;
     unsigned block;
     unsigned stone;
+    // Brightness under a block's blob shadow.
+    float shadow;
 };
 
 // Floor, block and stone take the hues 74, 145, 245 and 316 degrees, which lie
 // between the figures' colours (0, 23, 44, 104, 186, 218 and 272 degrees and
 // three greys), so that a picture tells each of them apart.
 const Hues LevelHues[] = {
-    {"castle", 0x398057, 0x67736c, 0xa64b8d, 0x9ab247},
-    {"mansion", 0x657339, 0x7b806c, 0x4c996c, 0xb2629d},
-    {"space", 0x343159, 0x585766, 0x859945, 0x59b27e},
+    {"castle", 0x398057, 0x67736c, 0xa64b8d, 0x9ab247, 0.45f},
+    {"mansion", 0x657339, 0x7b806c, 0x4c996c, 0xb2629d, 0.55f},
+    {"space", 0x343159, 0x585766, 0x859945, 0x59b27e, 0.6f},
 };
 
 const Hues &huesOf(const std::string &level)
@@ -78,6 +82,29 @@ std::vector<std::uint32_t> badge(unsigned background, unsigned symbol)
     return pixels;
 }
 
+float smoothstep(float e0, float e1, float x)
+{
+    const float t = x <= e0 ? 0.0f : x >= e1 ? 1.0f : (x - e0) / (e1 - e0);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+// The blob under a block. Its square spans three cells and the block the middle
+// 0.9 of one, so the shadow fades out a little past the block's edge instead of
+// darkening the neighbouring cells, whose blocks add their own.
+std::vector<std::uint32_t> blockShadow(float darkest)
+{
+    std::vector<std::uint32_t> pixels(Size * Size);
+    for (int y = 0; y < Size; ++y) {
+        for (int x = 0; x < Size; ++x) {
+            const float u = (float(x) + 0.5f) / Size - 0.5f, v = (float(y) + 0.5f) / Size - 0.5f;
+            const float d = std::max(std::fabs(u), std::fabs(v));
+            const float level = darkest + (1.0f - darkest) * smoothstep(0.12f, 0.3f, d);
+            pixels[y * Size + x] = shade(0xffffff, level);
+        }
+    }
+    return pixels;
+}
+
 bool save(const std::string &path, std::vector<std::uint32_t> pixels)
 {
     return TgaWriter(Size, Size, std::move(pixels)).save(path);
@@ -104,7 +131,8 @@ bool writeLevel(const std::string &dir, const std::string &level)
 {
     const Hues &hues = huesOf(level);
     return save(dir + "/floor.tga", tile(hues.floor, 8)) && save(dir + "/wall.tga", tile(hues.wall, 4))
-        && save(dir + "/block-unwrap.tga", tile(hues.block, 2)) && save(dir + "/stone-unwrap.tga", tile(hues.stone, 2));
+        && save(dir + "/block-unwrap.tga", tile(hues.block, 2)) && save(dir + "/stone-unwrap.tga", tile(hues.stone, 2))
+        && save(dir + "/shadow_block.tga", blockShadow(hues.shadow));
 }
 
 bool writeShared(const std::string &dir)

@@ -3,7 +3,8 @@
 #include <string>
 
 // The TGA files of the arena: per level the floor, the walls and the level's own
-// block and stone unwraps; shared, the bomb, skull and extra textures.
+// block and stone unwraps and block shadow; shared, the bomb, skull and extra
+// textures.
 namespace LevelTextures {
 
 // Base colours the pictures can be told apart by, 0xRRGGBB.
