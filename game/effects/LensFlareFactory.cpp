@@ -93,7 +93,8 @@ void LensFlareFactory::restoreState()
 void LensFlareFactory::render()
 {
     LensFlare *flare = currentFlare();
-    if (!flare)
+    // Without its program the fixed pipeline would fill the ghosts' quads.
+    if (!flare || s_program == 0)
         return;
     Matrix projection;
     glGetFloatv(GL_PROJECTION_MATRIX, projection.m);
