@@ -52,20 +52,11 @@ InfectedParticles::InfectedParticles()
     , m_spriteTexture(0)
     , m_flowfieldTexture(0)
 {
-    std::fill(std::begin(m_programs), std::end(m_programs), 0);
-    for (auto &uniforms : m_uniforms)
-        std::fill(std::begin(uniforms), std::end(uniforms), -1);
-    RenderDevice *device = RenderDevice::instance();
-    if (!device)
-        return;
-    m_spriteTexture = imageTexture("data/game/flowfield_pointsprite", 3);
-    m_flowfieldTexture = imageTexture("data/game/flowfield", 1);
-    for (int p = 0; p < ProgramCount; ++p) {
-        m_programs[p] = device->loadShader(programNames[p][0], programNames[p][1]);
-        for (int u = 0; u < UniformCount; ++u)
-            m_uniforms[p][u] = device->uniformLocation(uniformNames[u]);
+    if (RenderDevice::instance()) {
+        m_spriteTexture = imageTexture("data/game/flowfield_pointsprite", 3);
+        m_flowfieldTexture = imageTexture("data/game/flowfield", 1);
     }
-    device->useShader(0);
+    loadPrograms(programNames, uniformNames, m_programs, m_uniforms);
 }
 
 InfectedParticles::~InfectedParticles()

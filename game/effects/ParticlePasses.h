@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Vector.h"
+#include "engine/render/RenderDevice.h"
 
 #include <GL/gl.h>
 
@@ -19,5 +20,27 @@ void rectangleQuad(const Vector &lo, const Vector &hi);
 // Enables 2D texturing on the unit and binds the texture there.
 void bindTexture(GLenum unit, unsigned id);
 void unbindTexture(GLenum unit);
+
+// Loads each vertex and fragment pair and looks every uniform up in each
+// program; without a render device all stay 0 and -1. Ends with program 0.
+template <int Programs, int Uniforms>
+void loadPrograms(const char *const (&names)[Programs][2], const char *const (&uniforms)[Uniforms],
+                  int (&programs)[Programs], int (&locations)[Programs][Uniforms])
+{
+    for (int p = 0; p < Programs; ++p) {
+        programs[p] = 0;
+        for (int u = 0; u < Uniforms; ++u)
+            locations[p][u] = -1;
+    }
+    RenderDevice *device = RenderDevice::instance();
+    if (!device)
+        return;
+    for (int p = 0; p < Programs; ++p) {
+        programs[p] = device->loadShader(names[p][0], names[p][1]);
+        for (int u = 0; u < Uniforms; ++u)
+            locations[p][u] = device->uniformLocation(uniforms[u]);
+    }
+    device->useShader(0);
+}
 
 } // namespace ParticlePasses
