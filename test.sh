@@ -24,11 +24,14 @@ export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 # tracer crash now and then at exit, and ctest runs the tests side by side anyway.
 export LP_NUM_THREADS=0
 cd build/test
+# LeakSanitizer's tracer still dies now and then at a test's exit ("LeakSanitizer has
+# encountered a fatal error"), failing a test that passed: a failed test runs once more.
+retry=(--repeat until-pass:2)
 # GL tests open real windows; without a display they get a virtual screen large enough for them.
 if [ -z "${DISPLAY:-}" ]; then
-    xvfb-run -a -s "-screen 0 2560x1440x24" ctest --output-on-failure -j "$jobs"
+    xvfb-run -a -s "-screen 0 2560x1440x24" ctest --output-on-failure -j "$jobs" "${retry[@]}"
 else
-    ctest --output-on-failure -j "$jobs"
+    ctest --output-on-failure -j "$jobs" "${retry[@]}"
 fi
 
 # The computer players' threads, under ThreadSanitizer in a build of their own.

@@ -18,7 +18,7 @@ function(fuseling_prefix out)
 endfunction()
 
 function(fuseling_test_dir)
-    cmake_parse_arguments(ARG "" "MAIN;PLATFORM" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "MAIN;PLATFORM" "LIBS;SERIAL" ${ARGN})
     if(NOT ARG_MAIN)
         set(ARG_MAIN fuseling_test_main_core)
     endif()
@@ -42,11 +42,16 @@ function(fuseling_test_dir)
         set(target ${prefix}_${stem})
         add_executable(${target} ${src})
         target_link_libraries(${target} PRIVATE ${libs} ${ARG_MAIN} GTest::gtest GTest::gmock)
+        set(properties ENVIRONMENT "QT_QPA_PLATFORM=${ARG_PLATFORM}")
+        # Tests of the executable share its fixed port, so they run one at a time.
+        if(stem IN_LIST ARG_SERIAL)
+            list(APPEND properties RESOURCE_LOCK fuseling_game_port)
+        endif()
         gtest_discover_tests(${target}
             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
             TEST_PREFIX "${prefix}."
             DISCOVERY_TIMEOUT 60
-            PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${ARG_PLATFORM}")
+            PROPERTIES ${properties})
     endforeach()
 
     if(FUSELING_FUZZ)

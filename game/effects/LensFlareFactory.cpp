@@ -93,8 +93,7 @@ void LensFlareFactory::restoreState()
 void LensFlareFactory::render()
 {
     LensFlare *flare = currentFlare();
-    // Without its program the fixed pipeline would fill the ghosts' quads.
-    if (!flare || s_program == 0)
+    if (!flare)
         return;
     Matrix projection;
     glGetFloatv(GL_PROJECTION_MATRIX, projection.m);
@@ -114,7 +113,9 @@ void LensFlareFactory::render()
         flare->setScreenPosition(sun.x, sun.y * 0.5625f);
     else
         flare->setScreenPosition(clip.x / clip.w, clip.y / clip.w * 0.5625f);
-    flare->render();
+    // Without its program the fixed pipeline would fill the ghosts' quads.
+    if (s_program != 0)
+        flare->render();
     restoreState();
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();

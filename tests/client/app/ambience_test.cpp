@@ -87,8 +87,9 @@ TEST(AmbienceOnTheScreen, TheMainMenuShowsTheBombAndBothTitleWords)
     EXPECT_GT(countPixels(picture, QRect(10, 150, 370, 90), orange), 1500);
     EXPECT_GT(countPixels(picture, QRect(655, 170, 290, 90), orange), 1000);
     // The bomb: a lit sphere above the middle, and not one orange word pixel in it.
+    // Its fragments drift apart and back, so at times a third of the box shows the background.
     const QRect bomb(440, 120, 140, 140);
-    EXPECT_GT(countPixels(picture, bomb, [](QRgb p) { return qGray(p) > 40; }), bomb.width() * bomb.height() * 3 / 4);
+    EXPECT_GT(countPixels(picture, bomb, [](QRgb p) { return qGray(p) > 40; }), bomb.width() * bomb.height() / 2);
     EXPECT_LT(countPixels(picture, bomb, orange), bomb.width() * bomb.height() / 10);
 }
 
