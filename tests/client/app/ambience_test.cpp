@@ -133,8 +133,16 @@ TEST(AmbienceOnTheScreen, ATaggedTrackShowsThePanelUnlessTheMusicIsSilent)
         Game game({{"development/showsplash", false}, {"development/music", true}, {"audio/volume_music", c.volume}});
         WindowProbe probe(game.display());
         ASSERT_TRUE(game.waitForWindow(probe)) << game.errors().toStdString();
-        const QImage before = probe.grab();
         const QRect panel(0, 380, 330, 105), control(690, 380, 330, 105);
+        // The menu is still fading in when the window opens: judge against the settled page.
+        QImage before = probe.grab();
+        poll([&] {
+            QThread::msleep(500);
+            const QImage later = probe.grab();
+            const bool settled = changed(before, later, control) < 200;
+            before = later;
+            return settled;
+        }, 20000);
         QImage during;
         int panelChange = 0, controlChange = 0;
         poll([&] {
