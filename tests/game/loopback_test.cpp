@@ -1,17 +1,16 @@
 #include "ArenaFixture.h"
+#include "HostedGame.h"
 
 #include "client/FuselingClient.h"
 #include "client/GameStateMachine.h"
-#include "client/base/CreateGameSettings.h"
-#include "client/base/GameSettings.h"
 #include "engine/scene/Mesh.h"
 #include "game/GameDrawable.h"
 #include "game/PlayerItem.h"
 #include "game/levels/Level.h"
-#include "server/GameTimings.h"
 #include "server/world/MapItem.h"
 #include "server/world/PlayerInfo.h"
 
+#include <QTcpSocket>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -19,30 +18,6 @@
 #include <cmath>
 
 namespace {
-
-// The client's signals into the scene as the application object connects them.
-void wire(FuselingClient &client, GameDrawable &scene)
-{
-    const auto queued = Qt::QueuedConnection;
-    QObject::connect(&client, &FuselingClient::playerId, &scene, &GameDrawable::setPlayerId, queued);
-    QObject::connect(&client, &FuselingClient::loadLevel, &scene, &GameDrawable::loadLevel, queued);
-    QObject::connect(&client, &FuselingClient::playfieldScale, &scene,
-                     qOverload<float, float>(&GameDrawable::setPlayfieldScale), queued);
-    QObject::connect(&client, &FuselingClient::playfieldSize, &scene, &GameDrawable::setPlayfieldSize, queued);
-    QObject::connect(&client, &FuselingClient::createMapItem, &scene, &GameDrawable::createMapItem);
-    QObject::connect(&client, &FuselingClient::removeMapItem, &scene, &GameDrawable::removeMapItem);
-    QObject::connect(&client, &FuselingClient::destroyMapItem, &scene, &GameDrawable::destroyMapItem);
-    QObject::connect(&client, &FuselingClient::addPlayer, &scene, &GameDrawable::addPlayer, queued);
-    QObject::connect(&client, &FuselingClient::removePlayer, &scene, &GameDrawable::removePlayer, queued);
-    QObject::connect(&client, qOverload<int, int, bool, Constants::ExtraType, int>(&FuselingClient::extraRemoved),
-                     &scene, &GameDrawable::extraRemoved, queued);
-    QObject::connect(&client, &FuselingClient::detonation, &scene, &GameDrawable::addDetonation, queued);
-    QObject::connect(&client, &FuselingClient::shakeBlock, &scene, &GameDrawable::shakeBlock);
-    QObject::connect(&client, &FuselingClient::setPlayerPosition, &scene, &GameDrawable::setPlayerPosition);
-    QObject::connect(&client, &FuselingClient::setPlayerSpeed, &scene, &GameDrawable::setPlayerSpeed);
-    QObject::connect(&client, &FuselingClient::showGame, &scene, [&scene] { scene.setVisible(true); });
-    QObject::connect(&scene, &GameDrawable::levelLoaded, &client, &FuselingClient::levelLoaded, queued);
-}
 
 int countOf(GameDrawable &scene, int type, bool withNode)
 {
@@ -59,37 +34,17 @@ TEST(Loopback, HostedGameIsShownByTheScene)
 {
     ArenaFixture fixture("");
     ASSERT_TRUE(fixture.loaded());
-    GameSettings::instance()->createGameSingle()->setBotCount(3);
-    GameStateMachine::instance()->setState(Constants::GameStopped);
     GameDrawable &scene = fixture.scene();
-    auto client = std::make_unique<FuselingClient>();
-    wire(*client, scene);
-    client->initializeSocket();
-    client->setPort(0);
-    GameTimings timings;
-    timings.countdownInterval = 100;
-    timings.synchronizeRetry = 20;
-    client->setServerTimings(timings);
-    client->host();
-    ASSERT_TRUE(client->isHosting());
-    bool loggedIn = false;
-    QObject::connect(client.get(), &FuselingClient::loginResponse, [&](bool ok) { loggedIn = ok; });
-    client->loginRequest("127.0.0.1", "coder");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return loggedIn; }, 10000));
-    int gameId = -1;
-    QObject::connect(client.get(), &FuselingClient::createGameResponse, [&](bool ok, int id, bool) { gameId = ok ? id : -2; });
-    client->createGame("arena", "level-castle", 1, 1800, 10, true, true, false, false, false, Constants::DimensionLarge);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gameId != -1; }, 10000));
-    ASSERT_GT(gameId, 0);
-    client->joinGame(gameId);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return scene.level() != nullptr; }, 20000));
+    HostedGame game(scene);
+    ASSERT_TRUE(game.login());
+    ASSERT_TRUE(game.create("level-castle", Constants::DimensionLarge));
+    ASSERT_TRUE(game.join());
     EXPECT_EQ(scene.levelPath(), "data/level-castle");
     EXPECT_EQ(scene.grid().width(), 25);
     EXPECT_NEAR(scene.inverseScaleX(), 13.0f / 25.0f, 1e-5f);
-    client->initializeBots();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return client->playerInfos().size() == 4; }, 20000));
-    client->startGame(gameId);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return GameStateMachine::instance()->state() == Constants::GameRunning; }, 20000));
+    ASSERT_TRUE(game.addBots(3));
+    ASSERT_TRUE(game.start());
+    FuselingClient *client = &game.client();
     QTest::qWait(100);
 
     // Every player has a figure; every block and stone a node.
@@ -126,7 +81,7 @@ TEST(Loopback, HostedGameIsShownByTheScene)
     // A stone that breaks becomes debris, and the debris plays out into floor.
     int destroyedStones = 0;
     int x = -1, y = -1;
-    QObject::connect(client.get(), &FuselingClient::destroyMapItem, [&](MapItem *item, float) {
+    QObject::connect(client, &FuselingClient::destroyMapItem, [&](MapItem *item, float) {
         if (item->getType() == MapItem::Stone && destroyedStones++ == 0)
             x = item->getX(), y = item->getY();
     });
@@ -143,8 +98,44 @@ TEST(Loopback, HostedGameIsShownByTheScene)
     }, 10000));
 
     // Leaving the game removes every item from the scene; the scene outlives the client.
-    client->leaveGameRequest();
-    client.reset();
+    game.end();
     EXPECT_EQ(scene.knownItemCount(), 0);
     fixture.frame(t + 10);
+}
+
+// The connection drops mid-game, with bombs burning and stones falling apart: the
+// scene lets go of every item the client releases and keeps animating.
+TEST(Loopback, DisconnectionMidGameLeavesTheSceneWithoutItems)
+{
+    ArenaFixture fixture("");
+    ASSERT_TRUE(fixture.loaded());
+    GameDrawable &scene = fixture.scene();
+    HostedGame game(scene);
+    ASSERT_TRUE(game.login());
+    ASSERT_TRUE(game.create("level-castle", Constants::DimensionSmall));
+    ASSERT_TRUE(game.join());
+    ASSERT_TRUE(game.addBots(3));
+    ASSERT_TRUE(game.start());
+    float t = 1000;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        fixture.frame(t += 0.5f);
+        return !scene.debris().isEmpty() && countOf(scene, MapItem::Bomb, true) > 0;
+    }, 30000));
+    ASSERT_GT(scene.knownItemCount(), 0);
+
+    auto *socket = game.client().findChild<QTcpSocket *>();
+    ASSERT_NE(socket, nullptr);
+    socket->abort();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scene.knownItemCount() == 0; }, 10000));
+    EXPECT_EQ(scene.fuseEmitterCount(), 0);
+    EXPECT_EQ(GameStateMachine::instance()->state(), Constants::GameStopped);
+    // The figures die with the game; the debris plays out.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        fixture.frame(t += 10);
+        for (PlayerItem *p : scene.players()) {
+            if (!p->isDead())
+                return false;
+        }
+        return scene.debris().isEmpty();
+    }, 10000));
 }

@@ -7,6 +7,7 @@
 #include "tools/scenewriter/Writer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 
 namespace {
@@ -24,17 +25,26 @@ bool writeFigures()
     }
     return true;
 }
+
+bool linkData(const QString &builtData)
+{
+    for (const char *name : {"game", "effects", "logo"}) {
+        if (!QFile::link(builtData + "/" + name, QString("data/") + name))
+            return false;
+    }
+    return true;
+}
 } // namespace
 
-ArenaFixture::ArenaFixture(const QString &level)
+ArenaFixture::ArenaFixture(const QString &level, const QString &builtData)
     : m_dir(std::make_unique<LevelDirectory>(QStringList{"castle", "mansion", "space"}))
     , m_clock(std::make_unique<FakeClock>(0.0f))
     , m_loaded(false)
 {
-    const bool figures = writeFigures();
+    const bool written = builtData.isEmpty() ? writeFigures() : linkData(builtData);
     FileStream::addSearchPath("data/game");
     m_scene = std::make_unique<GameDrawable>(nullptr);
-    m_loaded = figures && m_dir->isValid() && (level.isEmpty() || loadLevel(level));
+    m_loaded = written && m_dir->isValid() && (level.isEmpty() || loadLevel(level));
 }
 
 ArenaFixture::~ArenaFixture()

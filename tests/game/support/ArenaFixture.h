@@ -14,7 +14,11 @@ class MapItem;
 class ArenaFixture
 {
 public:
-    explicit ArenaFixture(const QString &level = "level-castle");
+    // builtData: the data directory the build writes, whose game, effects and
+    // logo directories the working directory then links to (the figures, the
+    // shared textures and the effects' images); without it small test figures
+    // are written into data/game.
+    explicit ArenaFixture(const QString &level = "level-castle", const QString &builtData = QString());
     ~ArenaFixture();
 
     // Loads the level through the scene's loader and waits for its announcement.

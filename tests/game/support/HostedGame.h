@@ -1,0 +1,40 @@
+#pragma once
+
+#include "client/FuselingClient.h"
+
+#include <QString>
+#include <memory>
+
+class GameDrawable;
+
+// A client that hosts the real server on a free port, wired to a game scene as
+// the application object wires them, and the steps that take it into a running
+// game filled with computer players.
+class HostedGame
+{
+public:
+    explicit HostedGame(GameDrawable &scene);
+    ~HostedGame();
+
+    // Each step waits for the server's answer; false when it does not come.
+    bool login();
+    bool create(const QString &level, int dimension);
+    // Joins and waits for the scene to adopt the level.
+    bool join();
+    bool addBots(int count);
+    bool start();
+
+    FuselingClient &client() { return *m_client; }
+    int gameId() const { return m_gameId; }
+    // Leaves the game and deletes the client.
+    void end();
+
+private:
+    GameDrawable &m_scene;
+    std::unique_ptr<FuselingClient> m_client;
+    int m_gameId;
+};
+
+// The client's signals into the scene as the application object connects them:
+// showGame before the queued addPlayer calls.
+void wireClientToScene(FuselingClient &client, GameDrawable &scene);
