@@ -53,7 +53,8 @@ void NetworkClient::initializeSocket()
 
 void NetworkClient::sendPacket(Packet *packet)
 {
-    if (!isSending() || !packet->serialize())
+    // Before initializeSocket there is no connection to send on, as with an unconnected socket.
+    if (!m_socket || !isSending() || !packet->serialize())
         return;
     m_socket->write(*packet);
     m_socket->flush();

@@ -1,6 +1,7 @@
 #include "ClientFixture.h"
 
 #include "client/GameStateMachine.h"
+#include "server/common/Constants.h"
 #include "server/protocol/LoginRequestPacket.h"
 #include "server/protocol/StartGameResponsePacket.h"
 #include "server/world/MapItem.h"
@@ -135,6 +136,24 @@ TEST_F(Lifecycle, InterfaceAddressesAreIpv4AndNotLoopback)
         EXPECT_EQ(QHostAddress(address).protocol(), QAbstractSocket::IPv4Protocol) << qPrintable(address);
         EXPECT_FALSE(QHostAddress(address).isLoopback()) << qPrintable(address);
     }
+}
+
+// Before its socket exists a client has nowhere to send: keys, chat and
+// requests go nowhere, and the chat line still opens and closes.
+TEST(ClientWithoutSocket, SendsNothingAndKeepsTyping)
+{
+    GameStateMachine::instance()->setState(Constants::GameRunning);
+    FuselingClient client;
+    client.login("coder");
+    client.listGames();
+    client.processKeyPressed(Qt::Key_Return, "\r");
+    client.processKeyPressed(Qt::Key_A, "a");
+    // The Return that opened the line is its first character.
+    EXPECT_EQ(client.chatText(), QStringLiteral("\ra"));
+    client.processKeyPressed(Qt::Key_Return, "\r");
+    EXPECT_TRUE(client.chatText().isEmpty());
+    EXPECT_FALSE(client.isConnected());
+    GameStateMachine::instance()->setState(1);
 }
 
 TEST_F(ClientFixture, LoginToTheSameHostOnlyLogsIn)
