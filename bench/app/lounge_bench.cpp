@@ -116,12 +116,3 @@ void BM_LoungeTenPlayersFiftyLines(benchmark::State &state)
 BENCHMARK(BM_LoungeTenPlayersFiftyLines)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -2,7 +2,6 @@
 // from the start of the process to its main menu, how long to the first round
 // of its automatic game, and how many frames a second that castle round gets,
 // as the window title says.
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -222,12 +221,3 @@ BENCHMARK(BM_StartUpToFirstRound)
     ->ReportAggregatesOnly(true);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -17,7 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <GL/gl.h>
@@ -148,12 +148,3 @@ void BM_CastleLoadLevelToLevelLoaded(benchmark::State &state)
 BENCHMARK(BM_CastleLoadLevelToLevelLoaded)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

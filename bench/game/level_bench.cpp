@@ -4,7 +4,6 @@
 #include "tools/levelgen/LevelScenes.h"
 #include "tools/levelgen/LevelTextures.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QTemporaryDir>
@@ -43,12 +42,3 @@ void BM_CastleLoadToAnnouncement(benchmark::State &state)
 BENCHMARK(BM_CastleLoadToAnnouncement)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

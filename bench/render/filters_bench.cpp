@@ -10,7 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 
 #include <functional>
 #include <memory>
@@ -65,12 +64,3 @@ BENCHMARK(BM_BrightnessFullHd)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BlurFullHd)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -256,12 +256,3 @@ BENCHMARK(BM_BusyTick)
     ->Unit(benchmark::kMicrosecond);
 
 }
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
