@@ -6,6 +6,7 @@
 #include "engine/render/GlobalTime.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/TexturePool.h"
+#include "game/effects/TextureUnits.h"
 
 #include <cmath>
 #include <cstring>
@@ -127,32 +128,9 @@ void EarthPlanet::loadPrograms()
 
 void EarthPlanet::bindTextures()
 {
-    RenderDevice *device = RenderDevice::instance();
-    const struct
-    {
-        GLenum unit;
-        const Texture &texture;
-        int location;
-    } units[] = {{GL_TEXTURE0_ARB, m_colour, m_textureLocation}, {GL_TEXTURE1_ARB, m_normalMap, m_normalMapLocation},
-                 {GL_TEXTURE2_ARB, m_specular, m_specularLocation}, {GL_TEXTURE3_ARB, m_clouds, m_cloudMapLocation}};
-    for (int k = 0; k < 4; ++k) {
-        GLExtensions::glActiveTextureARB(units[k].unit);
-        if (k > 0)
-            glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, units[k].texture.id());
-        device->setUniform1i(units[k].location, k);
-    }
-}
-
-void EarthPlanet::unbindTextures()
-{
-    for (GLenum unit : {GL_TEXTURE3_ARB, GL_TEXTURE2_ARB, GL_TEXTURE1_ARB}) {
-        GLExtensions::glActiveTextureARB(unit);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glDisable(GL_TEXTURE_2D);
-    }
-    GLExtensions::glActiveTextureARB(GL_TEXTURE0_ARB);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    const Texture *const textures[4] = {&m_colour, &m_normalMap, &m_specular, &m_clouds};
+    const int locations[4] = {m_textureLocation, m_normalMapLocation, m_specularLocation, m_cloudMapLocation};
+    TextureUnits::bind(textures, locations);
 }
 
 void EarthPlanet::drawSphere()
@@ -215,6 +193,6 @@ void EarthPlanet::draw(const Vector &camera)
     glColor4f(1, 1, 1, 1);
     drawSphere();
     device->useShader(0);
-    unbindTextures();
+    TextureUnits::release();
     drawAura();
 }

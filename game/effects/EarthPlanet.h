@@ -38,7 +38,6 @@ public:
 private:
     void loadPrograms();
     void bindTextures();
-    void unbindTextures();
     void drawSphere();
     void drawAura();
 

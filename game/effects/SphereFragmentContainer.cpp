@@ -8,6 +8,7 @@
 #include "engine/scene/Mesh.h"
 #include "engine/scene/SceneGraph.h"
 #include "game/effects/SphereFragmentGroup.h"
+#include "game/effects/TextureUnits.h"
 
 namespace {
 
@@ -100,20 +101,9 @@ void SphereFragmentContainer::render(const Vector &camera)
 {
     RenderDevice *device = RenderDevice::instance();
     device->useShader(m_program);
-    const struct
-    {
-        GLenum unit;
-        const Texture &texture;
-        int location;
-    } units[] = {{GL_TEXTURE0_ARB, m_colour, m_textureLocation}, {GL_TEXTURE1_ARB, m_normalMap, m_normalMapLocation},
-                 {GL_TEXTURE2_ARB, m_specular, m_specularLocation}, {GL_TEXTURE3_ARB, m_lava, m_lavaLocation}};
-    for (int k = 0; k < 4; ++k) {
-        GLExtensions::glActiveTextureARB(units[k].unit);
-        if (k > 0)
-            glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, units[k].texture.id());
-        device->setUniform1i(units[k].location, k);
-    }
+    const Texture *const textures[4] = {&m_colour, &m_normalMap, &m_specular, &m_lava};
+    const int locations[4] = {m_textureLocation, m_normalMapLocation, m_specularLocation, m_lavaLocation};
+    TextureUnits::bind(textures, locations);
     device->setUniform3(m_lightLocation, Vector(10, -10, -30));
     device->setUniform3(m_cameraLocation, camera);
     Matrix projection;
@@ -125,9 +115,5 @@ void SphereFragmentContainer::render(const Vector &camera)
         group->draw();
     }
     device->useShader(0);
-    for (GLenum unit : {GL_TEXTURE3_ARB, GL_TEXTURE2_ARB, GL_TEXTURE1_ARB}) {
-        GLExtensions::glActiveTextureARB(unit);
-        glDisable(GL_TEXTURE_2D);
-    }
-    GLExtensions::glActiveTextureARB(GL_TEXTURE0_ARB);
+    TextureUnits::release();
 }
