@@ -270,8 +270,12 @@ Mesh *GameDrawable::createBombNode(int x, int y)
 
 void GameDrawable::createExtra(MapItem *item)
 {
-    Node *source = m_itemScene ? m_itemScene->findNode("Extra") : nullptr;
     const int kind = static_cast<ExtraMapItem *>(item)->getExtraType();
+    // A type the game does not know has no look of its own: no node and no beam.
+    if (kind != Constants::ExtraBomb && kind != Constants::ExtraFlame && kind != Constants::ExtraSpeedup &&
+        kind != Constants::ExtraKick)
+        return;
+    Node *source = m_itemScene ? m_itemScene->findNode("Extra") : nullptr;
     if (source && source->type() == Node::MeshType && static_cast<Mesh *>(source)->geometryCount() > 0) {
         auto *extra = new Extra(kind, static_cast<Mesh *>(source)->geometry(0), float(item->getX()), float(item->getY()));
         if (Material *material = m_extraMaterials.value(kind))
@@ -548,10 +552,11 @@ void GameDrawable::unloadLevel()
     // The groups go with the item scene.
     m_debris.clear();
     m_shakingStones.clear();
+    // Debris sets die before their level.
+    deleteDestructionSets();
     delete m_level;
     m_level = nullptr;
     m_itemScene = m_levelScene = m_playerScene = nullptr;
-    deleteDestructionSets();
     m_extraMaterials.clear();
     m_stoneMaterial = m_blockMaterial = m_skullMaterial = m_destructionMaterial = nullptr;
     m_bombMaterial = m_itemShadowMaterial = m_blockShadowMaterial = nullptr;

@@ -118,12 +118,16 @@ TEST_F(Arena, EachItemTypeGetsItsNodeOnce)
     ExtraMapItem &flame = make<ExtraMapItem>(0, Constants::ExtraFlame, 6, 7);
     ExtraMapItem &skull = make<ExtraMapItem>(0, Constants::ExtraSkull, 8, 9);
     MapItem &odd = make<MapItem>(9, 0, false, false, 3, 3);
+    ExtraMapItem &unknownExtra = make<ExtraMapItem>(0, 3, 10, 9);
     for (MapItem *item : {(MapItem *)&block, (MapItem *)&stone, (MapItem *)&bomb, (MapItem *)&flame,
-                          (MapItem *)&skull, &odd}) {
+                          (MapItem *)&skull, &odd, (MapItem *)&unknownExtra}) {
         scene().createMapItem(item);
         scene().createMapItem(item);
     }
-    EXPECT_EQ(scene().knownItemCount(), 5);
+    EXPECT_EQ(scene().knownItemCount(), 6);
+    // Only the flame's beam: an extra type the game does not know shows nothing.
+    EXPECT_EQ(scene().extraReveals().size(), 1);
+    EXPECT_EQ(scene().itemNode(&unknownExtra), nullptr);
     EXPECT_FALSE(scene().isKnown(&odd));
     struct Case
     {
