@@ -1,5 +1,7 @@
 #include "GLTestWindow.h"
 
+#include "engine/core/FileStream.h"
+#include "engine/image/Image.h"
 #include "engine/render/GLDevice.h"
 #include "game/effects/DetonationManager.h"
 #include "server/common/Random.h"
@@ -9,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
+
+#include <vector>
 
 namespace {
 
@@ -35,6 +39,8 @@ protected:
     void SetUp() override
     {
         addShaderSearchPath();
+        // The palette is found where the game finds it.
+        FileStream::addSearchPath(FUSELING_DATA_DIR "/game");
         ASSERT_TRUE(window.open());
         window.makeCurrent();
         Random::seed(2803);
@@ -96,6 +102,31 @@ TEST_F(DetonationsOnScreen, TheCrossLightsItsNineCellsForTwoSecondsThenNothing)
     savePicture(gone, "gone");
     for (const auto &cell : cross)
         EXPECT_EQ(cellRed(gone, cell[0], cell[1]), 0) << cell[0] << ", " << cell[1];
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// The palette file's words are 0xAARRGGBB; read back, the texture holds each
+// entry's red, green, blue and alpha in their own channels (an RGBA upload
+// would swap red and blue).
+TEST_F(DetonationsOnScreen, ThePaletteKeepsEachColourInItsChannels)
+{
+    const Image palette("detonationpalette");
+    ASSERT_EQ(palette.width(), 256);
+    std::vector<unsigned char> texels(4 * 256);
+    glBindTexture(GL_TEXTURE_1D, manager.paletteTexture());
+    glGetTexImage(GL_TEXTURE_1D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glBindTexture(GL_TEXTURE_1D, 0);
+    int wrong = 0, redderThanBlue = 0;
+    for (int i = 0; i < 256; ++i) {
+        const unsigned word = palette.scanline(0)[i];
+        const int expected[4] = {qRed(word), qGreen(word), qBlue(word), qAlpha(word)};
+        for (int c = 0; c < 4; ++c)
+            wrong += texels[4 * i + c] != expected[c];
+        redderThanBlue += qRed(word) > qBlue(word) + 64;
+    }
+    EXPECT_EQ(wrong, 0);
+    // Red and blue differ over the palette's red and orange, so a swap would show.
+    EXPECT_GT(redderThanBlue, 32);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
