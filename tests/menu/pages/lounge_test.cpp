@@ -186,6 +186,30 @@ TEST_F(LoungePage, LongMessagesAreCutToTheChatLineKeepingTheNameAndColouredBySen
     EXPECT_EQ(item<MenuPageListItem>(Lounge, "table_lounge_main")->getElementCount(), 0);
 }
 
+TEST_F(LoungePage, AKnownSenderWithAColourOutsideTheTenIsShownInTheFirst)
+{
+    client->processPacket(wire(new JoinGameResponsePacket(true, 1, 3, "carol", Constants::Color(11))));
+    ASSERT_NE(client->playerInfo(3), nullptr);
+    workflow->messageReceived(3, "carol: hi", true);
+    ASSERT_NE(lastChatRow(), nullptr);
+    EXPECT_EQ(lastChatRow()->color(), GameSettings::instance()->style()->color(Constants::ColorWhite));
+}
+
+TEST_F(LoungePage, ANewChatLineScrollsTheChatToItsEnd)
+{
+    auto *chat = item<MenuPageListItem>(Lounge, "table_lounge_main");
+    for (int i = 0; i < 40; ++i)
+        workflow->messageReceived(1, QString("alice: line %1").arg(i), true);
+    chat->scrollTo(0.0f);
+    ASSERT_EQ(chat->scrollOffset(), 0.0f);
+    workflow->messageReceived(1, "alice: the newest", true);
+    const float end = chat->scrollOffset();
+    // Forty-one rows do not fit: the list has moved up to show the last.
+    EXPECT_LT(end, 0.0f);
+    chat->scrollTo(1.0f);
+    EXPECT_FLOAT_EQ(chat->scrollOffset(), end);
+}
+
 TEST_F(LoungePage, TypingMarksShowForTheSendersSlotAndGoSixSecondsAfterTheLastNotice)
 {
     player(1, "alice", 3, 0);

@@ -240,17 +240,29 @@ TEST_F(JoystickTest, AFullLeftStickMovesBothMarkersTenUnitsAndBackOnRelease)
 
 TEST_F(JoystickTest, AxisIndexesOutsideTheReportMoveNothing)
 {
-    GameSettings::instance()->controller()->setAnalogueAxis1(-1);
-    GameSettings::instance()->controller()->setAnalogueAxis2(1);
+    // The stick reports two axes, 0 and 1; the settings file may name any index.
+    const struct {
+        int first, second;
+        Uint8 hat;
+        const char *hatLabel;
+    } cases[] = {{-1, 1, SDL_HAT_RIGHT, "label_controller_right"},
+                 {0, 2, SDL_HAT_LEFT, "label_controller_left"},
+                 {7, 0, SDL_HAT_UP, "label_controller_top"}};
     attach(false);
     PSDLayerRecord *active = item<MenuPageItem>(Controls, "controller_analog_1_active")->getCurrentLayerRecord();
     const int left = active->left;
-    devices.setAxis(stick, 1, 32767);
-    devices.setHat(stick, 0, SDL_HAT_RIGHT);
-    // The hat shows the polls arrive.
-    ASSERT_TRUE(shows("label_controller_right"));
-    EXPECT_EQ(active->left, left);
-    EXPECT_EQ(active->top, item<MenuPageItem>(Controls, "controller_analog_1_outline")->getCurrentLayerRecord()->top);
+    const int top = item<MenuPageItem>(Controls, "controller_analog_1_outline")->getCurrentLayerRecord()->top;
+    for (const auto &c : cases) {
+        GameSettings::instance()->controller()->setAnalogueAxis1(c.first);
+        GameSettings::instance()->controller()->setAnalogueAxis2(c.second);
+        devices.setAxis(stick, 0, 32767);
+        devices.setAxis(stick, 1, 32767);
+        devices.setHat(stick, 0, c.hat);
+        // The hat shows the polls arrive.
+        ASSERT_TRUE(shows(c.hatLabel)) << c.first << ", " << c.second;
+        EXPECT_EQ(active->left, left) << c.first << ", " << c.second;
+        EXPECT_EQ(active->top, top) << c.first << ", " << c.second;
+    }
 }
 
 } // namespace
