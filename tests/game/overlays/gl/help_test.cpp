@@ -58,13 +58,20 @@ protected:
 
 TEST_F(HelpOnGL, DelayedNoticesShowInTurnAndAnErrorPostedMeanwhileFollowsTheBubbleOnScreen)
 {
-    post("", "first", Constants::SeverityInformation, 100);
-    post("", "second", Constants::SeverityInformation, 100);
-    EXPECT_EQ(run(500), QStringList({"first"}));
-    post("", "broken", Constants::SeverityError, 0);
-    // The first keeps its full 8 s, then the error, then the second.
-    EXPECT_EQ(run(26000), QStringList({"first", "broken", "second"}));
-    EXPECT_TRUE(help->queue().isEmpty());
+    // An error, or information without delay, is urgent: it follows the bubble on screen.
+    const struct {
+        Constants::HelpSeverity severity;
+        const char *message;
+    } urgent[] = {{Constants::SeverityError, "broken"}, {Constants::SeverityInformation, "right now"}};
+    for (const auto &u : urgent) {
+        post("", "first", Constants::SeverityInformation, 100);
+        post("", "second", Constants::SeverityInformation, 100);
+        EXPECT_EQ(run(500), QStringList({"first"})) << u.message;
+        post("", u.message, u.severity, 0);
+        // The first keeps its full 8 s, then the urgent one, then the second.
+        EXPECT_EQ(run(26000), QStringList({"first", u.message, "second"})) << u.message;
+        EXPECT_TRUE(help->queue().isEmpty()) << u.message;
+    }
 }
 
 TEST_F(HelpOnGL, ANoticeForAnotherPageIsDroppedAndPagesCompareWithoutCase)

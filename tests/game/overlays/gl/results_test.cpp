@@ -7,6 +7,7 @@
 #include "client/GameStateMachine.h"
 #include "engine/render/FrameBuffer.h"
 #include "game/overlays/GameWinDrawable.h"
+#include "server/world/PlayerInfo.h"
 #include "server/PlayerStats.h"
 #include "server/protocol/CountdownPacket.h"
 #include "server/protocol/GameStatsPacket.h"
@@ -223,6 +224,28 @@ TEST_F(ResultsOnGL, AStopAfterLeavingShowsNothing)
     ASSERT_FALSE(client->isInGame());
     GameStateMachine::instance()->setState(Constants::GameStopped);
     EXPECT_FALSE(results->isVisible());
+}
+
+// A peer's colour outside the ten indexes no icon or winner texture, and its
+// name is shown as typed, never read as a format.
+TEST_F(ResultsOnGL, OddColoursAndFormatLikeNamesRankAsUsual)
+{
+    client->playerInfo(1)->setColor(11);
+    client->playerInfo(1)->setName("%s%n %x");
+    client->playerInfo(5)->setColor(0);
+    receive(new PlayerKilledPacket(2, 1, 0, 1.0f));
+    receive(new PlayerKilledPacket(5, 1, 0, 1.0f));
+    window.frameAt(1.0f);
+    GameStateMachine::instance()->setState(Constants::GameStopped);
+    ASSERT_TRUE(results->isVisible());
+    EXPECT_EQ(results->headline(), "%s%n %x wins!");
+    ASSERT_EQ(results->ranking().size(), 3);
+    window.frameAt(1.0f);
+    const QImage picture = window.frameAt(3.0f);
+    window.save(picture);
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_GT(changedPixels(picture, row(n)), 50) << n;
+    EXPECT_EQ(changedPixels(picture, row(4)), 0);
 }
 
 } // namespace
