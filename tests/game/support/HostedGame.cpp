@@ -32,6 +32,7 @@ void wireClientToScene(FuselingClient &client, GameDrawable &scene)
     QObject::connect(&client, &FuselingClient::shakeBlock, &scene, &GameDrawable::shakeBlock);
     QObject::connect(&client, &FuselingClient::setPlayerPosition, &scene, &GameDrawable::setPlayerPosition);
     QObject::connect(&client, &FuselingClient::setPlayerSpeed, &scene, &GameDrawable::setPlayerSpeed);
+    QObject::connect(&client, &FuselingClient::playerInfected, &scene, &GameDrawable::playerInfected);
     QObject::connect(&client, &FuselingClient::showGame, &scene, [&scene] { scene.setVisible(true); });
     QObject::connect(&scene, &GameDrawable::levelLoaded, &client, &FuselingClient::levelLoaded, queued);
 }
@@ -67,13 +68,14 @@ bool HostedGame::login()
     return QTest::qWaitFor([&] { return loggedIn; }, AnswerMs);
 }
 
-bool HostedGame::create(const QString &level, int dimension)
+bool HostedGame::create(const QString &level, int dimension, int extras)
 {
     int id = -1;
     const auto connection = QObject::connect(m_client.get(), &FuselingClient::createGameResponse,
                                              [&](bool ok, int game, bool) { id = ok ? game : -2; });
-    m_client->createGame("arena", level, 1, 1800, 10, true, true, false, false, false,
-                         Constants::Dimension(dimension));
+    m_client->createGame("arena", level, 1, 1800, 10, extras & Constants::ExtraBomb, extras & Constants::ExtraFlame,
+                         extras & Constants::ExtraSpeedup, extras & Constants::ExtraKick,
+                         extras & Constants::ExtraSkull, Constants::Dimension(dimension));
     const bool answered = QTest::qWaitFor([&] { return id != -1; }, AnswerMs);
     QObject::disconnect(connection);
     m_gameId = id;

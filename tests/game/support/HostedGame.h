@@ -18,7 +18,8 @@ public:
 
     // Each step waits for the server's answer; false when it does not come.
     bool login();
-    bool create(const QString &level, int dimension);
+    // extras: the allowed extras as a mask of Constants::ExtraType bits.
+    bool create(const QString &level, int dimension, int extras = Constants::ExtraBomb | Constants::ExtraFlame);
     // Joins and waits for the scene to adopt the level.
     bool join();
     bool addBots(int count);
