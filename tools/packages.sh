@@ -4,7 +4,7 @@ FUSELING_PACKAGES=(
     qt6-base-dev libqt6opengl6-dev
     libsdl2-dev libmpg123-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth libgl1-mesa-dri lame libx11-dev
+    xvfb xauth libgl1-mesa-dri lame libx11-dev libxtst-dev
     fonts-dejavu-core
 )
 

@@ -1,9 +1,20 @@
 #include "WindowProbe.h"
 
+// Qt before Xlib, whose macros clash with Qt's names.
+#include <QThread>
+
 #include <X11/Xlib.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+namespace {
+
+// Gives the program time to take each event in before the next one.
+constexpr int EventGapMs = 30;
+
+} // namespace
 
 WindowProbe::WindowProbe(const QString &display)
     : m_display(XOpenDisplay(display.toLatin1().constData()))
@@ -97,4 +108,78 @@ void WindowProbe::requestClose() const
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(m_display, m_window, False, NoEventMask, &event);
     XFlush(m_display);
+}
+
+bool WindowProbe::hasInput() const
+{
+    int event = 0, error = 0, major = 0, minor = 0;
+    return m_display && m_window && XTestQueryExtension(m_display, &event, &error, &major, &minor);
+}
+
+bool WindowProbe::toRoot(int x, int y, int *rootX, int *rootY) const
+{
+    Window child = 0;
+    return hasInput()
+           && XTranslateCoordinates(m_display, m_window, DefaultRootWindow(m_display), x, y, rootX, rootY, &child);
+}
+
+bool WindowProbe::movePointer(int x, int y) const
+{
+    int rootX = 0, rootY = 0;
+    if (!toRoot(x, y, &rootX, &rootY))
+        return false;
+    XTestFakeMotionEvent(m_display, -1, rootX, rootY, CurrentTime);
+    XFlush(m_display);
+    QThread::msleep(EventGapMs);
+    return true;
+}
+
+void WindowProbe::sendButton(bool press) const
+{
+    XTestFakeButtonEvent(m_display, 1, press ? True : False, CurrentTime);
+    XFlush(m_display);
+    QThread::msleep(EventGapMs);
+}
+
+bool WindowProbe::click(int x, int y) const
+{
+    if (!movePointer(x, y))
+        return false;
+    sendButton(true);
+    sendButton(false);
+    return true;
+}
+
+bool WindowProbe::drag(int fromX, int fromY, int toX, int toY, int steps) const
+{
+    if (!movePointer(fromX, fromY))
+        return false;
+    sendButton(true);
+    for (int i = 1; i <= steps; ++i)
+        movePointer(fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps);
+    sendButton(false);
+    return true;
+}
+
+bool WindowProbe::pressKey(const char *keyName) const
+{
+    const KeySym symbol = XStringToKeysym(keyName);
+    const KeyCode code = symbol == NoSymbol || !hasInput() ? 0 : XKeysymToKeycode(m_display, symbol);
+    if (code == 0)
+        return false;
+    XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+    XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+    XFlush(m_display);
+    QThread::msleep(EventGapMs);
+    return true;
+}
+
+bool WindowProbe::type(const QString &text) const
+{
+    for (QChar c : text) {
+        const QByteArray name = c == QLatin1Char(' ') ? QByteArray("space") : QString(c).toLatin1();
+        if (!pressKey(name.constData()))
+            return false;
+    }
+    return true;
 }

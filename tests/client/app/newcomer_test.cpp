@@ -1,0 +1,334 @@
+// A newcomer's first evening, as a player's mouse and keyboard do it: the
+// built game in an empty directory beside the built data/, on a display of
+// its own, driven through the XTest extension and looked at after each step.
+#include "GameDataDirectory.h"
+#include "GameProcess.h"
+#include "PageLayout.h"
+#include "WindowProbe.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QSettings>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+const QSize window(1024, 576);
+
+// The mean colour of a patch, to tell the menu background's tints apart.
+QColor meanColour(const QImage &picture, const QRect &patch)
+{
+    qint64 r = 0, g = 0, b = 0, n = 0;
+    for (int y = patch.top(); y <= patch.bottom(); y += 2) {
+        for (int x = patch.left(); x <= patch.right(); x += 2) {
+            const QRgb pixel = picture.pixel(x, y);
+            r += qRed(pixel);
+            g += qGreen(pixel);
+            b += qBlue(pixel);
+            ++n;
+        }
+    }
+    return n ? QColor(int(r / n), int(g / n), int(b / n)) : QColor();
+}
+
+int brightest(const QImage &picture, const QRect &patch)
+{
+    int best = 0;
+    for (int y = patch.top(); y <= patch.bottom(); ++y) {
+        for (int x = patch.left(); x <= patch.right(); ++x)
+            best = std::max(best, qGray(picture.pixel(x, y)));
+    }
+    return best;
+}
+
+// The pixels of light text in a patch: a caption, a name, a typed line.
+int lightPixels(const QImage &picture, const QRect &patch)
+{
+    int n = 0;
+    for (int y = patch.top(); y <= patch.bottom(); ++y) {
+        for (int x = patch.left(); x <= patch.right(); ++x)
+            n += qGray(picture.pixel(x, y)) > 170 ? 1 : 0;
+    }
+    return n;
+}
+
+// Typed text is white, while the title's drifting words are orange.
+int whitePixels(const QImage &picture, const QRect &patch)
+{
+    int n = 0;
+    for (int y = patch.top(); y <= patch.bottom(); ++y) {
+        for (int x = patch.left(); x <= patch.right(); ++x) {
+            const QRgb p = picture.pixel(x, y);
+            n += std::min({qRed(p), qGreen(p), qBlue(p)}) > 170 ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+// The middle of the slider's gold knob along its blue bar; -1 without one.
+int knobColumn(const QImage &picture, const QRect &bar)
+{
+    const int y = bar.center().y();
+    int first = -1, last = -1;
+    for (int x = bar.left(); x <= bar.right(); ++x) {
+        const QRgb pixel = picture.pixel(x, y);
+        if (qRed(pixel) > qBlue(pixel) + 60) {
+            first = first < 0 ? x : first;
+            last = x;
+        }
+    }
+    return first < 0 ? -1 : (first + last) / 2;
+}
+
+bool greenish(const QColor &c)
+{
+    return c.green() > c.red() + 8 && c.green() > c.blue();
+}
+
+bool reddish(const QColor &c)
+{
+    return c.red() > c.green() + 8 && c.red() > c.blue();
+}
+
+class Newcomer : public ::testing::Test
+{
+protected:
+    Newcomer()
+        : directory({})
+    {
+    }
+
+    PageLayout page(const char *name) const
+    {
+        return PageLayout(directory.path() + "/data/menus/" + name + ".psd", window);
+    }
+    // The built game in the temporary directory, up to its settled main menu.
+    void start()
+    {
+        game = std::make_unique<GameProcess>(directory.path(), screen.display());
+        ASSERT_TRUE(game->waitForLine("pageChanged: main menu", 180000)) << game->errors().toStdString();
+        probe = std::make_unique<WindowProbe>(screen.display());
+        ASSERT_TRUE(poll([&] { return probe->find("Tessalander Outcast"); }, 60000));
+        ASSERT_TRUE(probe->hasInput());
+        ASSERT_EQ(probe->size(), window);
+        mainMenus = 1;
+        QThread::msleep(2500);
+    }
+    // The window's picture, saved beside the log as the step's PNG.
+    QImage look(const QString &step)
+    {
+        const QImage picture = probe->grab();
+        savePictureBesideLog(picture, step);
+        return picture;
+    }
+    // Waits until the background outside the page's controls has the tint.
+    bool waitForTint(const std::function<bool(const QColor &)> &tint, const QString &step)
+    {
+        const bool seen = poll([&] { return tint(meanColour(probe->grab(), QRect(4, 4, 40, 40))); }, 30000);
+        look(step);
+        return seen;
+    }
+    // The most white text seen in a field over a while: the title's words swing over the server field
+    // and back every few seconds.
+    int mostText(const QRect &field, int ms)
+    {
+        int most = 0;
+        poll([&] {
+            most = std::max(most, whitePixels(probe->grab(), field));
+            return false;
+        }, ms);
+        return most;
+    }
+    void click(const PageLayout &layout, const char *layer)
+    {
+        const QPoint at = layout.centre(layer);
+        ASSERT_FALSE(at.isNull()) << layer;
+        ASSERT_TRUE(probe->click(at.x(), at.y())) << layer;
+    }
+    void waitForMainMenu()
+    {
+        ++mainMenus;
+        ASSERT_TRUE(poll([&] { return game->count("pageChanged: main menu") >= mainMenus; }, 20000))
+            << game->errors().toStdString();
+        QThread::msleep(2500);
+    }
+    // Opens a combo box on the create page by its arrow and picks a row of its list.
+    void choose(const char *combo, int row, const QString &step)
+    {
+        const PageLayout create = page("creategame");
+        const QString prefix = QStringLiteral("combobox_%1_").arg(QLatin1String(combo));
+        const QRect first = create.rect(prefix + "table_bg_first");
+        ASSERT_FALSE(first.isEmpty()) << combo;
+        click(create, (prefix + "button_active").toLatin1().constData());
+        QThread::msleep(600);
+        look(step);
+        const int y = first.top() + first.height() * row + first.height() / 2;
+        ASSERT_TRUE(probe->click(first.center().x(), y)) << combo;
+        QThread::msleep(600);
+    }
+    // From the main menu to the audio page, with its picture.
+    QImage openAudio(const QString &step)
+    {
+        const PageLayout main = page("mainmenu");
+        click(main, "button_options_active");
+        EXPECT_TRUE(game->waitForLine("action: button_options_active", 10000));
+        QThread::msleep(2500);
+        click(page("options_video"), "button_audio_active");
+        QThread::msleep(2500);
+        return look(step);
+    }
+    void quit()
+    {
+        click(page("mainmenu"), "button_quit_active");
+        ASSERT_TRUE(game->waitForExit(30000)) << game->errors().toStdString();
+        EXPECT_EQ(game->process().exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(game->process().exitCode(), 0);
+    }
+    QVariant stored(const char *key) const
+    {
+        return QSettings(directory.gameIni(), QSettings::IniFormat).value(QLatin1String(key));
+    }
+
+    GameDataDirectory directory;
+    VirtualScreen screen;
+    std::unique_ptr<GameProcess> game;
+    std::unique_ptr<WindowProbe> probe;
+    int mainMenus = 0;
+};
+
+TEST_F(Newcomer, PlaysARoundFromTheMenusAndFindsNickVolumeAndServerKeptTheNextTime)
+{
+    ASSERT_TRUE(directory.isValid());
+    ASSERT_FALSE(screen.display().isEmpty());
+    ASSERT_NO_FATAL_FAILURE(start());
+
+    // Main menu: background, the SINGLE caption and the pointer.
+    const PageLayout main = page("mainmenu");
+    ASSERT_TRUE(main.isValid());
+    const QRect nickField = main.rect("lineedit_nick");
+    const QRect hostField = main.rect("editablecombobox_host_lineedit");
+    ASSERT_FALSE(nickField.isEmpty());
+    ASSERT_FALSE(hostField.isEmpty());
+    probe->movePointer(900, 60);
+    QThread::msleep(300);
+    QImage picture = look("01_main");
+    const QRect single = main.rect("button_single_inactive");
+    ASSERT_FALSE(single.isEmpty());
+    EXPECT_GT(brightest(picture, single), 120);
+    const int emptyNick = mostText(nickField, 3000);
+    const int emptyHost = mostText(hostField, 3000);
+    probe->movePointer(880, 500);
+    QThread::msleep(300);
+    // The pointer is drawn where it is.
+    EXPECT_NE(probe->grab().copy(QRect(890, 50, 30, 30)), picture.copy(QRect(890, 50, 30, 30)));
+
+    // A nick and a server, then SINGLE: the green create page.
+    click(main, "lineedit_nick");
+    ASSERT_TRUE(probe->type("newbie"));
+    click(main, "editablecombobox_host_lineedit");
+    ASSERT_TRUE(probe->type("arenahost"));
+    QThread::msleep(300);
+    look("02_typed");
+    click(main, "button_single_active");
+    ASSERT_TRUE(game->waitForLine("action: button_single_active", 10000));
+    ASSERT_TRUE(waitForTint(greenish, "03_create")) << game->errors().toStdString();
+
+    // One computer player, one round, chosen in the lists; OK: the red lounge.
+    ASSERT_NO_FATAL_FAILURE(choose("bots", 1, "04_bots_list"));
+    ASSERT_NO_FATAL_FAILURE(choose("rounds", 0, "05_rounds_list"));
+    look("06_create_chosen");
+    const PageLayout create = page("creategame");
+    click(create, "button_ok_active");
+    ASSERT_TRUE(game->waitForLine("GameMenuInterfaceCreate::createGame():", 10000));
+    EXPECT_EQ(game->count("rounds: 1,"), 1) << game->errors().toStdString();
+    EXPECT_EQ(game->count("bots: 1\n"), 1) << game->errors().toStdString();
+    ASSERT_TRUE(waitForTint(reddish, "07_lounge_fading_in")) << game->errors().toStdString();
+    const PageLayout lounge = page("lounge");
+    picture = look("07_lounge");
+    EXPECT_GT(lightPixels(picture, lounge.rect("label_p1")), 30);
+    EXPECT_GT(brightest(picture, lounge.rect("p1_leader_icon")), 120);
+    EXPECT_GT(brightest(picture, lounge.rect("button_start_active")), 120);
+    // The computer player takes the second slot about a second later, and no other comes.
+    ASSERT_TRUE(poll([&] { return game->count("Server::processLoginRequest") >= 2; }, 30000))
+        << game->errors().toStdString();
+    QThread::msleep(2000);
+    picture = look("08_lounge_bot");
+    EXPECT_GT(lightPixels(picture, lounge.rect("label_p2")), 30);
+    EXPECT_EQ(lightPixels(picture, lounge.rect("label_p3")), 0);
+
+    // START: the round runs.
+    click(lounge, "button_start_active");
+    ASSERT_TRUE(game->waitForLine("FuselingClient::data: game 1 started", 120000)) << game->errors().toStdString();
+    QThread::msleep(1000);
+    look("09_round");
+    // A bomb under the own feet, and no step away: the bot wins.
+    ASSERT_TRUE(probe->pressKey("space"));
+    ASSERT_TRUE(game->waitForLine("stopped, all rounds finished: 1", 240000)) << game->errors().toStdString();
+    QElapsedTimer sinceStop;
+    sinceStop.start();
+    QThread::msleep(2000);
+    picture = look("10_results");
+    EXPECT_FALSE(reddish(meanColour(picture, QRect(4, 4, 40, 40))));
+    // Seven seconds after the stop the lounge is back.
+    ASSERT_TRUE(waitForTint(reddish, "11_lounge_fading_in"));
+    EXPECT_GT(sinceStop.elapsed(), 6000);
+    QThread::msleep(2500);
+    picture = look("12_lounge_again");
+    EXPECT_GT(lightPixels(picture, lounge.rect("label_p1")), 30);
+
+    // LEAVE: the main menu.
+    click(lounge, "button_leave_active");
+    ASSERT_TRUE(game->waitForLine("action: button_leave_active", 10000));
+    ASSERT_NO_FATAL_FAILURE(waitForMainMenu());
+    look("13_main_again");
+
+    // Options, Audio: the music knob from the middle, where the default puts it, to the bar's left end; OK.
+    const PageLayout audio = page("options_audio");
+    const QRect knob = audio.rect("slider_music");
+    const QRect bar = audio.rect("slider_music_bar");
+    ASSERT_FALSE(knob.isEmpty());
+    ASSERT_FALSE(bar.isEmpty());
+    picture = openAudio("14_audio");
+    const int column = knobColumn(picture, bar);
+    EXPECT_NEAR(column, bar.center().x(), knob.width());
+    ASSERT_TRUE(probe->drag(column, bar.center().y(), bar.left(), bar.center().y()));
+    QThread::msleep(300);
+    picture = look("15_audio_dragged");
+    EXPECT_LT(knobColumn(picture, bar), bar.left() + knob.width());
+    click(audio, "button_ok_active");
+    ASSERT_NO_FATAL_FAILURE(waitForMainMenu());
+    EXPECT_LT(stored("audio/volume_music").toFloat(), 0.01f);
+    EXPECT_FLOAT_EQ(stored("audio/volume_sfx").toFloat(), 0.5f);
+
+    // QUIT ends the program with 0, the nick and the server stored.
+    ASSERT_NO_FATAL_FAILURE(quit());
+    EXPECT_EQ(stored("logindata/nick").toString(), "newbie");
+    EXPECT_EQ(stored("logindata/host").toString(), "arenahost");
+    QFile history(directory.path() + "/history.tq");
+    ASSERT_TRUE(history.open(QIODevice::ReadOnly | QIODevice::Text));
+    EXPECT_EQ(history.readAll(), "arenahost\n");
+    history.close();
+
+    // The next evening in the same directory, before the first hint covers the nick: the nick, the server
+    // and the silent music are still there.
+    ASSERT_NO_FATAL_FAILURE(start());
+    look("16_main_next_time");
+    EXPECT_GT(mostText(nickField, 4000), emptyNick + 40);
+    EXPECT_GT(mostText(hostField, 4000), emptyHost + 40);
+    picture = openAudio("17_audio_next_time");
+    EXPECT_LT(knobColumn(picture, bar), bar.left() + knob.width());
+    EXPECT_GE(knobColumn(picture, bar), bar.left());
+    click(audio, "button_cancel_active");
+    ASSERT_NO_FATAL_FAILURE(waitForMainMenu());
+    ASSERT_NO_FATAL_FAILURE(quit());
+    EXPECT_LT(stored("audio/volume_music").toFloat(), 0.01f);
+}
+
+} // namespace
