@@ -263,9 +263,10 @@ TEST_F(Newcomer, PlaysARoundFromTheMenusAndFindsNickVolumeAndServerKeptTheNextTi
     EXPECT_GT(lightPixels(picture, lounge.rect("label_p2")), 30);
     EXPECT_EQ(lightPixels(picture, lounge.rect("label_p3")), 0);
 
-    // START: the round runs.
+    // START: the countdown, then the round.
     click(lounge, "button_start_active");
     ASSERT_TRUE(game->waitForLine("FuselingClient::data: game 1 started", 120000)) << game->errors().toStdString();
+    EXPECT_TRUE(game->waitForLine("FuselingClient::processCountdown: left:", 30000));
     QThread::msleep(1000);
     look("09_round");
     // A bomb under the own feet, and no step away: the bot wins.
