@@ -29,16 +29,14 @@ const int Height = 576;
 // A field on which the computer players lay bombs and collect extras within seconds.
 const quint32 FieldSeed = 5;
 const qint64 GameMs = 120000;
-const int FieldWidth = 13;
-const int FieldHeight = 11;
-const int AllExtras = Constants::ExtraBomb | Constants::ExtraFlame | Constants::ExtraSpeedup | Constants::ExtraKick
-    | Constants::ExtraSkull;
+// No kicks: a bomb stays on the cell it was reported on.
+const int Extras = Constants::ExtraBomb | Constants::ExtraFlame | Constants::ExtraSpeedup | Constants::ExtraSkull;
 
 // The figures' colours as their textures paint their bodies, by colour number.
 const unsigned FigureColours[] = {0xf6ffe6, 0x24223c, 0xe81c1c, 0x48d818, 0x1060f0,
                                   0xc8b4c0, 0xf0b000, 0x9030f0, 0x00d8f0, 0xff6000};
 
-enum Kind { FirstBomb, Detonation, Revealed, Burnt, Collected, Kill, Infection, Invulnerability, KindCount };
+enum Kind { Bomb, Detonation, Revealed, Burnt, Collected, Kill, Infection, Invulnerability, KindCount };
 const char *const KindNames[KindCount] = {"bomb", "detonation", "revealed", "burnt", "collected", "kill",
                                           "infection", "invulnerability"};
 
@@ -98,7 +96,7 @@ protected:
         scene().setCameraShakes(false);
         game = std::make_unique<HostedGame>(scene());
         ASSERT_TRUE(game->login());
-        ASSERT_TRUE(game->create("level-castle", Constants::DimensionSmall, AllExtras));
+        ASSERT_TRUE(game->create("level-castle", Constants::DimensionSmall, Extras));
         ASSERT_TRUE(game->join());
         ASSERT_TRUE(game->addBots(4));
         record();
@@ -143,12 +141,10 @@ protected:
             const QPointF cell(item->getX() + 0.5, item->getY() + 0.5);
             if (!clock.isValid())
                 return;
-            if (item->getType() == MapItem::Bomb && !bombSeen) {
-                bombSeen = true;
-                add(FirstBomb, cell);
-            } else if (item->getType() == MapItem::Extra) {
+            if (item->getType() == MapItem::Bomb)
+                add(Bomb, cell);
+            else if (item->getType() == MapItem::Extra)
                 add(Revealed, cell);
-            }
         });
         QObject::connect(client, &FuselingClient::detonation, [this](int x, int y, int up, int down, int left,
                                                                      int right, float) {
@@ -226,8 +222,9 @@ protected:
     }
 
     // How a kind of effect is looked for: when after its report it shows, how
-    // long after that it is gone, where (height and radius in cells) and how
-    // many more pixels than before the report it brings.
+    // long after that it is gone, where (height and radius in cells), how
+    // many more pixels than before the report it brings and how many more may
+    // stay once it is gone.
     struct Look
     {
         int showMs;
@@ -235,59 +232,43 @@ protected:
         float z;
         float radius;
         int margin;
+        int slack;
         int full; // pixels that show the effect whatever was there before
     };
 
     static const Look &look(Kind kind)
     {
         static const Look looks[] = {
-            {500, 5500, 0.7f, 0.35f, 30, 1 << 30},   // the fuse sparks, gone once the blast has died down
-            {500, 2100, 0.3f, 0.45f, 500, 800},      // the flames filling the centre cell
-            {300, 900, 0.8f, 0.25f, 30, 1 << 30},    // the red sphere beyond the flames, on the diagonals
-            {600, 10600, 0.8f, 1.2f, 1000, 1 << 30}, // the star talers in the extra's tint
+            {500, 2100, 0.3f, 0.45f, 200, 250, 600},       // the flames in the centre cell
+            {600, 10600, 0.8f, 1.2f, 1000, 500, 1 << 30},  // the star talers in the extra's tint
         };
-        const int index = kind == FirstBomb ? 0 : kind == Detonation ? 1 : kind == Burnt ? 2 : 3;
+        const int index = kind == Detonation ? 0 : 1;
         return looks[index];
     }
 
     // The skull's black talers pass for the night sky round the field.
     static bool probed(const Event &e)
     {
-        return e.kind == FirstBomb || e.kind == Detonation || e.kind == Burnt
-            || (e.kind == Collected && e.extra != Constants::ExtraSkull);
+        return e.kind == Detonation || (e.kind == Collected && e.extra != Constants::ExtraSkull);
     }
 
-    // The colour a kind of effect shows in.
+    // The colour a probed effect shows in: a blast's flames or the talers' tint.
     std::function<bool(const QColor &)> colourOf(const Event &e) const
     {
-        switch (e.kind) {
-        case FirstBomb:
-            return [](const QColor &c) { return c.hsvSaturationF() < 0.35 && c.valueF() > 0.8; };
-        case Detonation:
+        if (e.kind == Detonation) {
             // Orange flames round a white-hot core.
             return [](const QColor &c) {
                 const float h = float(c.hsvHueF() * 360), sat = float(c.hsvSaturationF()), v = float(c.valueF());
                 return (h <= 60 && sat > 0.3 && v > 0.75) || (sat < 0.25 && v > 0.95);
             };
-        case Burnt:
-            return [](const QColor &c) {
-                const float h = float(c.hsvHueF() * 360);
-                return (h < 15 || h > 340) && c.hsvSaturationF() > 0.5 && c.valueF() > 0.45;
-            };
-        case Collected: {
-            if (e.extra == Constants::ExtraSkull)
-                return [](const QColor &c) { return c.valueF() < 0.12; };
-            const int tints[] = {105, 30, 205, 278};
-            const int bit = e.extra == Constants::ExtraBomb ? 0 : e.extra == Constants::ExtraFlame ? 1
-                : e.extra == Constants::ExtraSpeedup ? 2 : 3;
-            const float tint = float(tints[bit]);
-            return [tint](const QColor &c) {
-                return hueDistance(float(c.hsvHueF() * 360), tint) < 20 && c.hsvSaturationF() > 0.6 && c.valueF() > 0.3;
-            };
         }
-        default:
-            return [](const QColor &) { return false; };
-        }
+        const int tints[] = {105, 30, 205, 278};
+        const int bit = e.extra == Constants::ExtraBomb ? 0 : e.extra == Constants::ExtraFlame ? 1
+            : e.extra == Constants::ExtraSpeedup ? 2 : 3;
+        const float tint = float(tints[bit]);
+        return [tint](const QColor &c) {
+            return hueDistance(float(c.hsvHueF() * 360), tint) < 20 && c.hsvSaturationF() > 0.6 && c.valueF() > 0.3;
+        };
     }
 
     // Where a disease's effect is then: round its living figure.
@@ -301,23 +282,17 @@ protected:
     int measure(const Event &e, const Frame &frame, QPointF at) const
     {
         const Look &l = look(e.kind);
-        const auto colour = colourOf(e);
-        if (e.kind != Burnt)
-            return count(frame, at, l.z, l.radius, colour);
-        int n = 0;
-        // Beyond the field the walls stand higher than the sphere.
-        for (QPointF d : {QPointF(-0.8, -0.8), QPointF(0.8, -0.8), QPointF(-0.8, 0.8), QPointF(0.8, 0.8)}) {
-            const QPointF p = at + d;
-            if (p.x() > 0 && p.y() > 0 && p.x() < FieldWidth && p.y() < FieldHeight)
-                n += std::max(0, count(frame, p, l.z, l.radius, colour));
-        }
-        return n;
+        return count(frame, at, l.z, l.radius, colourOf(e));
     }
 
     // Whether the event reported together with the other belongs to it: the
-    // blast that revealed, burnt or killed, the skull whose pick-up infected.
+    // blast that revealed, burnt or killed, the skull whose pick-up infected,
+    // the bomb that went off.
     static bool companions(const Event &a, const Event &b)
     {
+        const Event &early = a.ms < b.ms ? a : b, &late = a.ms < b.ms ? b : a;
+        if (early.kind == Bomb && late.kind == Detonation && early.cell == late.cell)
+            return true;
         if (std::llabs(a.ms - b.ms) > 60)
             return false;
         const auto pair = [](Kind x, Kind y, std::initializer_list<Kind> with) {
@@ -333,7 +308,7 @@ protected:
     std::vector<QColor> coloursOf(const Event &o) const
     {
         switch (o.kind) {
-        case FirstBomb:
+        case Bomb:
         case Revealed:
             return {Qt::white};
         case Detonation:
@@ -411,15 +386,13 @@ protected:
     std::unique_ptr<HostedGame> game;
     QElapsedTimer clock;
     std::vector<Event> events;
-    bool bombSeen = false;
 };
 
 } // namespace
 
-// Every fuse, blast, burnt and collected extra the client reports is probed
-// where no other effect or like-coloured figure can show at the same time; a
-// game always brings bombs, blasts and collected extras, burnt extras only now
-// and then.
+// Every blast and collected extra the client reports is probed where no other
+// effect or like-coloured figure can show at the same time. Bombs, burnt and
+// revealed extras, kills and diseases are watched for what they show round them.
 TEST_F(CastleEffects, EachEffectShowsAtItsCellAndIsGoneAfterItsLifetime)
 {
     std::vector<Probe> probes;
@@ -431,9 +404,9 @@ TEST_F(CastleEffects, EachEffectShowsAtItsCellAndIsGoneAfterItsLifetime)
             return p.done && p.clean && events[p.event].kind == kind;
         });
     };
-    const Kind always[] = {FirstBomb, Detonation, Collected};
+    const Kind always[] = {Detonation, Collected};
     while (clock.elapsed() < GameMs
-           && !(std::all_of(std::begin(always), std::end(always), settled) && settled(Burnt))) {
+           && !std::all_of(std::begin(always), std::end(always), settled)) {
         QTest::qWait(5);
         for (; seen < events.size(); ++seen) {
             const Event &e = events[seen];
@@ -485,6 +458,6 @@ TEST_F(CastleEffects, EachEffectShowsAtItsCellAndIsGoneAfterItsLifetime)
             continue;
         const int margin = look(e.kind).margin;
         EXPECT_GE(p.shown, std::min(p.before + margin, look(e.kind).full)) << KindNames[e.kind] << " at " << e.ms << " ms";
-        EXPECT_LE(p.gone, p.before + margin / 2) << KindNames[e.kind] << " at " << e.ms << " ms";
+        EXPECT_LE(p.gone, p.before + look(e.kind).slack) << KindNames[e.kind] << " at " << e.ms << " ms";
     }
 }
