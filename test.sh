@@ -24,9 +24,10 @@ export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 # tracer crash now and then at exit, and ctest runs the tests side by side anyway.
 export LP_NUM_THREADS=0
 cd build/test
-# LeakSanitizer's tracer still dies now and then at a test's exit ("LeakSanitizer has
-# encountered a fatal error"), failing a test that passed: a failed test runs once more.
-retry=(--repeat until-pass:2)
+# LeakSanitizer's tracer still dies now and then at a test's exit ("Tracer caught
+# signal 11", "LeakSanitizer has encountered a fatal error"), failing a test that
+# passed; on a loaded machine twice in a row at times: a failed test runs twice more.
+retry=(--repeat until-pass:3)
 # GL tests open real windows; without a display they get a virtual screen large enough for them.
 if [ -z "${DISPLAY:-}" ]; then
     xvfb-run -a -s "-screen 0 2560x1440x24" ctest --output-on-failure -j "$jobs" "${retry[@]}"

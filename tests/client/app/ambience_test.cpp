@@ -105,7 +105,17 @@ TEST(AmbienceOnTheScreen, TheCastleShowsItsFlareAndThenSnow)
     const QImage later = probe.grab();
     savePictureBesideLog(later, "after7s");
     const auto white = [](QRgb p) { return qRed(p) > 150 && qGreen(p) > 150 && qBlue(p) > 150; };
-    EXPECT_GT(countPixels(later, later.rect(), white), countPixels(early, early.rect(), white) + 100);
+    // The sun's glare, wherever the intro's camera has it.
+    EXPECT_GT(countPixels(early, early.rect(), white), 5000);
+    // Flakes over the dark beside the field, where neither the field nor the flare's ghosts reach.
+    const auto flake = [](QRgb p) { return qRed(p) > 100 && qGreen(p) > 100 && qBlue(p) > 100; };
+    const QRect sides[] = {QRect(0, 80, 140, 496), QRect(890, 80, 134, 496)};
+    int before = 0, after = 0;
+    for (const QRect &side : sides) {
+        before += countPixels(early, side, flake);
+        after += countPixels(later, side, flake);
+    }
+    EXPECT_GT(after, before + 20);
 }
 
 TEST(AmbienceOnTheScreen, SpaceShowsTheSkyAndThePlanet)
