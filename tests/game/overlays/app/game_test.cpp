@@ -147,6 +147,17 @@ QColor meanAt(const QImage &picture, int virtualX, int virtualY)
     return QColor(int(sum[0] / n), int(sum[1] / n), int(sum[2] / n));
 }
 
+// Light pixels of the rectangle: text over the darker panel and game.
+int lightIn(const QImage &picture, const QRect &virtualRect)
+{
+    const QRect r = onWindow(picture, virtualRect);
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += qGray(picture.pixel(x, y)) > 170;
+    return n;
+}
+
 bool isGrey(const QColor &c)
 {
     return distance(c, QColor(c.red(), c.red(), c.red())) < 25 && std::abs(c.green() - c.blue()) < 25;
@@ -377,6 +388,33 @@ TEST_F(OverlaysInAGame, AHostedRoundShowsEveryOverlayInTurn)
         }
     }
 
+    // The guest stands on its own bomb, and its icon turns grey within 1.6 s
+    // of its death (a coloured icon: the own one is white, as grey as it gets).
+    // The frame clock is held meanwhile, so the icon starts from full colour.
+    {
+        SCOPED_TRACE("death");
+        const auto found = std::find_if(players.begin(), players.end(),
+                                        [](PlayerInfo *p) { return p->getName() == "guest"; });
+        ASSERT_NE(found, players.end());
+        PlayerInfo *victim = *found;
+        ASSERT_FALSE(victim->isKilled()) << "a computer player got the guest first";
+        hold();
+        guest->processKeyPressed(Qt::Key_Space);
+        guest->processKeyReleased(Qt::Key_Space);
+        const bool killed = waitFor([&] { return victim->isKilled(); }, 15000);
+        const QImage fresh = shot();
+        advance(1600);
+        const QImage grey = shot();
+        release();
+        ASSERT_TRUE(killed);
+        savePictureBesideLog(grey, "grey");
+        const int n = int(found - players.begin());
+        const QPoint at(Icon.left() + 15 - n * (Icon.width() + 10), Icon.top() + 50);
+        EXPECT_EQ(nearest(meanAt(fresh, at.x(), at.y()), IconColours, 1, 10), victim->getColor());
+        EXPECT_FALSE(isGrey(meanAt(fresh, at.x(), at.y())));
+        EXPECT_TRUE(isGrey(meanAt(grey, at.x(), at.y()))) << qPrintable(meanAt(grey, at.x(), at.y()).name());
+    }
+
     // F2 mutes the music, and the HUD shows it from the next frame on.
     {
         SCOPED_TRACE("mute");
@@ -420,33 +458,6 @@ TEST_F(OverlaysInAGame, AHostedRoundShowsEveryOverlayInTurn)
         EXPECT_EQ(differing(later, laterWithout, line), 0);
     }
 
-    // The guest stands on its own bomb, and its icon turns grey within 1.6 s
-    // of its death (a coloured icon: the own one is white, as grey as it gets).
-    // The frame clock is held meanwhile, so the icon starts from full colour.
-    {
-        SCOPED_TRACE("death");
-        const auto found = std::find_if(players.begin(), players.end(),
-                                        [](PlayerInfo *p) { return p->getName() == "guest"; });
-        ASSERT_NE(found, players.end());
-        PlayerInfo *victim = *found;
-        ASSERT_FALSE(victim->isKilled()) << "a computer player got the guest first";
-        hold();
-        guest->processKeyPressed(Qt::Key_Space);
-        guest->processKeyReleased(Qt::Key_Space);
-        const bool killed = waitFor([&] { return victim->isKilled(); }, 15000);
-        const QImage fresh = shot();
-        advance(1600);
-        const QImage grey = shot();
-        release();
-        ASSERT_TRUE(killed);
-        savePictureBesideLog(grey, "grey");
-        const int n = int(found - players.begin());
-        const QPoint at(Icon.left() + 15 - n * (Icon.width() + 10), Icon.top() + 50);
-        EXPECT_EQ(nearest(meanAt(fresh, at.x(), at.y()), IconColours, 1, 10), victim->getColor());
-        EXPECT_FALSE(isGrey(meanAt(fresh, at.x(), at.y())));
-        EXPECT_TRUE(isGrey(meanAt(grey, at.x(), at.y()))) << qPrintable(meanAt(grey, at.x(), at.y()).name());
-    }
-
     // The round ends: the results rows, the end sound half a second later, gone after 8 s.
     {
         SCOPED_TRACE("results");
@@ -464,24 +475,21 @@ TEST_F(OverlaysInAGame, AHostedRoundShowsEveryOverlayInTurn)
         const QImage table = shot();
         release();
         savePictureBesideLog(table, "results");
-        // Each row shows its player's colour icon on a blue bar; below the
-        // fifth, the panel has no bar.
+        // Each row shows its rank and its player's colour icon; below the
+        // fifth there is no row. (The panel is see-through: what the game
+        // shows behind it tells no bar from none, its rank's light text does.)
         const QList<GameWinDrawable::Ranked> &ranking = results->ranking();
         ASSERT_EQ(ranking.size(), 5);
         const auto rowTop = [](int row) { return 300 + (row - 1) * 70; };
-        const auto barBlue = [&](int row) {
-            const QColor c = meanAt(table, 1250, rowTop(row) + 30);
-            return c.blue() - c.green();
-        };
-        int weakestBar = 255;
+        const auto rank = [&](int row) { return lightIn(table, QRect(420, rowTop(row) + 5, 50, 50)); };
         for (int row = 1; row <= 5; ++row) {
             const QColor icon = meanAt(table, 515, rowTop(row) + 15);
             EXPECT_EQ(nearest(icon, IconColours, 1, 10), ranking[row - 1].colour) << row;
             EXPECT_LT(distance(icon, IconColours[ranking[row - 1].colour]), 40) << row;
-            weakestBar = std::min(weakestBar, barBlue(row));
+            EXPECT_GT(rank(row), 20) << row;
         }
         for (int row = 6; row <= 10; ++row)
-            EXPECT_LT(barBlue(row), weakestBar - 20) << row;
+            EXPECT_EQ(rank(row), 0) << row;
 
         QFile output(soundFile());
         ASSERT_TRUE(output.open(QIODevice::ReadOnly));
