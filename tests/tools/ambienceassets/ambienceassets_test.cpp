@@ -1,3 +1,4 @@
+#include "AssetTool.h"
 #include "engine/core/FileStream.h"
 #include "engine/image/Image.h"
 #include "engine/image/PSD.h"
@@ -6,10 +7,7 @@
 #include "engine/scene/Mesh.h"
 #include "engine/scene/SceneGraph.h"
 
-#include <QCryptographicHash>
-#include <QDirIterator>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -21,26 +19,7 @@ namespace {
 
 bool runTool(const QString &dataDir)
 {
-    QProcess tool;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("ASAN_OPTIONS", "detect_leaks=0");
-    tool.setProcessEnvironment(env);
-    tool.start(AMBIENCE_ASSETS_TOOL, {FONT_FILE, dataDir});
-    return tool.waitForFinished(120000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
-}
-
-QMap<QString, QByteArray> digests(const QString &root)
-{
-    QMap<QString, QByteArray> out;
-    QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            out.insert(path.mid(root.size()), QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256));
-    }
-    return out;
+    return AssetTool::run(AMBIENCE_ASSETS_TOOL, {FONT_FILE, dataDir}, 120000) == 0;
 }
 
 class AmbienceAssets : public ::testing::Test
@@ -72,7 +51,7 @@ TEST_F(AmbienceAssets, EveryRunWritesTheSameBytes)
 {
     QTemporaryDir again;
     ASSERT_TRUE(runTool(again.path()));
-    const QMap<QString, QByteArray> first = digests(dir->path()), second = digests(again.path());
+    const QMap<QString, QByteArray> first = AssetTool::digests(dir->path()), second = AssetTool::digests(again.path());
     EXPECT_EQ(first.size(), 15);
     EXPECT_EQ(first, second);
 }

@@ -1,10 +1,8 @@
+#include "AssetTool.h"
 #include "engine/image/Image.h"
 
-#include <QCryptographicHash>
-#include <QDirIterator>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -13,26 +11,7 @@ namespace {
 
 bool runTool(const QString &dataDir)
 {
-    QProcess tool;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("ASAN_OPTIONS", "detect_leaks=0");
-    tool.setProcessEnvironment(env);
-    tool.start(EFFECT_ASSETS_TOOL, {dataDir});
-    return tool.waitForFinished(60000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
-}
-
-QMap<QString, QByteArray> digests(const QString &root)
-{
-    QMap<QString, QByteArray> out;
-    QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            out.insert(path.mid(root.size()), QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256));
-    }
-    return out;
+    return AssetTool::run(EFFECT_ASSETS_TOOL, {dataDir}, 60000) == 0;
 }
 
 class EffectAssets : public ::testing::Test
@@ -78,9 +57,9 @@ TEST_F(EffectAssets, EveryRunWritesTheSameBytes)
 {
     QTemporaryDir second;
     ASSERT_TRUE(runTool(second.path()));
-    const auto first = digests(dir->path());
+    const auto first = AssetTool::digests(dir->path());
     EXPECT_EQ(first.size(), 11);
-    EXPECT_EQ(first, digests(second.path()));
+    EXPECT_EQ(first, AssetTool::digests(second.path()));
 }
 
 struct Size

@@ -1,8 +1,7 @@
 // The overlay generator run twice into fresh directories: the same files with the same bytes.
-#include <QCryptographicHash>
-#include <QDirIterator>
+#include "AssetTool.h"
+
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -11,26 +10,7 @@ namespace {
 
 bool runTool(const QString &dataDir)
 {
-    QProcess tool;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("ASAN_OPTIONS", "detect_leaks=0");
-    tool.setProcessEnvironment(env);
-    tool.start(OVERLAY_ASSETS_TOOL, {FUSELING_FONT_FILE, dataDir});
-    return tool.waitForFinished(120000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
-}
-
-QMap<QString, QByteArray> digests(const QString &root)
-{
-    QMap<QString, QByteArray> out;
-    QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            out.insert(path.mid(root.size()), QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256));
-    }
-    return out;
+    return AssetTool::run(OVERLAY_ASSETS_TOOL, {FUSELING_FONT_FILE, dataDir}, 120000) == 0;
 }
 
 TEST(OverlayAssets, EveryRunWritesTheSameBytes)
@@ -38,13 +18,13 @@ TEST(OverlayAssets, EveryRunWritesTheSameBytes)
     QTemporaryDir first, second;
     ASSERT_TRUE(runTool(first.path()));
     ASSERT_TRUE(runTool(second.path()));
-    const auto written = digests(first.path());
+    const auto written = AssetTool::digests(first.path());
     // The overlay documents, the cup scene with its four maps, the winner's fourteen textures.
     EXPECT_EQ(written.size(), 28);
     EXPECT_TRUE(written.contains("/game/gameui.psd"));
     EXPECT_TRUE(written.contains("/cup/cup.kmh"));
     EXPECT_TRUE(written.contains("/winner/player_10.tga"));
-    EXPECT_EQ(written, digests(second.path()));
+    EXPECT_EQ(written, AssetTool::digests(second.path()));
 }
 
 } // namespace
