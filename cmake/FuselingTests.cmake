@@ -26,7 +26,7 @@ function(fuseling_test_dir)
         set(ARG_PLATFORM offscreen)
     endif()
     fuseling_prefix(prefix)
-    set(libs ${ARG_LIBS})
+    set(libs ${ARG_LIBS} fuseling_test_common)
 
     file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp)
     if(support)

@@ -3,6 +3,8 @@
 #include "ManualDevice.h"
 #include "SoundRoot.h"
 
+#include "tests/common/MessageCapture.h"
+
 #include "audio/Playlist.h"
 #include "audio/StreamPlayer.h"
 
@@ -28,24 +30,11 @@ QStringList names(int count)
     return out;
 }
 
-// Every message of the debug and warning channels while the test runs.
-QStringList messages;
-void collect(QtMsgType, const QMessageLogContext &, const QString &text)
-{
-    messages << text;
-}
-
 class PlaylistTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        messages.clear();
-        previous = qInstallMessageHandler(collect);
-    }
-    void TearDown() override { qInstallMessageHandler(previous); }
-
-    QtMessageHandler previous = nullptr;
+    // Every message of the debug and warning channels while the test runs.
+    MessageCapture messages;
 };
 }
 
@@ -64,7 +53,7 @@ TEST_F(PlaylistTest, SequentialOrderWrapsBothWays)
     EXPECT_EQ(back.currentIndex(), 2);
     back.playPrevious();
     EXPECT_EQ(back.currentIndex(), 1);
-    EXPECT_TRUE(messages.contains("Playlist: playing track2.mp3"));
+    EXPECT_TRUE(messages.hasLine("Playlist: playing track2.mp3"));
 }
 
 TEST_F(PlaylistTest, ShuffleVisitsEveryFileOncePerCycleThenReplaysTheLast)
@@ -95,10 +84,10 @@ TEST_F(PlaylistTest, EmptyListAndNoPlayerDoNothing)
     playlist.setShuffle(true);
     EXPECT_EQ(playlist.randomIndex(3), 3);
     EXPECT_EQ(playlist.currentIndex(), 0);
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(messages.lines().isEmpty());
     // A buffer that never came leaves everything as it was.
     playlist.playBuffer(nullptr, 0);
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(messages.lines().isEmpty());
 }
 
 class PlaylistPlayerTest : public PlaylistTest
@@ -142,7 +131,7 @@ TEST_F(PlaylistPlayerTest, RefusedBufferIsLoggedAndTheTrackBeforePlaysOn)
     ASSERT_TRUE(waitFor([&] { return playing.count() == 1; }));
     playlist.next();
     ASSERT_TRUE(waitFor([&] { return playing.count() == 2; }));
-    EXPECT_TRUE(messages.contains("Playlist: cannot play random.mp3"));
+    EXPECT_TRUE(messages.hasLine("Playlist: cannot play random.mp3"));
     // Announced all the same, with no tag.
     EXPECT_EQ(playing[1][2].toString(), "");
     EXPECT_EQ(player.channelCount(), 2);
@@ -153,7 +142,7 @@ TEST_F(PlaylistPlayerTest, RefusedBufferIsLoggedAndTheTrackBeforePlaysOn)
     // A file that does not open changes nothing at all.
     playlist.next();
     EXPECT_FALSE(waitFor([&] { return playing.count() == 3; }, 300));
-    EXPECT_TRUE(messages.contains("Playlist: playing missing.mp3"));
+    EXPECT_TRUE(messages.hasLine("Playlist: playing missing.mp3"));
 }
 
 TEST_F(PlaylistPlayerTest, TrackAtItsEndMovesOnToTheNext)

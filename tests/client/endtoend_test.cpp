@@ -1,4 +1,4 @@
-#include "DebugLines.h"
+#include "tests/common/MessageCapture.h"
 #include "EventLog.h"
 #include "ScriptedServer.h"
 
@@ -39,7 +39,7 @@ TEST(EndToEnd, HostedGameWithComputerPlayers)
     QDir::setCurrent(directory.path());
     writeFile("data/game.ini", "[creategamesingle]\nbotcount=2\n");
     GameStateMachine::instance()->setState(1);
-    DebugLines debug;
+    MessageCapture debug;
     FuselingClient client;
     EventLog log(&client);
     client.initializeSocket();
@@ -67,7 +67,7 @@ TEST(EndToEnd, HostedGameWithComputerPlayers)
     EXPECT_EQ(GameStateMachine::instance()->getState(), 2);
     ASSERT_TRUE(waitUntil([&] { return log.lines.contains("gameStarted"); }, 10000));
     EXPECT_EQ(GameStateMachine::instance()->getState(), 3);
-    EXPECT_TRUE(debug.contains("FuselingClient::data: game 1 started"));
+    EXPECT_TRUE(debug.hasLine("FuselingClient::data: game 1 started"));
     EXPECT_EQ(log.starting("showGame").size(), 1);
     EXPECT_EQ(log.starting("addPlayer(").size(), 3);
     EXPECT_EQ(log.starting("countdown("), QStringList({"countdown(3)", "countdown(2)", "countdown(1)", "countdown(0)"}));

@@ -3,7 +3,7 @@
 #include "PacketRelay.h"
 #include "QtPrinters.h"
 #include "ScriptedServer.h"
-#include "TemporaryWorkingDirectory.h"
+#include "tests/common/TemporaryWorkingDirectory.h"
 #include "VirtualJoysticks.h"
 
 #include "client/FuselingClient.h"

@@ -1,5 +1,5 @@
 #include "ClientFixture.h"
-#include "DebugLines.h"
+#include "tests/common/MessageCapture.h"
 #include "RangeCheck.h"
 
 #include "server/protocol/CountdownPacket.h"
@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Client, HostileValues, ::testing::ValuesIn(rows));
 TEST_F(ClientFixture, LevelThatNamesNoLevelLoadsTheCastle)
 {
     RangeCheck range(client.get());
-    DebugLines debug;
+    MessageCapture debug;
     receive(new ListGamesResponsePacket({listedGame(1, 1, 323, "../x")}, false));
     log->clear();
     receive(new JoinGameResponsePacket(true, 1, 1, "coder", Constants::ColorGreen));
@@ -162,7 +162,7 @@ TEST_F(ClientFixture, LevelThatNamesNoLevelLoadsTheCastle)
 TEST_F(ClientFixture, OwnJoinOfAnUnlistedGameIsTakenWithoutField)
 {
     RangeCheck range(client.get());
-    DebugLines debug;
+    MessageCapture debug;
     receive(new JoinGameResponsePacket(true, 5, 1, "coder", Constants::ColorGreen));
     EXPECT_EQ(log->lines, QStringList({"playerInfoMapUpdated(1)", "sound:playSoundPlayerJoined", "joinGameResponse(1)"}));
     EXPECT_EQ(client->gameId(), 5);

@@ -1,6 +1,8 @@
 // Finding the pair of axes the user moves, on hand-made samples.
 #include "QtPrinters.h"
 
+#include "tests/common/MessageCapture.h"
+
 #include "client/JoystickCalibration.h"
 
 #include <QStringList>
@@ -9,28 +11,13 @@
 
 namespace {
 
-QStringList debugLines;
-
-void keepDebugLines(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type == QtDebugMsg)
-        debugLines.append(message);
-}
-
 class JoystickCalibrationTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        debugLines.clear();
-        previousHandler = qInstallMessageHandler(keepDebugLines);
         QObject::connect(&calibration, &JoystickCalibration::axesCalibrated,
             [this](int axis1, int axis2) { results.append(qMakePair(axis1, axis2)); });
-    }
-
-    void TearDown() override
-    {
-        qInstallMessageHandler(previousHandler);
     }
 
     void repeat(const QList<int> &axes, int times)
@@ -41,7 +28,7 @@ protected:
 
     JoystickCalibration calibration;
     QList<QPair<int, int>> results;
-    QtMessageHandler previousHandler = nullptr;
+    MessageCapture messages;
 };
 
 struct PairCase
@@ -68,7 +55,7 @@ TEST_P(JoystickCalibrationPairs, LettingGoNamesTheMostMovedPair)
     EXPECT_TRUE(results.isEmpty());
     calibration.addSample(QList<int>(GetParam().moves.first().size(), 0));
     EXPECT_EQ(results, (QList<QPair<int, int>>({ qMakePair(GetParam().axis1, GetParam().axis2) })));
-    EXPECT_EQ(debugLines,
+    EXPECT_EQ(messages.debugLines(),
         QStringList({ QString("JoystickCalibration::setAxisPair: axis pair: %1, %2").arg(GetParam().axis1).arg(GetParam().axis2) }));
 }
 
@@ -86,7 +73,7 @@ TEST_F(JoystickCalibrationTest, RestWithoutHistoryEmitsNothing)
     calibration.addSample({ 0, 0, 0, 0 });
     calibration.addSample(QList<int>());
     EXPECT_TRUE(results.isEmpty());
-    EXPECT_TRUE(debugLines.isEmpty());
+    EXPECT_TRUE(messages.debugLines().isEmpty());
 }
 
 TEST_F(JoystickCalibrationTest, HistoryIsClearedAfterEachResult)
@@ -123,7 +110,7 @@ TEST_F(JoystickCalibrationTest, OneAxisNamesNoPair)
     repeat({ 9000 }, 3);
     calibration.addSample({ 0 });
     EXPECT_EQ(results, (QList<QPair<int, int>>({ qMakePair(-1, -1) })));
-    EXPECT_TRUE(debugLines.isEmpty());
+    EXPECT_TRUE(messages.debugLines().isEmpty());
 }
 
 TEST_F(JoystickCalibrationTest, PollsFeedTheirAxes)

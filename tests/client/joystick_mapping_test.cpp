@@ -1,7 +1,7 @@
 // The mapping from polls to the keys of the keyboard map, on hand-made polls.
 #include "KeySlotRecorder.h"
 #include "QtPrinters.h"
-#include "TemporaryWorkingDirectory.h"
+#include "tests/common/TemporaryWorkingDirectory.h"
 
 #include "client/GameJoystickMapping.h"
 #include "client/base/ControllerSettings.h"

@@ -2,7 +2,7 @@
 #include "HapticRecorder.h"
 #include "KeySlotRecorder.h"
 #include "QtPrinters.h"
-#include "TemporaryWorkingDirectory.h"
+#include "tests/common/TemporaryWorkingDirectory.h"
 #include "VirtualJoysticks.h"
 
 #include "client/GameJoystickIntegration.h"

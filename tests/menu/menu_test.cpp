@@ -1,7 +1,7 @@
 // The menu's pages from [pages], page changes and the menu fade, without drawing.
 #include "FakeClock.h"
 #include "MenuFiles.h"
-#include "MessageCapture.h"
+#include "tests/common/MessageCapture.h"
 #include "RecordingDevice.h"
 
 #include "engine/render/TexturePool.h"

@@ -1,5 +1,5 @@
 // Pages built from layer names and menu.ini, and their routing of mouse and keys.
-#include "MessageCapture.h"
+#include "tests/common/MessageCapture.h"
 #include "PageFixture.h"
 
 #include "engine/image/PSDLayerRecord.h"

@@ -2,7 +2,7 @@
 // loopback and SDL virtual controllers.
 #include "GameDataDirectory.h"
 #include "MenuPages.h"
-#include "MessageCapture.h"
+#include "tests/common/MessageCapture.h"
 #include "ScriptedServer.h"
 #include "VirtualJoysticks.h"
 

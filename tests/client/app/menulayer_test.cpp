@@ -3,7 +3,7 @@
 // between the menu and the game view, on a real GL window with a set clock.
 #include "GameDataDirectory.h"
 #include "MenuPages.h"
-#include "MessageCapture.h"
+#include "tests/common/MessageCapture.h"
 
 #include "client/app/FuselingView.h"
 #include "engine/render/FrameBuffer.h"

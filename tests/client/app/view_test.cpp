@@ -1,7 +1,7 @@
 // The game window on a real GL window: frame buffers, the frame's brightness
 // and fps report, input fan-out, idle state and the video options.
 #include "GameDataDirectory.h"
-#include "MessageCapture.h"
+#include "tests/common/MessageCapture.h"
 
 #include "client/GameStateMachine.h"
 #include "client/app/FuselingView.h"

@@ -1,7 +1,7 @@
 #include "ClientFixture.h"
-#include "DebugLines.h"
+#include "tests/common/MessageCapture.h"
 #include "ReplayRecorder.h"
-#include "TemporaryWorkingDirectory.h"
+#include "tests/common/TemporaryWorkingDirectory.h"
 
 #include "client/GamePlayback.h"
 #include "client/GameStateMachine.h"
@@ -206,12 +206,12 @@ TEST_F(DemoOnTheClient, ADemoCutAnywhereReplaysItsWholeFramesAndEnds)
     for (int cut = 0; cut < full.size(); cut += 5) {
         SCOPED_TRACE(testing::Message() << "cut at " << cut << " of " << full.size());
         const int whole = int(std::count_if(ends.begin(), ends.end(), [cut](int end) { return end <= cut; }));
-        DebugLines debug;
+        MessageCapture debug;
         replayToTheEnd(full.left(cut));
         if (whole == 0)
-            EXPECT_TRUE(debug.contains("Packet queue is empty."));
+            EXPECT_TRUE(debug.hasLine("Packet queue is empty."));
         else
-            EXPECT_TRUE(debug.contains(QString("Packet count:    %1").arg(whole)));
+            EXPECT_TRUE(debug.hasLine(QString("Packet count:    %1").arg(whole)));
         log->clear();
     }
 }
@@ -221,10 +221,10 @@ TEST_F(DemoOnTheClient, ADemoWithAFrameOfUnknownTypeReplaysNothing)
     QByteArray bytes = demo();
     const QList<int> starts = frameStarts(bytes);
     bytes[starts.at(6) + 2] = char(99);
-    DebugLines debug;
+    MessageCapture debug;
     writeFile(GamePlayback::DemoFile, bytes);
     client->idle(true);
-    EXPECT_TRUE(debug.contains("GamePlayback::load: incompatible packets detected"));
+    EXPECT_TRUE(debug.hasLine("GamePlayback::load: incompatible packets detected"));
     EXPECT_FALSE(playback->isPlaying());
     EXPECT_TRUE(recorder.handOvers.isEmpty());
     EXPECT_EQ(client->getPlayerId(), 1);

@@ -1,8 +1,8 @@
 // The demo recording that the build writes, replayed as the idle main menu replays it.
 #include "ClientFixture.h"
-#include "DebugLines.h"
+#include "tests/common/MessageCapture.h"
 #include "ReplayRecorder.h"
-#include "TemporaryWorkingDirectory.h"
+#include "tests/common/TemporaryWorkingDirectory.h"
 
 #include "client/GamePlayback.h"
 #include "client/PositionInterpolation.h"
@@ -78,11 +78,11 @@ TEST_F(GeneratedDemo, StartsAtNoonWithTheRecordedPlayersLoginAndEndsAtTheSecondR
 
 TEST_F(GeneratedDemo, TheIdleMainMenuReplaysRoundOneAndGivesTheLivePlayerBack)
 {
-    DebugLines debug;
+    MessageCapture debug;
     QSignalSpy smoothed(client->positionInterpolation(), &PositionInterpolation::setPlayerPosition);
     client->idle(true);
     ASSERT_TRUE(playback()->isPlaying());
-    EXPECT_TRUE(debug.contains("Games available: 1 [count = 1]"));
+    EXPECT_TRUE(debug.hasLine("Games available: 1 [count = 1]"));
     for (int frame = 0; frame < 10000 && playback()->isPlaying(); ++frame) {
         if (playback()->isWaitingForLevel()) {
             client->levelLoaded("data/level-castle");

@@ -2,7 +2,7 @@
 #include "PacketRelay.h"
 #include "ReplayRecorder.h"
 #include "ScriptedServer.h"
-#include "TemporaryWorkingDirectory.h"
+#include "tests/common/TemporaryWorkingDirectory.h"
 
 #include "client/FuselingClient.h"
 #include "client/GamePlayback.h"

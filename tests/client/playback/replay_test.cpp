@@ -1,6 +1,6 @@
-#include "DebugLines.h"
+#include "tests/common/MessageCapture.h"
 #include "ReplayRecorder.h"
-#include "TemporaryWorkingDirectory.h"
+#include "tests/common/TemporaryWorkingDirectory.h"
 
 #include "client/GamePlayback.h"
 #include "server/common/Constants.h"
@@ -105,7 +105,7 @@ TEST_F(Replay, TheRecordedPlayersJoinWaitsForTheLevelAndTheRestKeepsItsSpacing)
     EXPECT_TRUE(playback->isWaitingForLevel());
     EXPECT_EQ(recorder.finishedAtMs, -1);
 
-    DebugLines debug;
+    MessageCapture debug;
     playback->levelLoadingFinished();
     // 3900 ms on a float clock of seconds.
     const QStringList loaded = debug.starting("GamePlayback::levelLoadingFinished(): ");
@@ -150,10 +150,10 @@ TEST_F(Replay, TheDemoShowsItsFirstRoundAndConsumesTheSecondUnseen)
     writeDemo(twoRounds());
     // What the client's login answer would set.
     playback->setPlayerId(4);
-    DebugLines debug;
+    MessageCapture debug;
     playback->playDemo();
-    EXPECT_TRUE(debug.contains("Games available: 1 [count = 1]"));
-    EXPECT_TRUE(debug.contains("GamePlayback::playDemo()"));
+    EXPECT_TRUE(debug.hasLine("Games available: 1 [count = 1]"));
+    EXPECT_TRUE(debug.hasLine("GamePlayback::playDemo()"));
     // The own join: the demo waits for the level, which here loads at once.
     recorder.runUntil(20);
     ASSERT_TRUE(playback->isWaitingForLevel());
@@ -173,15 +173,15 @@ TEST_F(Replay, TheDemoShowsItsFirstRoundAndConsumesTheSecondUnseen)
 TEST_F(Replay, TheTimelineNamesGamesRoundsAndJoins)
 {
     writeDemo(twoRounds());
-    DebugLines debug;
+    MessageCapture debug;
     playback->playDemo();
-    EXPECT_TRUE(debug.contains("File opened:     data/demo/demo.tq"));
-    EXPECT_TRUE(debug.contains("Packet count:    16"));
-    EXPECT_TRUE(debug.contains("Time range:      10:00:00 - 10:00:09"));
-    EXPECT_TRUE(debug.contains("[10:00:00] Player 'coder' joined game 1"));
-    EXPECT_TRUE(debug.contains("[10:00:06] Round 0 of game 1 started"));
-    EXPECT_TRUE(debug.contains("[10:00:08] Round 0 of game 1 stopped"));
-    EXPECT_TRUE(debug.contains(QString(80, '-')));
+    EXPECT_TRUE(debug.hasLine("File opened:     data/demo/demo.tq"));
+    EXPECT_TRUE(debug.hasLine("Packet count:    16"));
+    EXPECT_TRUE(debug.hasLine("Time range:      10:00:00 - 10:00:09"));
+    EXPECT_TRUE(debug.hasLine("[10:00:00] Player 'coder' joined game 1"));
+    EXPECT_TRUE(debug.hasLine("[10:00:06] Round 0 of game 1 started"));
+    EXPECT_TRUE(debug.hasLine("[10:00:08] Round 0 of game 1 stopped"));
+    EXPECT_TRUE(debug.hasLine(QString(80, '-')));
 }
 
 TEST_F(Replay, PlayingTheDemoWhileAReplayRunsChangesNothing)
@@ -190,7 +190,7 @@ TEST_F(Replay, PlayingTheDemoWhileAReplayRunsChangesNothing)
     playback->playDemo();
     ASSERT_TRUE(playback->isPlaying());
     writeDemo({position(0), position(100), position(200), position(300)});
-    DebugLines debug;
+    MessageCapture debug;
     playback->playDemo();
     EXPECT_TRUE(debug.starting("GamePlayback::playDemo").isEmpty());
     EXPECT_EQ(playback->queue().size(), 1);
@@ -225,10 +225,10 @@ TEST_F(Replay, AnAbortedReplayNeverFinishesNotEvenAfterALiveLevelLoad)
 
 TEST_F(Replay, AnEmptyOrMissingRecordingReplaysNothing)
 {
-    DebugLines debug;
+    MessageCapture debug;
     playback->playDemo();
-    EXPECT_TRUE(debug.contains("Packet queue is empty."));
-    EXPECT_TRUE(debug.contains("GamePlayback::replay(): buffer is empty"));
+    EXPECT_TRUE(debug.hasLine("Packet queue is empty."));
+    EXPECT_TRUE(debug.hasLine("GamePlayback::replay(): buffer is empty"));
     EXPECT_FALSE(playback->isPlaying());
     recorder.runUntil(100);
     EXPECT_EQ(recorder.finishedAtMs, -1);

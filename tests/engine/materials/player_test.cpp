@@ -1,6 +1,6 @@
 #include "MaterialFixtures.h"
 #include "MemoryStream.h"
-#include "MessageCapture.h"
+#include "tests/common/MessageCapture.h"
 #include "RecordingDevice.h"
 
 #include "engine/materials/ClusterBuilder.h"

@@ -1,4 +1,4 @@
-#include "MessageCapture.h"
+#include "tests/common/MessageCapture.h"
 
 #include "game/effects/FuseParticle.h"
 #include "game/effects/FuseParticleEmitter.h"

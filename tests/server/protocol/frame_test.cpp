@@ -11,7 +11,7 @@
 #include "server/protocol/MessagePacket.h"
 #include "server/protocol/PlayerKilledPacket.h"
 #include "server/protocol/PlayerSynchronizePacket.h"
-#include "tests/server/protocol/support/MessageCapture.h"
+#include "tests/common/MessageCapture.h"
 #include "tests/server/protocol/support/WireBytes.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "server/protocol/ErrorPacket.h"
 #include "server/protocol/FrameReader.h"
 #include "server/protocol/Packet.h"
-#include "tests/server/protocol/support/MessageCapture.h"
+#include "tests/common/MessageCapture.h"
 #include "tests/server/protocol/support/SamplePackets.h"
 #include "tests/server/protocol/support/WireBytes.h"
 

@@ -1,5 +1,5 @@
 #include "GLTestWindow.h"
-#include "MessageCapture.h"
+#include "tests/common/MessageCapture.h"
 #include "MiniArena.h"
 
 #include "engine/materials/BombFuzeGeometryVbo.h"

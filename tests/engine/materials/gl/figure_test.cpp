@@ -1,6 +1,6 @@
 #include "GLTestWindow.h"
 #include "MaterialFixtures.h"
-#include "MessageCapture.h"
+#include "tests/common/MessageCapture.h"
 #include "MiniArena.h"
 
 #include "engine/materials/PlayerMaterial.h"

@@ -1,6 +1,6 @@
 #include "FigureCast.h"
 #include "GLTestWindow.h"
-#include "MessageCapture.h"
+#include "tests/common/MessageCapture.h"
 
 #include "engine/materials/InvisibilityMaterial.h"
 #include "engine/materials/PlayerMaterial.h"

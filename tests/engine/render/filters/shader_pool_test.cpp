@@ -1,6 +1,6 @@
 // Qt shader programs registered from file pairs, with the window's context current.
 #include "FilterTest.h"
-#include "MessageCapture.h"
+#include "tests/common/MessageCapture.h"
 
 #include "engine/render/ShaderPool.h"
 

@@ -1,5 +1,5 @@
 #include "GLTestWindow.h"
-#include "MessageCapture.h"
+#include "tests/common/MessageCapture.h"
 
 #include "engine/core/FileStream.h"
 #include "engine/render/GLDevice.h"

@@ -1,4 +1,4 @@
-#include "TemporaryWorkingDirectory.h"
+#include "tests/common/TemporaryWorkingDirectory.h"
 
 #include <QDir>
 

@@ -1,5 +1,4 @@
-#ifndef FUSELING_TESTS_TEMPORARYWORKINGDIRECTORY_H
-#define FUSELING_TESTS_TEMPORARYWORKINGDIRECTORY_H
+#pragma once
 
 #include <QString>
 #include <QTemporaryDir>
@@ -19,4 +18,3 @@ private:
     QTemporaryDir directory;
 };
 
-#endif
