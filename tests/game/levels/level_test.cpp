@@ -357,7 +357,7 @@ TEST(Level, AbortedLevelBuildsNothing)
 
 TEST(Level, MissingDirectoryLeavesEmptyScenesAndNoCameraTargets)
 {
-    LevelDirectory dir({});
+    LevelDirectory dir(QStringList{});
     LevelSpace level;
     level.load();
     ASSERT_NE(level.levelScene(), nullptr);

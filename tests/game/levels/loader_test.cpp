@@ -118,7 +118,7 @@ TEST(LevelLoadingThread, ThreeQuickLoadsAllEndAndOnlyTheLastIsAnnounced)
 
 TEST(LevelLoadingThread, DummyPathIsAnnouncedWithoutALevel)
 {
-    LevelDirectory dir({});
+    LevelDirectory dir(QStringList{});
     Loads loads;
     loads.start("data/level-dummy");
     ASSERT_TRUE(loads.allGone());
