@@ -12,8 +12,6 @@ cmake -S . -B build/test -G Ninja \
     -DCMAKE_CXX_COMPILER=clang++ \
     -DFUSELING_SANITIZE=ON \
     -DFUSELING_FUZZ=ON
-# Headers that the source globs pick up later do not re-trigger moc by themselves.
-find build/test -path "*_autogen/timestamp" -delete
 cmake --build build/test -j "$jobs"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
@@ -24,15 +22,13 @@ export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 # tracer crash now and then at exit, and ctest runs the tests side by side anyway.
 export LP_NUM_THREADS=0
 cd build/test
-# LeakSanitizer's tracer still dies now and then at a test's exit ("Tracer caught
-# signal 11", "LeakSanitizer has encountered a fatal error"), failing a test that
-# passed; on a loaded machine twice in a row at times: a failed test runs twice more.
-retry=(--repeat until-pass:3)
+# Every test runs once. tests/common/lsan_rerun.sh starts each GoogleTest suite and
+# runs it again only when LeakSanitizer's tracer died after all its tests passed.
 # GL tests open real windows; without a display they get a virtual screen large enough for them.
 if [ -z "${DISPLAY:-}" ]; then
-    xvfb-run -a -s "-screen 0 2560x1440x24" ctest --output-on-failure -j "$jobs" "${retry[@]}"
+    xvfb-run -a -s "-screen 0 2560x1440x24" ctest --output-on-failure -j "$jobs"
 else
-    ctest --output-on-failure -j "$jobs" "${retry[@]}"
+    ctest --output-on-failure -j "$jobs"
 fi
 
 # The computer players' threads, under ThreadSanitizer in a build of their own.

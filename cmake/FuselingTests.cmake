@@ -1,6 +1,6 @@
 # Test folders follow one convention so that each folder's CMakeLists stays a single call:
 #   support/*.cpp   helpers shared by the folder's tests (a static library)
-#   *_test.cpp      a GoogleTest executable, one ctest entry per test case; its main
+#   *_test.cpp      a GoogleTest executable, one ctest entry per test suite; its main
 #                   (MAIN, default fuseling_test_main_core) creates the Qt application;
 #                   PLATFORM (default offscreen) is the Qt platform it runs on: GL tests
 #                   take MAIN fuseling_test_main_gui and PLATFORM xcb, on the display
@@ -9,7 +9,24 @@
 #   *_seeds.cpp     writes the seed corpus of the fuzz target of the same stem into argv[1]
 #   *_fuzz.options  optional: further libFuzzer arguments of that target, one per line
 #   *_bench.cpp     (in bench/) a Google Benchmark executable
-include(GoogleTest)
+# One ctest entry per GoogleTest suite: its cases share one process, so a suite
+# can share an expensive fixture (a window, a loaded level) among its cases.
+function(fuseling_discover_suites target prefix properties)
+    set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+    string(REPLACE ";" "|" encoded "${properties}")
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND ${CMAKE_COMMAND}
+            -D EXECUTABLE=$<TARGET_FILE:${target}>
+            -D PREFIX=${prefix}.
+            -D OUTPUT=${ctest_file}
+            -D WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}
+            -D LAUNCHER=${PROJECT_SOURCE_DIR}/tests/common/lsan_rerun.sh
+            -DPROPERTIES=${encoded}
+            -P ${PROJECT_SOURCE_DIR}/cmake/FuselingSuites.cmake
+        BYPRODUCTS ${ctest_file}
+        VERBATIM)
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${ctest_file})
+endfunction()
 
 function(fuseling_prefix out)
     file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
@@ -28,7 +45,7 @@ function(fuseling_test_dir)
     fuseling_prefix(prefix)
     set(libs ${ARG_LIBS} fuseling_test_common)
 
-    file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp)
+    fuseling_glob(support ${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp)
     if(support)
         add_library(${prefix}_support STATIC ${support})
         target_include_directories(${prefix}_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/support)
@@ -36,26 +53,25 @@ function(fuseling_test_dir)
         set(libs ${prefix}_support ${libs})
     endif()
 
-    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+    fuseling_glob(tests ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
     foreach(src ${tests})
         get_filename_component(stem ${src} NAME_WE)
         set(target ${prefix}_${stem})
         add_executable(${target} ${src})
         target_link_libraries(${target} PRIVATE ${libs} ${ARG_MAIN} GTest::gtest GTest::gmock)
         set(properties ENVIRONMENT "QT_QPA_PLATFORM=${ARG_PLATFORM}")
-        # Tests of the executable share its fixed port, so they run one at a time.
+        # Tests of the executable share its fixed port, so they run one at a time;
+        # they and the window tests, the longest, start first in a fresh build tree.
         if(stem IN_LIST ARG_SERIAL)
-            list(APPEND properties RESOURCE_LOCK fuseling_game_port)
+            list(APPEND properties RESOURCE_LOCK fuseling_game_port COST 100)
+        elseif(ARG_PLATFORM STREQUAL "xcb")
+            list(APPEND properties COST 10)
         endif()
-        gtest_discover_tests(${target}
-            WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-            TEST_PREFIX "${prefix}."
-            DISCOVERY_TIMEOUT 60
-            PROPERTIES ${properties})
+        fuseling_discover_suites(${target} ${prefix} "${properties}")
     endforeach()
 
     if(FUSELING_FUZZ)
-        file(GLOB fuzzers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_fuzz.cpp)
+        fuseling_glob(fuzzers ${CMAKE_CURRENT_SOURCE_DIR}/*_fuzz.cpp)
         foreach(src ${fuzzers})
             get_filename_component(stem ${src} NAME_WE)
             set(target ${prefix}_${stem})

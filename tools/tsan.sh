@@ -14,9 +14,9 @@ cmake -S . -B build/tsan -G Ninja \
     -DFUSELING_SANITIZE=OFF \
     -DFUSELING_FUZZ=OFF \
     -DFUSELING_BENCH=OFF
-# Headers that the source globs pick up later do not re-trigger moc by themselves.
-find build/tsan -path "*_autogen/timestamp" -delete
-targets=$(ninja -C build/tsan -t targets all | sed -n 's/^\(\(bots\|client\|audio\)_[a-z_]*_test\): .*/\1/p' | grep -v '^client_base_' | sort -u)
+# The test executables of the folders tests/bots, tests/client and tests/audio themselves
+# (not their subfolders), which are the ones run below.
+targets=$(cd tests && ls bots/*_test.cpp client/*_test.cpp audio/*_test.cpp | sed 's|/|_|; s|\.cpp$||')
 targets="$targets engine_render_textures_texture_threads_test game_effects_gl_flare_threads_test"
 cmake --build build/tsan -j "$jobs" --target $targets
 
@@ -35,5 +35,5 @@ run() {
 }
 # Two disk-output tests judge the sound heard against real time, which the
 # instrumented mixer cannot keep up with; they run in test.sh's build.
-run ctest --output-on-failure -j "$jobs" -R '^(bots|client|audio)\.|^engine_render_textures\.TexturePoolThreads\.|^game_effects_gl\.LensFlareThreads\.' \
+run ctest --output-on-failure -j "$jobs" -R '^(bots|client|audio)\.|^engine_render_textures\.TexturePoolThreads$|^game_effects_gl\.LensFlareThreads$' \
     -E '^audio\.DiskTest\.(MusicKeepsItsSidesAndRunsFromOneTrackIntoTheNext|RestartedMusicComesBackAtTheStoredVolumeAfterTheRings)$'
