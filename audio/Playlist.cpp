@@ -84,7 +84,11 @@ void Playlist::play()
         return;
     FilestreamRunnable *reader = new FilestreamRunnable;
     reader->setFileName(file);
-    connect(reader, &FilestreamRunnable::loaded, this, &Playlist::playBuffer, Qt::QueuedConnection);
+    connect(reader, &FilestreamRunnable::loaded, this, [this, reader] {
+        int size = 0;
+        char *buffer = reader->takeBuffer(&size);
+        playBuffer(buffer, size);
+    }, Qt::QueuedConnection);
     connect(reader, &FilestreamRunnable::loaded, reader, &QObject::deleteLater, Qt::QueuedConnection);
     QThreadPool::globalInstance()->start(reader);
 }

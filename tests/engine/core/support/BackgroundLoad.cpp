@@ -17,7 +17,9 @@ BackgroundLoad BackgroundLoad::run(const QString &fileName)
     QEventLoop loop;
     QObject receiver;
     QObject::connect(runnable.get(), &FilestreamRunnable::loaded, &receiver,
-                     [&](char *buffer, int size) {
+                     [&] {
+                         int size = 0;
+                         char *buffer = runnable->takeBuffer(&size);
                          result.arrived = true;
                          result.onReceiverThread = QThread::currentThread() == receiver.thread();
                          result.failed = buffer == nullptr;
