@@ -404,16 +404,10 @@ void BotClient::processJoinGameResponse(Packet *packet)
 
 void BotClient::createBotMap(int dimension)
 {
-    int width = 13;
-    int height = 11;
-    if (dimension == Constants::DimensionMedium) {
-        width = 19;
-        height = 17;
-    } else if (dimension == Constants::DimensionLarge) {
-        width = 25;
-        height = 21;
-    }
-    map = bot ? bot->createMap(width, height) : new BotMap(width, height);
+    FieldBounds field = FieldBounds::forDimension(dimension);
+    if (field.width() == 0)
+        field = FieldBounds::forDimension(Constants::DimensionSmall);
+    map = bot ? bot->createMap(field.width(), field.height()) : new BotMap(field.width(), field.height());
     if (bot)
         bot->setMap(map);
     connect(this, &BotClient::mapItemCreated, map, &BotMap::createMapItem);

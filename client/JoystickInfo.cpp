@@ -10,11 +10,6 @@ void JoystickInfo::appendButton(bool pressed)
     buttons.append(pressed);
 }
 
-void JoystickInfo::appendBall(int value)
-{
-    balls.append(value);
-}
-
 void JoystickInfo::appendHat(int hat)
 {
     hats.append(hat);

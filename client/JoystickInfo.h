@@ -10,7 +10,6 @@ class JoystickInfo
 public:
     void appendAxis(int value);
     void appendButton(bool pressed);
-    void appendBall(int value);
     void appendHat(int hat);
     void clear();
 

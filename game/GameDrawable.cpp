@@ -41,6 +41,7 @@
 #include "game/levels/LevelLoadingThread.h"
 #include "server/protocol/GameInformation.h"
 #include "server/world/ExtraMapItem.h"
+#include "server/world/FieldBounds.h"
 #include "server/world/MapItem.h"
 #include "server/world/PlayerInfo.h"
 
@@ -88,12 +89,9 @@ void fieldSize(int &width, int &height)
     GameInformation *game = client ? client->currentGame() : nullptr;
     if (!game)
         return;
-    switch (game->getDimension()) {
-    case Constants::DimensionSmall: width = 13, height = 11; break;
-    case Constants::DimensionMedium: width = 19, height = 17; break;
-    case Constants::DimensionLarge: width = 25, height = 21; break;
-    default: break;
-    }
+    const FieldBounds field = FieldBounds::forDimension(game->getDimension());
+    width = field.width();
+    height = field.height();
 }
 } // namespace
 

@@ -71,7 +71,6 @@ private:
     int lowestFreePlayerId() const;
     int lowestFreeGameId() const;
     QString uniqueNick(QTcpSocket *connection, const QString &nick) const;
-    void refuseCreate(QTcpSocket *connection);
     void handOverOwnership(Game *game);
     void releaseOwnedGames(Player *player);
     void removeGame(Game *game);

@@ -1,6 +1,7 @@
 #include "server/protocol/GameInformation.h"
 
 #include "server/common/Constants.h"
+#include "server/world/FieldBounds.h"
 
 #include <QDataStream>
 
@@ -22,28 +23,25 @@ GameInformation::GameInformation(int id, int players, int maxPlayers, const QStr
 {
 }
 
+namespace {
+
+// An unknown dimension is taken for the small field, the one all scales start from.
+FieldBounds knownField(int dimension)
+{
+    const FieldBounds field = FieldBounds::forDimension(dimension);
+    return field.width() > 0 ? field : FieldBounds::forDimension(Constants::DimensionSmall);
+}
+
+}
+
 float GameInformation::getWidthScale() const
 {
-    switch (m_dimension) {
-    case Constants::DimensionMedium:
-        return 19.0f / 13.0f;
-    case Constants::DimensionLarge:
-        return 25.0f / 13.0f;
-    default:
-        return 1.0f;
-    }
+    return float(knownField(m_dimension).width()) / knownField(Constants::DimensionSmall).width();
 }
 
 float GameInformation::getHeightScale() const
 {
-    switch (m_dimension) {
-    case Constants::DimensionMedium:
-        return 17.0f / 11.0f;
-    case Constants::DimensionLarge:
-        return 21.0f / 11.0f;
-    default:
-        return 1.0f;
-    }
+    return float(knownField(m_dimension).height()) / knownField(Constants::DimensionSmall).height();
 }
 
 QDataStream &operator<<(QDataStream &out, const GameInformation &info)

@@ -1,6 +1,7 @@
 #include "server/world/FieldSetup.h"
 
 #include "server/common/Constants.h"
+#include "server/world/FieldBounds.h"
 #include "server/world/Map.h"
 
 #include <cmath>
@@ -24,25 +25,22 @@ struct Share
 
 FieldSetup::FieldSetup(int dimension, bool bombs, bool flames, bool speedups, bool kicks, bool skulls)
 {
+    const FieldBounds field = FieldBounds::forDimension(dimension);
+    m_width = field.width();
+    m_height = field.height();
     switch (dimension) {
     case Constants::DimensionSmall:
-        m_width = 13;
-        m_height = 11;
         m_stones = 60;
         m_extras = 16;
         m_startPositions = {QPoint(0, 0), QPoint(12, 10), QPoint(12, 0), QPoint(0, 10), QPoint(6, 5)};
         break;
     case Constants::DimensionMedium:
-        m_width = 19;
-        m_height = 17;
         m_stones = 120;
         m_extras = 32;
         m_startPositions = {QPoint(0, 0),  QPoint(18, 16), QPoint(18, 0), QPoint(0, 16), QPoint(0, 8),
                             QPoint(18, 8), QPoint(6, 4),   QPoint(12, 4), QPoint(6, 12), QPoint(12, 12)};
         break;
     case Constants::DimensionLarge:
-        m_width = 25;
-        m_height = 21;
         m_stones = 140;
         m_extras = 32;
         m_startPositions = {QPoint(0, 0),  QPoint(24, 20), QPoint(24, 0), QPoint(0, 20), QPoint(12, 0),
