@@ -1,6 +1,8 @@
 # Test folders follow one convention so that each folder's CMakeLists stays a single call:
 #   support/*.cpp   helpers shared by the folder's tests (a static library)
-#   *_test.cpp      a GoogleTest executable, one ctest entry per test suite; its main
+#   *_test.cpp      a GoogleTest executable, one ctest entry per test case, or per test
+#                   suite for the stems listed as SHARED (their cases share a process and
+#                   may share a suite fixture); its main
 #                   (MAIN, default fuseling_test_main_core) creates the Qt application;
 #                   PLATFORM (default offscreen) is the Qt platform it runs on: GL tests
 #                   take MAIN fuseling_test_main_gui and PLATFORM xcb, on the display
@@ -9,6 +11,8 @@
 #   *_seeds.cpp     writes the seed corpus of the fuzz target of the same stem into argv[1]
 #   *_fuzz.options  optional: further libFuzzer arguments of that target, one per line
 #   *_bench.cpp     (in bench/) a Google Benchmark executable
+include(GoogleTest)
+
 # One ctest entry per GoogleTest suite: its cases share one process, so a suite
 # can share an expensive fixture (a window, a loaded level) among its cases.
 function(fuseling_discover_suites target prefix properties)
@@ -34,8 +38,20 @@ function(fuseling_prefix out)
     set(${out} ${rel} PARENT_SCOPE)
 endfunction()
 
+# One ctest entry and one process per test case: what a case leaves behind (settings
+# read once per process, singletons, the working directory) cannot reach the next.
+function(fuseling_discover_cases target prefix properties)
+    set_target_properties(${target} PROPERTIES
+        CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/common/lsan_rerun.sh)
+    gtest_discover_tests(${target}
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+        TEST_PREFIX "${prefix}."
+        DISCOVERY_TIMEOUT 120
+        PROPERTIES TIMEOUT 1200 ${properties})
+endfunction()
+
 function(fuseling_test_dir)
-    cmake_parse_arguments(ARG "" "MAIN;PLATFORM" "LIBS;SERIAL" ${ARGN})
+    cmake_parse_arguments(ARG "" "MAIN;PLATFORM" "LIBS;SERIAL;SHARED" ${ARGN})
     if(NOT ARG_MAIN)
         set(ARG_MAIN fuseling_test_main_core)
     endif()
@@ -50,6 +66,7 @@ function(fuseling_test_dir)
         add_library(${prefix}_support STATIC ${support})
         target_include_directories(${prefix}_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/support)
         target_link_libraries(${prefix}_support PUBLIC ${libs} GTest::gtest)
+        fuseling_precompile_test(${prefix}_support)
         set(libs ${prefix}_support ${libs})
     endif()
 
@@ -59,6 +76,7 @@ function(fuseling_test_dir)
         set(target ${prefix}_${stem})
         add_executable(${target} ${src})
         target_link_libraries(${target} PRIVATE ${libs} ${ARG_MAIN} GTest::gtest GTest::gmock)
+        fuseling_precompile_test(${target})
         set(properties ENVIRONMENT "QT_QPA_PLATFORM=${ARG_PLATFORM}")
         # Tests of the executable share its fixed port, so they run one at a time;
         # they and the window tests, the longest, start first in a fresh build tree.
@@ -67,7 +85,11 @@ function(fuseling_test_dir)
         elseif(ARG_PLATFORM STREQUAL "xcb")
             list(APPEND properties COST 10)
         endif()
-        fuseling_discover_suites(${target} ${prefix} "${properties}")
+        if(stem IN_LIST ARG_SHARED)
+            fuseling_discover_suites(${target} ${prefix} "${properties}")
+        else()
+            fuseling_discover_cases(${target} ${prefix} "${properties}")
+        endif()
     endforeach()
 
     if(FUSELING_FUZZ)
