@@ -21,6 +21,9 @@ namespace {
 
 constexpr int Rounds = 2;
 constexpr int Duration = 17;
+// Only a match that never ends fails here: a busy machine stretches the
+// server's ticks, and with them the rounds, well past their duration.
+constexpr int LivenessCeilingMs = 10 * 60 * 1000;
 
 struct Match
 {
@@ -88,7 +91,7 @@ TEST(Matches, ComputerPlayersPlayWholeRoundsOnEveryFieldSize)
         if (finished > seeded)
             Random::seed(2024 + ++seeded);
         return all;
-    }, Rounds * (Duration + 8) * 1000);
+    }, LivenessCeilingMs);
     ASSERT_TRUE(over);
 
     for (Match &m : matches) {

@@ -12,9 +12,12 @@
 #include <functional>
 #include <memory>
 
+// A ceiling for what must arrive; only a fault reaches it, not a busy machine.
+constexpr int DefaultWaitMs = 60000;
+
 // Runs the event loop (deferred deletes included) until the condition holds
 // or the time is up; returns the condition.
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = DefaultWaitMs);
 
 // A protocol client driven by a test: it sends what it is told and keeps
 // every packet it receives.
@@ -49,7 +52,7 @@ public:
 
     // Waits for a packet of the type that satisfies the test, returns it or null.
     template <class T>
-    T *waitFor(int type, const std::function<bool(T *)> &test = nullptr, int timeoutMs = 5000)
+    T *waitFor(int type, const std::function<bool(T *)> &test = nullptr, int timeoutMs = DefaultWaitMs)
     {
         T *found = nullptr;
         waitUntil([&] {
@@ -85,7 +88,7 @@ public:
     FakeServer();
     quint16 port() const;
     // The next connection, or null when none came in time.
-    std::unique_ptr<ScriptedClient> accept(int timeoutMs = 5000);
+    std::unique_ptr<ScriptedClient> accept(int timeoutMs = DefaultWaitMs);
 
 private:
     QTcpServer server;

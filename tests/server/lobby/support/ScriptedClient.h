@@ -17,7 +17,8 @@ class FrameReader;
 class ScriptedClient
 {
 public:
-    static constexpr int DefaultTimeout = 5000;
+    // A ceiling for what must arrive; only a fault reaches it, not a busy machine.
+    static constexpr int DefaultTimeout = 60000;
 
     explicit ScriptedClient(quint16 port);
     ~ScriptedClient();
