@@ -157,8 +157,8 @@ void AnimationSet::applyPose(Pose *pose, float t) const
         return x[size_t(std::min(s, int(x.size()) - 1))];
     };
     const Array<Matrix> &a0 = at(a, h), &a1 = at(a, h + 1), &b0 = at(b, h), &b1 = at(b, h + 1);
-    const int slots = std::min({pose->nodeCount(), a0.count(), a1.count(), b0.count(), b1.count()});
-    for (int i = 0; i < slots; ++i) {
+    const int nodes = std::min({pose->nodeCount(), a0.count(), a1.count(), b0.count(), b1.count()});
+    for (int i = 0; i < nodes; ++i) {
         const Matrix mA = Matrix::lerp(a0[i], a1[i], w);
         const Matrix mB = Matrix::lerp(b0[i], b1[i], w);
         pose->node(i)->setTransformation(Matrix::lerp(mA, mB, pose->blend));

@@ -2,11 +2,11 @@
 
 #include "engine/scene/Dummy.h"
 
-Pose::Pose(AnimationSet *set, int slots)
+Pose::Pose(AnimationSet *set, int nodes)
     : m_set(set)
-    , m_nodes(slots)
+    , m_nodes(nodes)
 {
-    for (int i = 0; i < slots; ++i)
+    for (int i = 0; i < nodes; ++i)
         m_nodes.append(new Dummy(nullptr));
 }
 

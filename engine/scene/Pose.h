@@ -11,7 +11,7 @@ class Node;
 class Pose
 {
 public:
-    Pose(AnimationSet *set, int slots);
+    Pose(AnimationSet *set, int nodes);
     Pose(const Pose &) = delete;
     Pose &operator=(const Pose &) = delete;
     ~Pose();
