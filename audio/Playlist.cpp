@@ -6,7 +6,6 @@
 #include "engine/core/FilestreamRunnable.h"
 #include "server/common/Random.h"
 
-#include <QThreadPool>
 #include <QTime>
 
 Playlist::Playlist(QObject *parent)
@@ -89,8 +88,8 @@ void Playlist::play()
         char *buffer = reader->takeBuffer(&size);
         playBuffer(buffer, size);
     }, Qt::QueuedConnection);
-    connect(reader, &FilestreamRunnable::loaded, reader, &QObject::deleteLater, Qt::QueuedConnection);
-    QThreadPool::globalInstance()->start(reader);
+    connect(reader, &FilestreamRunnable::loaded, reader, &FilestreamRunnable::deleteWhenFinished, Qt::QueuedConnection);
+    reader->startOnPool();
 }
 
 void Playlist::pause()

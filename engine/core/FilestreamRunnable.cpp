@@ -1,6 +1,10 @@
 #include "engine/core/FilestreamRunnable.h"
 
 #include "engine/core/FileStream.h"
+#include "engine/core/ThreadHandOver.h"
+
+#include <QThreadPool>
+#include <QTimer>
 
 FilestreamRunnable::FilestreamRunnable(QObject *parent)
     : QObject(parent)
@@ -10,37 +14,47 @@ FilestreamRunnable::FilestreamRunnable(QObject *parent)
 
 QString FilestreamRunnable::fileName() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
     return m_fileName;
 }
 
 void FilestreamRunnable::setFileName(const QString &fileName)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
     m_fileName = fileName;
+}
+
+void FilestreamRunnable::startOnPool()
+{
+    releaseToOtherThread(this);
+    QThreadPool::globalInstance()->start(this);
 }
 
 void FilestreamRunnable::run()
 {
+    acquireFromOtherThread(this);
     FileStream stream;
-    if (!stream.open(String(fileName().toLocal8Bit().constData()))) {
-        emit loaded(nullptr, 0);
-        return;
+    if (stream.open(String(m_fileName.toLocal8Bit().constData()))) {
+        m_size = stream.size();
+        m_buffer = new char[m_size > 0 ? m_size : 1];
+        stream.read(m_buffer, m_size);
     }
-    const int size = stream.size();
-    char *buffer = new char[size > 0 ? size : 1];
-    stream.read(buffer, size);
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_buffer = buffer;
-        m_size = size;
-    }
+    char *const buffer = m_buffer;
+    const int size = m_size;
+    releaseToOtherThread(this);
     emit loaded(buffer, size);
+    m_finished.store(true, std::memory_order_release);
+}
+
+void FilestreamRunnable::deleteWhenFinished()
+{
+    if (m_finished.load(std::memory_order_acquire))
+        deleteLater();
+    else
+        QTimer::singleShot(1, this, &FilestreamRunnable::deleteWhenFinished);
 }
 
 char *FilestreamRunnable::takeBuffer(int *size)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    acquireFromOtherThread(this);
     char *buffer = m_buffer;
     *size = m_size;
     m_buffer = nullptr;

@@ -30,7 +30,7 @@ BackgroundLoad BackgroundLoad::run(const QString &fileName)
                      },
                      Qt::QueuedConnection);
     QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    QThreadPool::globalInstance()->start(runnable.get());
+    runnable->startOnPool();
     loop.exec();
     QThreadPool::globalInstance()->waitForDone();
     return result;
