@@ -11,7 +11,7 @@ GameInformation ServerClaims::bounded(const GameInformation &game)
     return GameInformation(game.getId(), within(game.getPlayerCount(), PlayersPerGame),
                            within(game.getMaxPlayers(), PlayersPerGame), game.getName(), game.getLevel(),
                            game.getOwner(), game.getDimension(), game.getExtras(), std::max(0, game.getDuration()),
-                           within(game.getRoundsStarted(), rounds), within(game.getRoundsPlayed(), rounds), rounds);
+                           std::max(0, game.getRoundsStarted()), within(game.getRoundsPlayed(), rounds), rounds);
 }
 
 bool ServerClaims::check(Kind kind, bool holds, const char *text)

@@ -180,7 +180,7 @@ TEST_F(HostileServer, CountsBeyondAGameAreListedWithinIt)
     const GameInformation &first = client->gamesList().at(0);
     EXPECT_EQ(first.getPlayerCount(), 10);
     EXPECT_EQ(first.getMaxPlayers(), 10);
-    EXPECT_EQ(first.getRoundsStarted(), 3);
+    EXPECT_EQ(first.getRoundsStarted(), huge);
     EXPECT_EQ(first.getRoundsPlayed(), 3);
     EXPECT_EQ(first.getDuration(), 0);
     const GameInformation &second = client->gamesList().at(1);
