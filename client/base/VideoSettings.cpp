@@ -7,9 +7,9 @@ const int standardResolution = 1;
 const int standardAntialias = 1;
 const bool standardFullscreen = false;
 const float standardBrightness = 0.5f;
-// From a small window to an 8K screen.
-const int largestWidth = 7680;
-const int largestHeight = 4320;
+// From a small window to a 4K screen; larger screens are for full screen.
+const int largestWidth = 3840;
+const int largestHeight = 2160;
 }
 
 void GameSettings::VideoSettings::load()
