@@ -7,6 +7,8 @@
 
 #include <QMutexLocker>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 
@@ -160,7 +162,8 @@ bool StreamPlayer::toggleMute()
 
 void StreamPlayer::applyTargets()
 {
-    const float v = m_volume;
+    // A volume from the settings or a fade may lie anywhere; the channels take 0..255.
+    const float v = std::isfinite(m_volume) ? std::clamp(m_volume, 0.0f, 1.0f) : 0.0f;
     const int full = int(v * 255.0f);
     if (m_channelCount == 2) {
         if (m_channels[0]) {

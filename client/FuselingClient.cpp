@@ -59,6 +59,11 @@ void sound(Event event)
         event(*events);
 }
 
+qint64 cellKey(const MapItem *item)
+{
+    return (qint64(item->getType()) << 48) ^ (qint64(quint32(item->getX())) << 24) ^ quint32(item->getY());
+}
+
 bool allFinite(std::initializer_list<float> values)
 {
     return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
@@ -242,6 +247,7 @@ void FuselingClient::clearGame()
     m_games.clear();
     m_gameId = -1;
     m_field = FieldBounds();
+    m_claims.resetWarnings();
     GameStateMachine::instance()->setState(Constants::GameStopped);
 }
 
@@ -408,18 +414,47 @@ void FuselingClient::messageSent()
     sound([](SoundEvents &s) { s.playSoundMessageSent(); });
 }
 
-void FuselingClient::addMapItem(MapItem *item)
+bool FuselingClient::addMapItem(MapItem *item)
 {
     releaseMapItem(item->getUniqueId());
+    if (!hasRoomFor(item)) {
+        delete item;
+        return false;
+    }
     m_mapItems.insert(item->getUniqueId(), item);
+    ++m_itemCounts[item->getType()];
+    // Bombs may be kicked off the cell they were laid on.
+    if (item->getType() != MapItem::Bomb)
+        m_itemCells.insert(cellKey(item), item->getUniqueId());
     emit createMapItem(item);
+    return true;
+}
+
+// At most one item of a kind on a cell, so no more of a kind than the field has cells.
+bool FuselingClient::hasRoomFor(const MapItem *item)
+{
+    const int cells = m_field.width() * m_field.height();
+    return m_claims.check(ServerClaims::ItemOnCell, !m_itemCells.contains(cellKey(item)),
+                          "a second item of one kind on a cell")
+           && m_claims.check(ServerClaims::ItemCount, m_itemCounts[item->getType()] < cells,
+                             "more items of one kind than the field has cells");
+}
+
+void FuselingClient::forgetMapItem(MapItem *item)
+{
+    m_mapItems.remove(item->getUniqueId());
+    --m_itemCounts[item->getType()];
+    const auto cell = m_itemCells.constFind(cellKey(item));
+    if (cell != m_itemCells.cend() && cell.value() == item->getUniqueId())
+        m_itemCells.erase(cell);
 }
 
 void FuselingClient::releaseMapItem(int id)
 {
-    MapItem *item = m_mapItems.take(id);
+    MapItem *item = m_mapItems.value(id, nullptr);
     if (!item)
         return;
+    forgetMapItem(item);
     emit removeMapItem(item);
     delete item;
 }
@@ -554,8 +589,8 @@ void FuselingClient::processExtraMapItemCreated(Packet *packet)
     if (created->getItemType() != MapItem::Extra || !WireValues::isExtra(created->getExtraType())
         || !m_field.contains(created->getX(), created->getY()))
         return;
-    addMapItem(new ExtraMapItem(created));
-    sound([](SoundEvents &s) { s.playSoundExtraRevealed(); });
+    if (addMapItem(new ExtraMapItem(created)))
+        sound([](SoundEvents &s) { s.playSoundExtraRevealed(); });
 }
 
 void FuselingClient::processGameEvent(Packet *packet)
@@ -603,7 +638,13 @@ void FuselingClient::processJoinGameResponse(Packet *packet)
             postError(tr("Unable to join;the game!"));
         return;
     }
+    if (!m_claims.check(ServerClaims::PlayerId, player >= 0 && player <= ServerClaims::MaxPlayerId,
+                        "a player id outside 0..127"))
+        return;
     if (!m_playerInfoMap.contains(player)) {
+        if (!m_claims.check(ServerClaims::PlayerCount, m_playerInfoMap.size() < ServerClaims::PlayersPerGame,
+                            "more than 10 players in a game"))
+            return;
         auto *info = new PlayerInfo;
         info->setId(player);
         info->setName(join->getNick());
@@ -658,13 +699,15 @@ void FuselingClient::processLeaveGameResponse(Packet *packet)
 void FuselingClient::processListGamesResponse(Packet *packet)
 {
     const auto *list = static_cast<ListGamesResponsePacket *>(packet);
+    QList<GameInformation> games = list->getGames();
+    for (GameInformation &game : games)
+        game = ServerClaims::bounded(game);
     if (list->isUpdate()) {
-        const QList<GameInformation> games = list->getGames();
-        for (const GameInformation &game : games)
+        for (const GameInformation &game : std::as_const(games))
             if (GameInformation *listed = gameInformation(game.getId()))
                 *listed = game;
     } else {
-        m_games = list->getGames();
+        m_games = games;
     }
     qDebug("FuselingClient::data(): %d games received", int(m_games.size()));
     emit gamesListUpdated(m_games);
@@ -696,8 +739,8 @@ void FuselingClient::processMapItemDestroyed(Packet *packet)
     if (!item || !WireValues::isDirection(destroyed->getDirection()) || !std::isfinite(destroyed->getIntensity()))
         return;
     item->setDestroyDirection(destroyed->getDirection());
+    forgetMapItem(item);
     emit destroyMapItem(item, destroyed->getIntensity());
-    m_mapItems.remove(destroyed->getUniqueId());
     delete item;
 }
 

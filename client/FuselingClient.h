@@ -2,9 +2,11 @@
 #define FUSELING_FUSELINGCLIENT_H
 
 #include "client/NetworkClient.h"
+#include "client/ServerClaims.h"
 #include "server/GameTimings.h"
 #include "server/world/FieldBounds.h"
 
+#include <QHash>
 #include <QMap>
 #include <QPointer>
 #include <QStringList>
@@ -123,8 +125,12 @@ private:
     void processExtraShake(Packet *packet);
     void processPlayerInfected(Packet *packet);
     void dispatch(Packet *packet);
-    // Keeps the item under its id; an item that had the id goes first.
-    void addMapItem(MapItem *item);
+    // Keeps the item under its id; an item that had the id goes first. An item
+    // the field has no room for is deleted; returns whether it was kept.
+    bool addMapItem(MapItem *item);
+    bool hasRoomFor(const MapItem *item);
+    // Takes the item out of the map and of the field's tally.
+    void forgetMapItem(MapItem *item);
     // Announces, forgets and deletes the item of that id.
     void releaseMapItem(int id);
     void releaseMapItems();
@@ -138,6 +144,11 @@ private:
 
     QThread *m_serverThread = nullptr;
     QMap<int, MapItem *> m_mapItems;
+    // The id of the item of each kind on a cell, for the kinds that never move.
+    QHash<qint64, int> m_itemCells;
+    // Items of each type.
+    int m_itemCounts[4] = {};
+    ServerClaims m_claims;
     Server *m_server = nullptr;
     QMap<int, PlayerInfo *> m_playerInfoMap;
     QPointer<PlayerInfo> m_ownPlayerInfo;

@@ -1,6 +1,7 @@
 #include "client/NetworkClient.h"
 
 #include "client/GameStateMachine.h"
+#include "client/ServerClaims.h"
 #include "client/base/ControllerSettings.h"
 #include "client/base/DevelopmentSettings.h"
 #include "client/base/GameSettings.h"
@@ -19,6 +20,7 @@
 
 #include <QKeyEvent>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QtDebug>
 
 namespace {
@@ -35,7 +37,13 @@ bool isReturn(int key)
 
 NetworkClient::NetworkClient(QObject *parent)
     : QObject(parent)
+    , m_loginTimer(new QTimer(this))
+    , m_frameTimer(new QTimer(this))
 {
+    for (QTimer *timer : {m_loginTimer, m_frameTimer})
+        timer->setSingleShot(true);
+    connect(m_loginTimer, &QTimer::timeout, this, [this] { responseTimedOut("login"); });
+    connect(m_frameTimer, &QTimer::timeout, this, [this] { responseTimedOut("frame"); });
     connect(GameStateMachine::instance(), &GameStateMachine::stateChanged, this, &NetworkClient::gameStateChanged);
 }
 
@@ -73,6 +81,11 @@ void NetworkClient::setPort(quint16 port)
 quint16 NetworkClient::port() const
 {
     return m_port;
+}
+
+void NetworkClient::setResponseTimeout(int ms)
+{
+    m_responseTimeout = ms;
 }
 
 int NetworkClient::getPlayerId() const
@@ -235,6 +248,8 @@ void NetworkClient::login(QString nick)
     m_nick = nick;
     LoginRequestPacket packet(nick, false);
     sendPacket(&packet);
+    if (m_connected)
+        m_loginTimer->start(m_responseTimeout);
 }
 
 void NetworkClient::login()
@@ -340,6 +355,8 @@ void NetworkClient::connectToServer()
         m_socket->abort();
     m_connected = false;
     m_reader = FrameReader();
+    m_loginTimer->stop();
+    m_frameTimer->stop();
     m_socket->connectToHost(m_hostName, m_port, QIODevice::ReadWrite);
     m_loginOnConnect = true;
 }
@@ -372,8 +389,33 @@ void NetworkClient::readFrames(const QByteArray &bytes)
     // A received packet's stamp comes from its frame: one reading of the clock serves the batch.
     const Packet::TimeHold batchTime;
     m_reader.append(bytes);
-    while (m_reader.hasFrame())
-        processPacket(m_reader.takePacket());
+    bool completed = false;
+    while (m_reader.hasFrame()) {
+        Packet *packet = m_reader.takePacket();
+        if (packet && packet->getType() == Packet::LOGINRESPONSE)
+            m_loginTimer->stop();
+        completed = true;
+        processPacket(packet);
+    }
+    watchFrames(completed);
+}
+
+// The clock runs from the first byte of a frame to its last.
+void NetworkClient::watchFrames(bool completed)
+{
+    if (m_reader.bytesAvailable() == 0)
+        m_frameTimer->stop();
+    else if (completed || !m_frameTimer->isActive())
+        m_frameTimer->start(m_responseTimeout);
+}
+
+void NetworkClient::responseTimedOut(const char *what)
+{
+    qWarning("%s: no %s from the server within %d ms, giving up the connection", className(),
+             what, m_responseTimeout);
+    socketError(QAbstractSocket::SocketTimeoutError);
+    if (m_socket)
+        m_socket->abort();
 }
 
 void NetworkClient::clientConnect()
@@ -398,6 +440,8 @@ void NetworkClient::clientDisconnect()
     m_connected = false;
     m_keysBlocked = true;
     emit loginResponse(false);
+    m_loginTimer->stop();
+    m_frameTimer->stop();
     qDebug("%s::clientDisconnect: disconnected", className());
 }
 
@@ -409,7 +453,8 @@ void NetworkClient::gameStateChanged()
 
 void NetworkClient::processCreateGameResponse(Packet *packet)
 {
-    const GameInformation game = static_cast<CreateGameResponsePacket *>(packet)->getGameInformation();
+    const GameInformation game =
+        ServerClaims::bounded(static_cast<CreateGameResponsePacket *>(packet)->getGameInformation());
     const int id = game.getId();
     if (id >= 0) {
         qDebug("FuselingClient::data(): game %d created", id);

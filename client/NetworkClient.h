@@ -13,6 +13,7 @@
 class Packet;
 class QKeyEvent;
 class QTcpSocket;
+class QTimer;
 
 // What the local player's client and each extra local player's client have in
 // common: one TCP connection to a game server, its frame reader, the requests
@@ -24,6 +25,8 @@ class NetworkClient : public QObject
 
 public:
     static constexpr quint16 DefaultPort = 6300;
+    // How long a login waits for its answer, and a frame that began to arrive for its last byte.
+    static constexpr int DefaultResponseTimeout = 10000;
 
     explicit NetworkClient(QObject *parent = nullptr);
     ~NetworkClient() override;
@@ -38,6 +41,7 @@ public:
     // The server port every connection goes to.
     void setPort(quint16 port);
     quint16 port() const;
+    void setResponseTimeout(int ms);
 
     int getPlayerId() const;
     int getGameId() const;
@@ -136,6 +140,13 @@ private:
     void typeInChatLine(int key, const QString &text);
     void pressActionKey(int key);
     void connectToServer();
+    // A server that leaves the client waiting is given up like a lost connection.
+    void responseTimedOut(const char *what);
+    void watchFrames(bool completed);
+
+    int m_responseTimeout = DefaultResponseTimeout;
+    QTimer *m_loginTimer;
+    QTimer *m_frameTimer;
 };
 
 #endif

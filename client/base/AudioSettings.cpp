@@ -10,8 +10,8 @@ void GameSettings::AudioSettings::load()
     m_volumeSfx = volume("audio/volume_sfx");
     m_volumeMusicDefault = volume("audio/volume_music_default");
     m_volumeSfxDefault = volume("audio/volume_sfx_default");
-    m_shuffleMusic = value("audio/shuffle_music", true).toBool();
-    m_shuffle1stTrackOnly = value("audio/shuffle_1st_track_only", false).toBool();
+    m_shuffleMusic = readBool("audio/shuffle_music", true);
+    m_shuffle1stTrackOnly = readBool("audio/shuffle_1st_track_only", false);
 }
 
 void GameSettings::AudioSettings::save()
@@ -29,7 +29,5 @@ void GameSettings::AudioSettings::reset()
 
 float GameSettings::AudioSettings::volume(const QString &key) const
 {
-    bool ok = false;
-    const float stored = value(key, standardVolume).toFloat(&ok);
-    return ok ? stored : standardVolume;
+    return readFloat(key, standardVolume, 0.0f, 1.0f);
 }

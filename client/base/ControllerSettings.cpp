@@ -8,6 +8,9 @@ namespace {
 const int standardAxis1 = 0;
 const int standardAxis2 = 1;
 const int standardThreshold = 3200;
+const int largestAxis = 255;
+// Qt's key codes lie below this.
+const int keyCodeEnd = 0x02000000;
 
 QMap<int, int> standardKeymap()
 {
@@ -27,9 +30,9 @@ GameSettings::ControllerSettings::ControllerSettings()
 void GameSettings::ControllerSettings::load()
 {
     loadKeymap();
-    m_analogueAxis1 = value("controller/analogueaxis1", standardAxis1).toInt();
-    m_analogueAxis2 = value("controller/analogueaxis2", standardAxis2).toInt();
-    m_analogueThreshold = value("controller/analoguethreshold", standardThreshold).toInt();
+    m_analogueAxis1 = readInt("controller/analogueaxis1", standardAxis1, 0, largestAxis);
+    m_analogueAxis2 = readInt("controller/analogueaxis2", standardAxis2, 0, largestAxis);
+    m_analogueThreshold = readInt("controller/analoguethreshold", standardThreshold, 0, 32767);
 }
 
 // Only the five action bits are taken: an entry for any other bit would make
@@ -43,8 +46,12 @@ void GameSettings::ControllerSettings::loadKeymap()
         bool keyOk = false;
         const int action = entry.key().toInt(&actionOk, 10);
         const int key = entry.value().toInt(&keyOk);
-        if (actionOk && keyOk && m_keymap.contains(action))
+        if (!actionOk || !m_keymap.contains(action))
+            continue;
+        if (keyOk && key > 0 && key < keyCodeEnd)
             m_keymap[action] = key;
+        else
+            warnReplaced("controller/keymap", QStringLiteral("the standard key of action %1").arg(action));
     }
 }
 

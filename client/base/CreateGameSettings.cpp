@@ -5,6 +5,9 @@
 #include <QCoreApplication>
 
 namespace {
+// What the server keeps of a game's name.
+const int gameNameLength = 64;
+
 QString standardGameName()
 {
     return QCoreApplication::translate("GameSettings::CreateGameSettings", "Default");
@@ -21,18 +24,19 @@ GameSettings::CreateGameSettings::CreateGameSettings(bool single)
 
 void GameSettings::CreateGameSettings::load()
 {
-    m_gameName = value(key("gamename"), standardGameName()).toString();
-    m_levelIndex = value(key("levelindex"), 0).toInt();
-    m_rounds = value(key("rounds"), 1).toInt();
-    m_duration = value(key("duration"), 3).toInt();
-    m_maxPlayers = value(key("maxplayers"), 5).toInt();
-    m_botCount = value(key("botcount"), standardBotCount()).toInt();
-    m_extraBombs = value(key("extrabombs"), true).toBool();
-    m_extraFlames = value(key("extraflames"), true).toBool();
-    m_extraKicks = value(key("extrakicks"), false).toBool();
-    m_extraSpeedups = value(key("extraspeedups"), false).toBool();
-    m_extraSkulls = value(key("extraskulls"), false).toBool();
-    m_dimension = value(key("dimension"), int(Constants::DimensionSmall)).toInt();
+    // The ranges the create-game page offers.
+    m_gameName = readText(key("gamename"), standardGameName(), gameNameLength);
+    m_levelIndex = readInt(key("levelindex"), 0, 0, 2);
+    m_rounds = readInt(key("rounds"), 1, 1, 5);
+    m_duration = readInt(key("duration"), 3, 2, 7);
+    m_maxPlayers = readInt(key("maxplayers"), 5, 2, 10);
+    m_botCount = readInt(key("botcount"), standardBotCount(), 0, 9);
+    m_extraBombs = readBool(key("extrabombs"), true);
+    m_extraFlames = readBool(key("extraflames"), true);
+    m_extraKicks = readBool(key("extrakicks"), false);
+    m_extraSpeedups = readBool(key("extraspeedups"), false);
+    m_extraSkulls = readBool(key("extraskulls"), false);
+    m_dimension = readDimension();
 }
 
 void GameSettings::CreateGameSettings::save()
@@ -56,6 +60,17 @@ QString GameSettings::CreateGameSettings::key(const char *name) const
 {
     return (m_single ? QStringLiteral("creategamesingle/") : QStringLiteral("creategamemulti/"))
            + QLatin1String(name);
+}
+
+int GameSettings::CreateGameSettings::readDimension() const
+{
+    const int dimension = readInt(key("dimension"), Constants::DimensionSmall, Constants::DimensionSmall,
+                                  Constants::DimensionLarge);
+    if (dimension == Constants::DimensionSmall || dimension == Constants::DimensionMedium
+        || dimension == Constants::DimensionLarge)
+        return dimension;
+    warnReplaced(key("dimension"), QString::number(Constants::DimensionSmall));
+    return Constants::DimensionSmall;
 }
 
 int GameSettings::CreateGameSettings::standardBotCount() const

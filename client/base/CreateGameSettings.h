@@ -47,6 +47,8 @@ public:
 private:
     QString key(const char *name) const;
     int standardBotCount() const;
+    // One of the three field sizes.
+    int readDimension() const;
 
     bool m_single;
     QString m_gameName;

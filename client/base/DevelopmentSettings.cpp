@@ -1,15 +1,19 @@
 #include "client/base/DevelopmentSettings.h"
 
+namespace {
+const int TextLength = 64;
+}
+
 void GameSettings::DevelopmentSettings::load()
 {
-    m_skipMenu = value("development/skipmenu", false).toBool();
-    m_showSplash = value("development/showsplash", true).toBool();
-    m_music = value("development/music", true).toBool();
-    m_level = value("development/level", QStringLiteral("castle")).toString();
-    m_cameraShakes = value("development/camerashakes", true).toBool();
-    m_cameraFollowsPlayer = value("development/camerafollowsplayer", true).toBool();
-    m_dryRun = value("development/dryrun", false).toBool();
-    m_gameRecording = value("development/gamerecording", false).toBool();
-    m_showFps = value("development/showfps", true).toBool();
-    m_joysticksEnabled = value("development/joysticksenabled", true).toBool();
+    m_skipMenu = readBool("development/skipmenu", false);
+    m_showSplash = readBool("development/showsplash", true);
+    m_music = readBool("development/music", true);
+    m_level = readText("development/level", QStringLiteral("castle"), TextLength);
+    m_cameraShakes = readBool("development/camerashakes", true);
+    m_cameraFollowsPlayer = readBool("development/camerafollowsplayer", true);
+    m_dryRun = readBool("development/dryrun", false);
+    m_gameRecording = readBool("development/gamerecording", false);
+    m_showFps = readBool("development/showfps", true);
+    m_joysticksEnabled = readBool("development/joysticksenabled", true);
 }

@@ -3,16 +3,19 @@
 namespace {
 const int firstPlayer = 2;
 const int lastPlayer = 10;
+// What the server keeps of a nick; a host name has at most 253 characters.
+const int nickLength = 32;
+const int hostLength = 253;
 }
 
 void GameSettings::LoginSettings::load()
 {
-    m_nick = value("logindata/nick").toString();
-    m_host = value("logindata/host").toString();
+    m_nick = readText("logindata/nick", QString(), nickLength);
+    m_host = readText("logindata/host", QString(), hostLength);
     m_playerNicks.clear();
     for (int number = firstPlayer; number <= lastPlayer; ++number) {
         const QString name = QStringLiteral("player%1").arg(number);
-        m_playerNicks.append(value("logindata/" + name, name).toString());
+        m_playerNicks.append(readText("logindata/" + name, name, nickLength));
     }
 }
 

@@ -11,10 +11,11 @@ void GameSettings::StyleSettings::load()
 {
     loadColormap();
     refreshTable();
-    m_sphereFragmentsOffsetX = value("style/spherefragments_offset_x", 0.0f).toFloat();
-    m_sphereFragmentsOffsetY = value("style/spherefragments_offset_y", 0.35f).toFloat();
-    m_sphereFragmentsOffsetZ = value("style/spherefragments_offset_z", 0.0f).toFloat();
-    m_sphereFragmentsScale = value("style/spherefragments_scale", 0.65f).toFloat();
+    // Within a cell or two of where the fragments belong.
+    m_sphereFragmentsOffsetX = readFloat("style/spherefragments_offset_x", 0.0f, -2.0f, 2.0f);
+    m_sphereFragmentsOffsetY = readFloat("style/spherefragments_offset_y", 0.35f, -2.0f, 2.0f);
+    m_sphereFragmentsOffsetZ = readFloat("style/spherefragments_offset_z", 0.0f, -2.0f, 2.0f);
+    m_sphereFragmentsScale = readFloat("style/spherefragments_scale", 0.65f, 0.01f, 4.0f);
 }
 
 // A missing or unreadable map is replaced by the defaults and written at once,
@@ -32,8 +33,16 @@ void GameSettings::StyleSettings::loadColormap()
     for (auto entry = stored.cbegin(); entry != stored.cend(); ++entry) {
         bool ok = false;
         const int index = entry.key().toInt(&ok, 10);
-        if (ok)
-            m_colormap.insert(index, QColor::fromString(entry.value().toString()));
+        if (!ok)
+            continue;
+        // Empty text is a colour saved as none; other text must name a colour.
+        const QString text = entry.value().toString();
+        QColor color = QColor::fromString(text);
+        if (!text.isEmpty() && !color.isValid() && index >= 1 && index <= colorCount) {
+            warnReplaced("style/colormap", QStringLiteral("the standard colour %1").arg(index));
+            color = QColor::fromString(standardColors[index - 1]);
+        }
+        m_colormap.insert(index, color);
     }
 }
 

@@ -7,17 +7,20 @@ const int standardResolution = 1;
 const int standardAntialias = 1;
 const bool standardFullscreen = false;
 const float standardBrightness = 0.5f;
+// From a small window to a 4K screen; larger screens are for full screen.
+const int largestWidth = 3840;
+const int largestHeight = 2160;
 }
 
 void GameSettings::VideoSettings::load()
 {
-    m_width = value("video/width", standardWidth).toInt();
-    m_height = value("video/height", standardHeight).toInt();
-    m_resolution = value("video/resolution", standardResolution).toInt();
-    m_antialias = value("video/antialias", standardAntialias).toInt();
-    m_fullscreen = value("video/fullscreen", standardFullscreen).toBool();
-    m_brightness = value("video/brightness", standardBrightness).toFloat();
-    m_vsync = value("video/vsync", true).toBool();
+    m_width = readInt("video/width", standardWidth, 320, largestWidth);
+    m_height = readInt("video/height", standardHeight, 180, largestHeight);
+    m_resolution = readInt("video/resolution", standardResolution, 1, 8);
+    m_antialias = readInt("video/antialias", standardAntialias, 1, 16);
+    m_fullscreen = readBool("video/fullscreen", standardFullscreen);
+    m_brightness = readFloat("video/brightness", standardBrightness, 0.0f, 1.0f);
+    m_vsync = readBool("video/vsync", true);
 }
 
 void GameSettings::VideoSettings::save()

@@ -27,6 +27,9 @@ public:
     void clear();
     void reset(int n);
     bool removeAll(const T &value);
+    // Removes, in one pass and keeping the order, every element the test holds for.
+    template <class Test>
+    int removeIf(Test test);
     // Gives this holder a buffer of its own (count + 10 places) when it shares one.
     bool detach();
 
@@ -91,8 +94,9 @@ int Array<T>::append(const T &value)
     // value may be one of this array's elements, and growing frees the buffer.
     const T copy(value);
     detach();
+    // Doubling keeps a long run of appends linear.
     if (m_count == m_capacity)
-        replaceBuffer(m_capacity + Growth);
+        replaceBuffer(m_capacity < Growth ? Growth : 2 * m_capacity);
     m_items[m_count] = copy;
     return m_count++;
 }
@@ -132,6 +136,24 @@ bool Array<T>::removeAll(const T &value)
     const bool any = kept != m_count;
     m_count = kept;
     return any;
+}
+
+template <class T>
+template <class Test>
+int Array<T>::removeIf(Test test)
+{
+    detach();
+    int kept = 0;
+    for (int i = 0; i < m_count; ++i) {
+        if (test(m_items[i]))
+            continue;
+        if (kept != i)
+            m_items[kept] = m_items[i];
+        ++kept;
+    }
+    const int removed = m_count - kept;
+    m_count = kept;
+    return removed;
 }
 
 template <class T>

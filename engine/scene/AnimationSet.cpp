@@ -1,5 +1,7 @@
 #include "engine/scene/AnimationSet.h"
 
+#include "engine/core/FileStream.h"
+
 #include "engine/scene/Bone.h"
 #include "engine/scene/Geometry.h"
 #include "engine/scene/Mesh.h"
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 AnimationSet::AnimationSet()
     : m_skeleton(nullptr)
@@ -37,7 +40,7 @@ int AnimationSet::load(const String &fileName)
     if (!m_skeleton)
         m_skeleton = scene;
     checkNames(scene);
-    const std::vector<Bone *> bones = collectBones(scene);
+    const std::vector<Bone *> bones = collectBones(scene, fileName);
     const int frames = int(std::ceil(float(m_maxKeyFrame) / Step));
     m_poseSize = std::max(m_poseSize, int(bones.size()));
     padAnimations(frames + 1);
@@ -78,12 +81,27 @@ Node *AnimationSet::matchByNamePath(Node *skeletonNode, SceneGraph *scene)
     return current;
 }
 
-std::vector<Bone *> AnimationSet::collectBones(SceneGraph *scene)
+// Every sample stands for keys the file holds, so a file bakes no more samples
+// than it has bytes per BytesPerSample; a key frame beyond that is refused.
+int AnimationSet::reachableKeyFrame(const String &fileName)
+{
+    FileStream file;
+    const int bytes = file.open(fileName) ? file.size() : 0;
+    return int(std::min<qint64>(qint64(bytes / BytesPerSample) * qint64(Step), std::numeric_limits<int>::max()));
+}
+
+std::vector<Bone *> AnimationSet::collectBones(SceneGraph *scene, const String &fileName)
 {
     std::vector<Bone *> bones;
     const Array<Node *> nodes = scene->nodes();
+    const int reachable = reachableKeyFrame(fileName);
+    int refused = 0;
     for (int i = 0; i < nodes.count(); ++i) {
-        m_maxKeyFrame = std::max(m_maxKeyFrame, nodes[i]->maxKeyFrame());
+        const int keyFrame = nodes[i]->maxKeyFrame();
+        if (keyFrame > reachable)
+            refused = std::max(refused, keyFrame);
+        else
+            m_maxKeyFrame = std::max(m_maxKeyFrame, keyFrame);
         if (nodes[i]->type() != Node::MeshType)
             continue;
         Mesh *mesh = static_cast<Mesh *>(nodes[i]);
@@ -92,6 +110,9 @@ std::vector<Bone *> AnimationSet::collectBones(SceneGraph *scene)
                 bones.push_back(&mesh->geometry(g)->bone(b));
         }
     }
+    if (refused > 0)
+        printf("AnimationSet::load: %s: key frame %d lies beyond %d, what the file can reach; refused\n",
+               fileName.data(), refused, reachable);
     return bones;
 }
 

@@ -19,6 +19,8 @@ class AnimationSet
 {
 public:
     static constexpr float Step = 50.0f;
+    // The fewest bytes of a file behind one baked sample.
+    static constexpr int BytesPerSample = 16;
 
     AnimationSet();
     AnimationSet(const AnimationSet &) = delete;
@@ -48,7 +50,8 @@ private:
     using Animation = std::vector<Array<Matrix>>;
 
     void checkNames(SceneGraph *scene) const;
-    std::vector<Bone *> collectBones(SceneGraph *scene);
+    std::vector<Bone *> collectBones(SceneGraph *scene, const String &fileName);
+    static int reachableKeyFrame(const String &fileName);
     void padAnimations(int samples);
     Animation sampleBones(SceneGraph *scene, const std::vector<Bone *> &bones, int frames) const;
     static Node *matchByNamePath(Node *skeletonNode, SceneGraph *scene);

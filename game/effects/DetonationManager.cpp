@@ -122,8 +122,15 @@ void DetonationManager::createPaletteTexture()
     m_paletteTexture = id;
 }
 
+// A cell burns with one detonation at a time: a newer one there takes the older one's place.
 void DetonationManager::addDetonation(int x, int y, int up, int down, int left, int right)
 {
+    for (int i = 0; i < m_detonations.count(); ++i) {
+        if (m_detonations[i]->x == x && m_detonations[i]->y == y) {
+            delete m_detonations.takeAt(i);
+            break;
+        }
+    }
     m_detonations.append(new Detonation{x, y, left, right, up, down, m_currentTime});
 }
 

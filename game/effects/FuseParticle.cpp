@@ -8,7 +8,6 @@
 #include <GL/gl.h>
 
 Array<FuseParticle *> FuseParticle::s_particles;
-Array<FuseParticle *> FuseParticle::s_finished;
 unsigned FuseParticle::s_texture = 0;
 Vector FuseParticle::s_tipOffset(0.0f, 0.0f, 0.0f);
 
@@ -104,16 +103,12 @@ bool FuseParticle::advance(float dt)
 
 void FuseParticle::update(float dt)
 {
-    for (int i = 0; i < s_particles.count(); ++i) {
-        if (s_particles[i]->advance(dt))
-            s_finished.append(s_particles[i]);
-    }
-    for (int i = 0; i < s_finished.count(); ++i) {
-        FuseParticle *particle = s_finished[i];
-        s_particles.removeAll(particle);
+    s_particles.removeIf([dt](FuseParticle *particle) {
+        if (!particle->advance(dt))
+            return false;
         delete particle;
-    }
-    s_finished.clear();
+        return true;
+    });
 }
 
 void FuseParticle::render()
@@ -151,7 +146,6 @@ void FuseParticle::clear()
     for (int i = 0; i < s_particles.count(); ++i)
         delete s_particles[i];
     s_particles.clear();
-    s_finished.clear();
 }
 
 void FuseParticle::initialize()

@@ -56,7 +56,6 @@ private:
     bool m_visible;
 
     static Array<FuseParticle *> s_particles;
-    static Array<FuseParticle *> s_finished;
     static unsigned s_texture;
     static Vector s_tipOffset;
 };

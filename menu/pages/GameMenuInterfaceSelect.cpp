@@ -66,7 +66,8 @@ void GameMenuInterfaceSelect::updateServerCounters()
         return;
     FuselingClient *client = FuselingClient::instance();
     const QList<GameInformation> games = client ? client->gamesList() : QList<GameInformation>();
-    int players = 0;
+    // Wide enough for any count a list can carry.
+    qint64 players = 0;
     for (const GameInformation &game : games)
         players += game.getPlayerCount();
     if (MenuPageLabelItem *label = currentItem<MenuPageLabelItem>(QStringLiteral("label_server_games")))
@@ -112,7 +113,7 @@ void GameMenuInterfaceSelect::showDetails(const GameInformation *game)
     show("kick_extra_visible", extras & Constants::ExtraKick);
     show("skull_extra_visible", extras & Constants::ExtraSkull);
     if (current) {
-        current->setText(QStringLiteral("%1").arg(game ? game->getRoundsPlayed() + 1 : 0));
+        current->setText(QStringLiteral("%1").arg(game ? qint64(game->getRoundsPlayed()) + 1 : 0));
         centre(current);
     }
     if (final) {

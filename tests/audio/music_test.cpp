@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace {
@@ -211,6 +212,21 @@ TEST_F(StreamTest, StereoSidesGoOneWayEachAndMonoSplitsAfterStereoToo)
     EXPECT_EQ(channel(0)->leftVolume, 63);
     EXPECT_EQ(channel(0)->rightVolume, 64);
     EXPECT_EQ(channel(1)->rightVolume, 0);
+}
+
+TEST_F(StreamTest, AVolumeBeyondZeroToOneReachesTheChannelsWithinIt)
+{
+    ASSERT_TRUE(play("left_only.mp3"));
+    const struct {
+        float volume;
+        int full;
+    } cases[] = {{1e38f, 255}, {1.5f, 255}, {-3.0f, 0}, {-1e38f, 0},
+                 {std::numeric_limits<float>::infinity(), 0}, {std::numeric_limits<float>::quiet_NaN(), 0}};
+    for (const auto &c : cases) {
+        player.setVolume(c.volume);
+        EXPECT_EQ(channel(0)->leftVolume, c.full) << c.volume;
+        EXPECT_EQ(channel(1)->rightVolume, c.full) << c.volume;
+    }
 }
 
 TEST_F(StreamTest, LeftOnlyTrackIsHeardOnTheLeftOnly)

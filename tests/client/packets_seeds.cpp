@@ -1,5 +1,7 @@
 // Writes the seed corpus of the client's packet fuzz target: a game joined
-// and a round played, and one frame of every packet type.
+// and a round played, one frame of every packet type, and what a hostile
+// server sends: counts beyond a game, floods of items, bombs and players,
+// and a frame that never completes.
 #include "ClientFixture.h"
 
 #include "server/protocol/CountdownPacket.h"
@@ -26,6 +28,8 @@
 #include <QFile>
 
 #include <cstdio>
+#include <functional>
+#include <limits>
 
 namespace {
 
@@ -63,6 +67,23 @@ QByteArray round()
            + frame(new ErrorPacket(1, "out of sync")) + frame(new LeaveGameResponsePacket(1, 1));
 }
 
+QByteArray overflowingList()
+{
+    constexpr int huge = std::numeric_limits<int>::max();
+    return frame(new ListGamesResponsePacket(
+        {GameInformation(1, huge, huge, "a", "level-castle", 1, 143, 31, -5, huge, huge, 3),
+         GameInformation(2, huge, huge, "b", "level-castle", 1, 143, 31, 300, huge, huge, huge)},
+        false));
+}
+
+QByteArray flood(const std::function<Packet *(int)> &make, int count)
+{
+    QByteArray bytes;
+    for (int i = 0; i < count; ++i)
+        bytes += frame(make(i));
+    return bytes;
+}
+
 bool writeSeed(const QDir &dir, const QString &name, const QByteArray &bytes)
 {
     QFile file(dir.filePath(name));
@@ -70,6 +91,20 @@ bool writeSeed(const QDir &dir, const QString &name, const QByteArray &bytes)
         return false;
     file.write(bytes);
     return true;
+}
+
+bool writeHostileSeeds(const QDir &dir)
+{
+    const auto items = [](int i) {
+        return itemCreated(100 + i, i % 2 ? MapItem::Stone : MapItem::Block, i / 2 % 13, i / 26 % 11);
+    };
+    const auto bombs = [](int i) { return itemCreated(100 + i, MapItem::Bomb, i % 13, i / 13 % 11); };
+    const auto joins = [](int i) { return new JoinGameResponsePacket(true, 1, 3 + i, "guest", Constants::ColorRed); };
+    return writeSeed(dir, "hostile-overflow", frame(new LoginResponsePacket(true, 1, "coder", 3000)) + overflowingList())
+           && writeSeed(dir, "hostile-items", joined(143) + flood(items, 600))
+           && writeSeed(dir, "hostile-bombs", joined(143) + flood(bombs, 300))
+           && writeSeed(dir, "hostile-players", joined(143) + flood(joins, 200))
+           && writeSeed(dir, "hostile-stalled", joined(143) + QByteArray::fromHex("ffff") + QByteArray(10, '\x01'));
 }
 
 }
@@ -83,7 +118,8 @@ int main(int argc, char **argv)
     QDir dir;
     if (!dir.mkpath(QString::fromLocal8Bit(argv[1])) || !dir.cd(QString::fromLocal8Bit(argv[1])))
         return 1;
-    bool ok = writeSeed(dir, "round-small", joined(143) + round()) && writeSeed(dir, "round-large", joined(525) + round());
+    bool ok = writeSeed(dir, "round-small", joined(143) + round()) && writeSeed(dir, "round-large", joined(525) + round())
+              && writeHostileSeeds(dir);
     for (const SamplePacket &sample : samplePackets()) {
         std::unique_ptr<Packet> packet = sample.make();
         if (packet->serialize())

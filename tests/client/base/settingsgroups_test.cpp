@@ -13,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace {
 template <class Group, class... Arguments>
@@ -189,7 +193,7 @@ TEST(SettingsGroups, ColourOfEachIndex)
     auto style = loaded<GameSettings::StyleSettings>();
     struct Case { int index; QColor color; };
     const Case cases[] = {
-        {0, QColor()}, {1, QColor()}, {2, QColor("#123456")}, {3, QColor(Qt::black)},
+        {0, QColor()}, {1, QColor("#ffffff")}, {2, QColor("#123456")}, {3, QColor(Qt::black)},
         {4, QColor("#ff0000")}, {5, QColor()}, {10, QColor(Qt::black)}, {11, QColor()}, {-1, QColor()},
     };
     for (const Case &c : cases) {
@@ -273,22 +277,212 @@ TEST(SettingsGroups, VideoAssignCopiesEveryValue)
     EXPECT_FALSE(copy.vsync());
 }
 
-TEST(SettingsGroups, BoolsTakeWhatQtConvertsAndNumbersOtherwiseZero)
+namespace {
+QStringList *warnings = nullptr;
+
+void keepWarning(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
-    struct Case { QVariant stored; bool flag; int number; };
-    const Case cases[] = {{"1", true, 1}, {"true", true, 0}, {"false", false, 0},
-                          {"0", false, 0}, {"abc", true, 0}, {"", false, 0}};
-    for (const Case &c : cases) {
-        TemporaryWorkingDirectory directory;
-        writeSettings({{"development/skipmenu", c.stored}, {"development/showsplash", c.stored},
-                       {"video/width", c.stored}, {"video/brightness", c.stored}});
-        const QString name = c.stored.toString();
-        EXPECT_EQ(loaded<GameSettings::DevelopmentSettings>()->skipMenu(), c.flag) << qPrintable(name);
-        EXPECT_EQ(loaded<GameSettings::DevelopmentSettings>()->showSplash(), c.flag) << qPrintable(name);
-        EXPECT_EQ(loaded<GameSettings::VideoSettings>()->width(), c.number) << qPrintable(name);
-        EXPECT_FLOAT_EQ(loaded<GameSettings::VideoSettings>()->brightness(), float(c.number))
-            << qPrintable(name);
+    if (type == QtWarningMsg && warnings)
+        warnings->append(message);
+}
+
+// The warnings written while it lives; the settings load on one thread.
+struct Warnings
+{
+    Warnings()
+    {
+        warnings = &lines;
+        previous = qInstallMessageHandler(keepWarning);
     }
+    ~Warnings()
+    {
+        qInstallMessageHandler(previous);
+        warnings = nullptr;
+    }
+    QStringList lines;
+    QtMessageHandler previous;
+};
+
+enum Kind { Flag, Whole, Real, Text };
+
+// A key, what it holds, its standard value and its range (for text, the longest it may be).
+struct Key
+{
+    std::string key;
+    Kind kind;
+    double standard;
+    double low;
+    double high;
+    std::function<QVariant()> read;
+};
+
+template <class Group, class Value>
+std::function<QVariant()> reading(Value (Group::*getter)() const)
+{
+    return [getter] {
+        const auto group = loaded<Group>();
+        return QVariant::fromValue(((*group).*getter)());
+    };
+}
+
+template <class Value>
+std::function<QVariant()> creating(bool single, Value (GameSettings::CreateGameSettings::*getter)() const)
+{
+    return [single, getter] {
+        const auto group = loaded<GameSettings::CreateGameSettings>(single);
+        return QVariant::fromValue(((*group).*getter)());
+    };
+}
+
+std::vector<Key> everyKey()
+{
+    using D = GameSettings::DevelopmentSettings;
+    using A = GameSettings::AudioSettings;
+    using L = GameSettings::LoginSettings;
+    using V = GameSettings::VideoSettings;
+    using C = GameSettings::ControllerSettings;
+    using G = GameSettings::CreateGameSettings;
+    using S = GameSettings::StyleSettings;
+    std::vector<Key> keys = {
+        {"development/skipmenu", Flag, 0, 0, 0, reading(&D::skipMenu)},
+        {"development/showsplash", Flag, 1, 0, 0, reading(&D::showSplash)},
+        {"development/music", Flag, 1, 0, 0, reading(&D::music)},
+        {"development/level", Text, 0, 0, 64, reading(&D::level)},
+        {"development/camerashakes", Flag, 1, 0, 0, reading(&D::cameraShakes)},
+        {"development/camerafollowsplayer", Flag, 1, 0, 0, reading(&D::cameraFollowsPlayer)},
+        {"development/dryrun", Flag, 0, 0, 0, reading(&D::dryRun)},
+        {"development/gamerecording", Flag, 0, 0, 0, reading(&D::gameRecording)},
+        {"development/showfps", Flag, 1, 0, 0, reading(&D::showFps)},
+        {"development/joysticksenabled", Flag, 1, 0, 0, reading(&D::joysticksEnabled)},
+        {"audio/volume_music", Real, 0.5, 0, 1, reading(&A::volumeMusic)},
+        {"audio/volume_sfx", Real, 0.5, 0, 1, reading(&A::volumeSfx)},
+        {"audio/volume_music_default", Real, 0.5, 0, 1, reading(&A::volumeMusicDefault)},
+        {"audio/volume_sfx_default", Real, 0.5, 0, 1, reading(&A::volumeSfxDefault)},
+        {"audio/shuffle_music", Flag, 1, 0, 0, reading(&A::shuffleMusic)},
+        {"audio/shuffle_1st_track_only", Flag, 0, 0, 0, reading(&A::shuffle1stTrackOnly)},
+        {"logindata/nick", Text, 0, 0, 32, reading(&L::nick)},
+        {"logindata/host", Text, 0, 0, 253, reading(&L::host)},
+        {"video/width", Whole, 1024, 320, 3840, reading(&V::width)},
+        {"video/height", Whole, 576, 180, 2160, reading(&V::height)},
+        {"video/resolution", Whole, 1, 1, 8, reading(&V::resolution)},
+        {"video/antialias", Whole, 1, 1, 16, reading(&V::antialias)},
+        {"video/fullscreen", Flag, 0, 0, 0, reading(&V::fullscreen)},
+        {"video/brightness", Real, 0.5, 0, 1, reading(&V::brightness)},
+        {"video/vsync", Flag, 1, 0, 0, reading(&V::vsync)},
+        {"controller/analogueaxis1", Whole, 0, 0, 255, reading(&C::analogueAxis1)},
+        {"controller/analogueaxis2", Whole, 1, 0, 255, reading(&C::analogueAxis2)},
+        {"controller/analoguethreshold", Whole, 3200, 0, 32767, reading(&C::analogueThreshold)},
+        {"style/spherefragments_offset_x", Real, 0, -2, 2, reading(&S::sphereFragmentsOffsetX)},
+        {"style/spherefragments_offset_y", Real, 0.35, -2, 2, reading(&S::sphereFragmentsOffsetY)},
+        {"style/spherefragments_offset_z", Real, 0, -2, 2, reading(&S::sphereFragmentsOffsetZ)},
+        {"style/spherefragments_scale", Real, 0.65, 0.01, 4, reading(&S::sphereFragmentsScale)},
+    };
+    for (int n = 2; n <= 10; ++n) {
+        keys.push_back({"logindata/player" + std::to_string(n), Text, 0, 0, 32,
+                        [n] { return QVariant(loaded<L>()->playerNick(n - 2)); }});
+    }
+    for (bool single : {true, false}) {
+        const auto add = [&](const char *name, Kind kind, double standard, double low, double high,
+                             std::function<QVariant()> read) {
+            keys.push_back({std::string(single ? "creategamesingle/" : "creategamemulti/") + name, kind, standard, low,
+                            high, read});
+        };
+        add("gamename", Text, 0, 0, 64, creating(single, &G::gameName));
+        add("levelindex", Whole, 0, 0, 2, creating(single, &G::levelIndex));
+        add("rounds", Whole, 1, 1, 5, creating(single, &G::rounds));
+        add("duration", Whole, 3, 2, 7, creating(single, &G::duration));
+        add("maxplayers", Whole, 5, 2, 10, creating(single, &G::maxPlayers));
+        add("botcount", Whole, single ? 4 : 0, 0, 9, creating(single, &G::botCount));
+        add("extrabombs", Flag, 1, 0, 0, creating(single, &G::extraBombs));
+        add("extraflames", Flag, 1, 0, 0, creating(single, &G::extraFlames));
+        add("extrakicks", Flag, 0, 0, 0, creating(single, &G::extraKicks));
+        add("extraspeedups", Flag, 0, 0, 0, creating(single, &G::extraSpeedups));
+        add("extraskulls", Flag, 0, 0, 0, creating(single, &G::extraSkulls));
+    }
+    return keys;
+}
+
+const QString longText = QString(5000, QLatin1Char('9'));
+const QString hostileValues[] = {"-5", "0", "1e38", "99999999999", "nan", "text", longText};
+
+// What a key holds after reading the hostile text; for text keys the text as kept.
+QVariant expected(const Key &key, const QString &stored)
+{
+    bool ok = false;
+    const double number = stored.toDouble(&ok);
+    const bool finite = ok && std::isfinite(number);
+    switch (key.kind) {
+    case Flag:
+        return stored == "0" ? false : key.standard != 0;
+    case Whole: {
+        const qlonglong whole = stored.toLongLong(&ok);
+        return ok ? int(std::clamp<qlonglong>(whole, qlonglong(key.low), qlonglong(key.high))) : int(key.standard);
+    }
+    case Real:
+        return finite ? float(std::clamp(number, key.low, key.high)) : float(key.standard);
+    case Text:
+        return stored.left(int(key.high));
+    }
+    return QVariant();
+}
+
+// The hostile text is a value of the key's kind within its range.
+bool acceptedAsItStands(const Key &key, const QString &stored)
+{
+    bool ok = false;
+    switch (key.kind) {
+    case Flag:
+        return stored == "0";
+    case Whole: {
+        const qlonglong whole = stored.toLongLong(&ok);
+        return ok && whole >= key.low && whole <= key.high;
+    }
+    case Real: {
+        const double number = stored.toDouble(&ok);
+        return ok && std::isfinite(number) && number >= key.low && number <= key.high;
+    }
+    case Text:
+        return stored.size() <= key.high;
+    }
+    return false;
+}
+} // namespace
+
+TEST(SettingsGroups, EveryKeyTakesAHostileValueWithinItsRangeOrItsStandardWithOneWarning)
+{
+    for (const Key &key : everyKey()) {
+        for (const QString &stored : hostileValues) {
+            const std::string label = key.key + " = " + qPrintable(stored.left(12));
+            const QString name = QString::fromStdString(key.key);
+            TemporaryWorkingDirectory directory;
+            writeSettings({{name, stored}});
+            Warnings warned;
+            const QVariant read = key.read();
+            const QVariant wanted = expected(key, stored);
+            if (key.kind == Real)
+                EXPECT_FLOAT_EQ(read.toFloat(), wanted.toFloat()) << label;
+            else
+                EXPECT_EQ(read, wanted) << label;
+            const QStringList about = warned.lines.filter(name + " = ");
+            EXPECT_EQ(about.size(), acceptedAsItStands(key, stored) ? 0 : 1) << label << "\n" << qPrintable(warned.lines.join('\n'));
+        }
+    }
+}
+
+TEST(SettingsGroups, AKeymapEntryThatIsNoKeyAndAFieldSizeThatIsNoneGiveTheStandardOnes)
+{
+    TemporaryWorkingDirectory directory;
+    writeSettings({{"controller/keymap", QVariantMap{{"1", "-5"}, {"2", "text"}, {"4", "99999999999"}, {"8", "66"}}},
+                   {"creategamesingle/dimension", 200}, {"creategamemulti/dimension", 323}});
+    Warnings warned;
+    QMap<int, int> keymap = standardKeymap;
+    keymap[8] = 66;
+    EXPECT_EQ(loaded<GameSettings::ControllerSettings>()->keymap(), keymap);
+    EXPECT_EQ(warned.lines.filter("controller/keymap").size(), 3);
+    EXPECT_EQ(loaded<GameSettings::CreateGameSettings>(true)->dimension(), 143);
+    EXPECT_EQ(loaded<GameSettings::CreateGameSettings>(false)->dimension(), 323);
+    EXPECT_EQ(warned.lines.filter("creategamesingle/dimension").size(), 1);
+    EXPECT_EQ(warned.lines.filter("creategamemulti/dimension").size(), 0);
 }
 
 namespace {
@@ -439,11 +633,13 @@ TEST(SettingsRoundTrip, CreateGameWritesTwelveKeysOfItsOwnGroup)
 TEST(SettingsRoundTrip, StyleWritesColoursAsHexTextAndNoColourAsEmpty)
 {
     TemporaryWorkingDirectory directory;
-    writeSettings({{"style/colormap", QVariantMap{{"1", "red"}, {"2", "nonsense"}, {"12", "#010203"}}}});
+    // Text that names no colour was read as the index's standard colour.
+    writeSettings(
+        {{"style/colormap", QVariantMap{{"1", "red"}, {"2", ""}, {"3", "nonsense"}, {"12", "#010203"}}}});
     loaded<GameSettings::StyleSettings>()->save();
 
     EXPECT_EQ(storedValue("style/colormap").toMap(),
-              (QVariantMap{{"1", "#ff0000"}, {"2", ""}, {"12", "#010203"}}));
+              (QVariantMap{{"1", "#ff0000"}, {"2", ""}, {"3", "#ff1b1b"}, {"12", "#010203"}}));
     auto reloaded = loaded<GameSettings::StyleSettings>();
     EXPECT_EQ(reloaded->color(1).name(), "#ff0000");
     EXPECT_FALSE(reloaded->color(2).isValid());

@@ -92,13 +92,13 @@ TEST(String, AppendLeavesSharersAloneAndWorksOnItself)
     EXPECT_EQ(text(String("x") + String("y") + String()), "xy");
 }
 
-TEST(Array, GrowsByTenAndCopiesDetachOnWrite)
+TEST(Array, GrowsByDoublingAndCopiesDetachOnWrite)
 {
     Array<int> a;
     for (int i = 0; i < 25; ++i)
         EXPECT_EQ(a.append(i), i);
     EXPECT_EQ(a.count(), 25);
-    EXPECT_EQ(a.capacity(), 30);
+    EXPECT_EQ(a.capacity(), 40);
 
     Array<int> b(a);
     EXPECT_EQ(b.data(), a.data());
@@ -114,7 +114,33 @@ TEST(Array, GrowsByTenAndCopiesDetachOnWrite)
     }
     for (int i = 0; i < 10; ++i)
         b.append(i);
-    EXPECT_EQ(b.capacity(), 45);
+    EXPECT_EQ(b.capacity(), 70);
+
+    // A long run of appends never leaves more than half the buffer unused.
+    Array<int> many;
+    for (int i = 0; i < 100000; ++i)
+        many.append(i);
+    EXPECT_EQ(many.count(), 100000);
+    EXPECT_LT(many.capacity(), 200000);
+    EXPECT_EQ(many[99999], 99999);
+}
+
+TEST(Array, RemoveIfKeepsTheOrderAndLeavesSharersAlone)
+{
+    Array<int> a;
+    for (int v : {5, 2, 8, 3, 6, 1})
+        a.append(v);
+    const Array<int> shared = a;
+    EXPECT_EQ(a.removeIf([](int v) { return v % 2 == 0; }), 3);
+    ASSERT_EQ(a.count(), 3);
+    EXPECT_EQ(a[0], 5);
+    EXPECT_EQ(a[1], 3);
+    EXPECT_EQ(a[2], 1);
+    EXPECT_EQ(shared.count(), 6);
+    EXPECT_EQ(shared[1], 2);
+    EXPECT_EQ(a.removeIf([](int) { return false; }), 0);
+    EXPECT_EQ(a.removeIf([](int) { return true; }), 3);
+    EXPECT_EQ(a.count(), 0);
 }
 
 TEST(Array, ClearOfASharedArrayEmptiesOnlyThisHolder)

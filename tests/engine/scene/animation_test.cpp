@@ -192,6 +192,36 @@ TEST_F(Animations, BonesOutsideTheSceneGetTheirOffsetAlone)
     }
 }
 
+TEST_F(Animations, AKeyFrameBeyondWhatTheFileCanReachIsRefusedWithOneWarning)
+{
+    ASSERT_EQ(set.load(write(*FigureFixtures::walk(), "walk.kmh")), 0);
+    const int size = int(SceneFixtures::bytesOf(*FigureFixtures::bend()).size());
+    const int reachable = size / AnimationSet::BytesPerSample * int(AnimationSet::Step);
+    const struct
+    {
+        int turnedAt;
+        int maxKeyFrame;
+        bool warned;
+    } cases[] = {{reachable, reachable, false}, {reachable + 1, 100, true}, {16711680, 100, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.turnedAt);
+        AnimationSet own;
+        ASSERT_EQ(own.load(write(*FigureFixtures::walk(), "walk.kmh")), 0);
+        const QByteArray bytes = SceneFixtures::bytesOf(*FigureFixtures::bend("knee", c.turnedAt));
+        ASSERT_EQ(bytes.size(), size);
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(own.load(write(bytes, "far.kmh")), 1);
+        const QString out = QString::fromStdString(testing::internal::GetCapturedStdout());
+        EXPECT_EQ(out.count("AnimationSet::load"), c.warned ? 1 : 0) << out.toStdString();
+        EXPECT_EQ(out.contains(QStringLiteral("key frame %1 lies beyond %2").arg(c.turnedAt).arg(reachable)),
+                  c.warned);
+        EXPECT_EQ(own.maxKeyFrame(), c.maxKeyFrame);
+        const int samples = int(std::ceil(float(c.maxKeyFrame) / AnimationSet::Step)) + 1;
+        EXPECT_EQ(own.sampleCount(0), samples);
+        EXPECT_EQ(own.sampleCount(1), samples);
+    }
+}
+
 TEST_F(Animations, PosesWithoutUsableAnimationsKeepTheirMatrices)
 {
     loadWalkAndBend();

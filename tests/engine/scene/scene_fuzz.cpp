@@ -1,8 +1,10 @@
 // Loads arbitrary bytes as a scene file, into a graph that already holds one: a
-// load must end, and a failed one must leave the graph as it was.
+// load must end, and a failed one must leave the graph as it was. The bytes are
+// also baked as an animation, which must end as quickly.
 #include "SceneFixtures.h"
 #include "TestMaterial.h"
 
+#include "engine/scene/AnimationSet.h"
 #include "engine/scene/SceneGraph.h"
 
 #include <QTemporaryDir>
@@ -32,5 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const SceneFixtures::GraphState before = SceneFixtures::stateOf(graph);
     if (!graph.load(input.constData(), &factory) && !(SceneFixtures::stateOf(graph) == before))
         abort();
+    AnimationSet animations;
+    animations.load(input.constData());
     return 0;
 }

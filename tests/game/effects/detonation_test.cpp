@@ -58,4 +58,21 @@ TEST(Detonations, OnlyTheExpiredOnesGoOldestFirstOrderKeptAndClearEmptiesTheList
     EXPECT_TRUE(manager.detonations().isEmpty());
 }
 
+TEST(Detonations, ANewerDetonationOnACellReplacesTheOlderSoAFloodStaysOnePerCell)
+{
+    DetonationManager manager;
+    manager.update(0.0f);
+    manager.addDetonation(1, 1, 0, 0, 0, 0);
+    manager.addDetonation(2, 2, 0, 0, 0, 0);
+    manager.update(1.0f);
+    manager.addDetonation(1, 1, 3, 3, 3, 3);
+    ASSERT_EQ(manager.detonations().count(), 2);
+    EXPECT_EQ(manager.detonations()[0]->x, 2);
+    EXPECT_EQ(manager.detonations()[1]->up, 3);
+    EXPECT_EQ(manager.detonations()[1]->startTime, 1.0f);
+    for (int i = 0; i < 20000; ++i)
+        manager.addDetonation(i % 13, (i / 13) % 11, 1, 1, 1, 1);
+    EXPECT_EQ(manager.detonations().count(), 13 * 11);
+}
+
 } // namespace

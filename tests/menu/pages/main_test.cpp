@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
+
 namespace {
 
 using namespace GameMenuPages;
@@ -163,6 +165,24 @@ TEST_F(SelectPage, CountersSumTheListedGamesAndTheirPlayers)
     list({});
     EXPECT_EQ(text("label_server_games"), "0");
     EXPECT_EQ(text("label_server_players"), "0");
+}
+
+TEST_F(SelectPage, CountsAServerClaimsBeyondAGameAreShownWithinIt)
+{
+    constexpr int huge = std::numeric_limits<int>::max();
+    const auto claimed = [](int id, int rounds) {
+        return GameInformation(id, huge, huge, "big", "level-castle", 1, 143, 0, 180, huge, huge, rounds);
+    };
+    list({claimed(1, 3), claimed(2, huge)});
+    EXPECT_EQ(text("label_server_players"), "20");
+    table->setSelectedIndex(0);
+    workflow->actionRequest(Select, "table_games_main");
+    EXPECT_EQ(text("label_selected_level_players"), "10/10");
+    EXPECT_EQ(text("label_current_round"), "4");
+    table->setSelectedIndex(1);
+    workflow->actionRequest(Select, "table_games_main");
+    EXPECT_EQ(text("label_current_round"), "2147483648");
+    EXPECT_EQ(text("label_final_round"), "2147483647");
 }
 
 TEST_F(SelectPage, TheSelectedGameIsKeptByIdAcrossRefreshes)

@@ -39,10 +39,10 @@ std::unique_ptr<kmh::SceneFile> walk()
     return std::move(f.file);
 }
 
-std::unique_ptr<kmh::SceneFile> bend(const char *kneeName)
+std::unique_ptr<kmh::SceneFile> bend(const char *kneeName, int turnedAt)
 {
     Figure f = figure(kneeName);
-    f.knee->rotations = {{0, Quat(0, 0, 0, 1)}, {400, kmh::turn(Vector(1, 0, 0), float(M_PI) * 0.5f)}};
+    f.knee->rotations = {{0, Quat(0, 0, 0, 1)}, {turnedAt, kmh::turn(Vector(1, 0, 0), float(M_PI) * 0.5f)}};
     return std::move(f.file);
 }
 

@@ -15,7 +15,7 @@ namespace FigureFixtures {
 
 // Keys up to frame 100: the hip moves from the origin to (1, 0, 0).
 std::unique_ptr<kmh::SceneFile> walk();
-// Keys up to frame 400: the knee turns from no turn to +90 degrees about x.
-std::unique_ptr<kmh::SceneFile> bend(const char *kneeName = "knee");
+// Keys up to frame 400 (or turnedAt): the knee turns from no turn to +90 degrees about x.
+std::unique_ptr<kmh::SceneFile> bend(const char *kneeName = "knee", int turnedAt = 400);
 
 } // namespace FigureFixtures

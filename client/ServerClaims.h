@@ -1,0 +1,31 @@
+#ifndef FUSELING_SERVERCLAIMS_H
+#define FUSELING_SERVERCLAIMS_H
+
+#include "server/protocol/GameInformation.h"
+
+#include <QSet>
+
+// What a server may claim by the rules of the game: player ids, players in a
+// game, map items on the field and the counts of a listed game. A claim
+// beyond them is dropped by the client; each kind is warned about once, not
+// once per packet, until the warnings are reset.
+class ServerClaims
+{
+public:
+    static constexpr int MaxPlayerId = 127;
+    static constexpr int PlayersPerGame = 10;
+
+    enum Kind { PlayerId, PlayerCount, ItemOnCell, ItemCount, ListedCounts };
+
+    // The game with its counts brought within what a game can hold.
+    static GameInformation bounded(const GameInformation &game);
+
+    // Returns holds; warns with the text the first time a claim of its kind fails.
+    bool check(Kind kind, bool holds, const char *text);
+    void resetWarnings();
+
+private:
+    QSet<int> m_warned;
+};
+
+#endif

@@ -1,0 +1,236 @@
+// The client against a server on loopback that lies, floods and falls silent.
+#include "DebugLines.h"
+#include "EventLog.h"
+#include "ScriptedServer.h"
+
+#include "client/FuselingClient.h"
+#include "client/GameStateMachine.h"
+#include "server/protocol/CountdownPacket.h"
+#include "server/protocol/JoinGameResponsePacket.h"
+#include "server/protocol/ListGamesResponsePacket.h"
+#include "server/protocol/LoginResponsePacket.h"
+#include "server/protocol/MapItemCreatedPacket.h"
+#include "server/world/MapItem.h"
+#include "server/world/PlayerInfo.h"
+
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+#include <memory>
+
+namespace {
+
+constexpr int Cells = 13 * 11;
+constexpr int Generous = 120000;
+const char *const Claim = "FuselingClient: the server claims";
+
+QByteArray frameOf(Packet *packet)
+{
+    packet->serialize();
+    const QByteArray frame = *packet;
+    delete packet;
+    return frame;
+}
+
+Packet *item(int id, int type, int cell)
+{
+    MapItem made(type, 1, true, type != MapItem::Block, cell % 13, cell / 13 % 11);
+    made.setUniqueId(id);
+    return new MapItemCreatedPacket(&made, -1);
+}
+
+// A client on a server of the test's own, with a frame loop like the window's.
+class HostileServer : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GameStateMachine::instance()->setState(Constants::GameStopped);
+        server = std::make_unique<ScriptedServer>();
+        client = std::make_unique<FuselingClient>();
+        log = std::make_unique<EventLog>(client.get());
+        client->initializeSocket();
+        client->setPort(server->port());
+        QObject::connect(&frameLoop, &QTimer::timeout, [this] { ++frames; });
+        frameLoop.start(1);
+    }
+
+    void TearDown() override
+    {
+        log.reset();
+        client.reset();
+        server.reset();
+        GameStateMachine::instance()->setState(Constants::GameStopped);
+    }
+
+    void connectToServer()
+    {
+        client->loginRequest("127.0.0.1", "coder");
+        ASSERT_TRUE(server->accept());
+        ASSERT_TRUE(server->waitForFrames(1));
+    }
+
+    bool arrives(const QString &line) { return waitUntil([&] { return log->lines.contains(line); }, Generous); }
+
+    void logIn()
+    {
+        connectToServer();
+        LoginResponsePacket answer(true, 1, "coder", 3000);
+        server->send(answer);
+        ASSERT_TRUE(arrives("loginResponse(1)"));
+    }
+
+    void joinGame()
+    {
+        ListGamesResponsePacket list({GameInformation(1, 1, 10, "coding", "level-castle", 1, 143, 31, 300, 0, 0, 1)},
+                                     false);
+        JoinGameResponsePacket join(true, 1, 1, "coder", Constants::ColorGreen);
+        server->send(list);
+        server->send(join);
+        ASSERT_TRUE(arrives("joinGameResponse(1)"));
+    }
+
+    // The frame loop goes on: twenty more frames come, however long a loaded machine takes.
+    bool framesRun()
+    {
+        const int start = frames;
+        return waitUntil([&] { return frames >= start + 20; }, Generous);
+    }
+
+    std::unique_ptr<ScriptedServer> server;
+    std::unique_ptr<FuselingClient> client;
+    std::unique_ptr<EventLog> log;
+    QTimer frameLoop;
+    int frames = 0;
+};
+
+struct Flood
+{
+    const char *label;
+    int count;
+    std::function<Packet *(int)> packet;
+    // What the client keeps of it, and what the rules let it keep.
+    std::function<int(FuselingClient &, const EventLog &)> kept;
+    int bound;
+    int warnings;
+};
+
+void PrintTo(const Flood &row, std::ostream *out)
+{
+    *out << row.label;
+}
+
+int itemsKept(FuselingClient &, const EventLog &log)
+{
+    return int(log.items.size());
+}
+
+int playersKept(FuselingClient &client, const EventLog &)
+{
+    return int(client.playerInfoMap()->size());
+}
+
+const Flood floods[] = {
+    {"blocks and stones with distinct ids", 20000,
+     [](int i) { return item(100 + i, i % 2 ? MapItem::Stone : MapItem::Block, i / 2); }, itemsKept, 2 * Cells, 1},
+    {"stones with distinct ids on one cell", 20000, [](int i) { return item(100 + i, MapItem::Stone, 5); },
+     itemsKept, 1, 1},
+    {"bombs with distinct ids", 20000, [](int i) { return item(100 + i, MapItem::Bomb, i); }, itemsKept, Cells, 1},
+    {"join responses with distinct player ids", 50000,
+     [](int i) { return new JoinGameResponsePacket(true, 1, 2 + i, "guest", Constants::ColorRed); }, playersKept,
+     10, 2},
+};
+
+class Floods : public HostileServer, public ::testing::WithParamInterface<Flood>
+{
+};
+
+TEST_P(Floods, AreBoundedByTheRulesWithOneWarningPerKindAndTheFrameLoopRuns)
+{
+    const Flood &row = GetParam();
+    logIn();
+    joinGame();
+    DebugLines debug;
+    QByteArray flood;
+    for (int i = 0; i < row.count; ++i)
+        flood += frameOf(row.packet(i));
+    server->sendBytes(flood + frameOf(new CountdownPacket(3)));
+    ASSERT_TRUE(arrives("countdown(3)"));
+    EXPECT_EQ(row.kept(*client, *log), row.bound);
+    EXPECT_EQ(debug.starting(Claim).size(), row.warnings) << debug.starting(Claim).join('\n').toStdString();
+    EXPECT_TRUE(framesRun());
+    EXPECT_TRUE(client->isConnected());
+    EXPECT_EQ(client->gameId(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Client, Floods, ::testing::ValuesIn(floods));
+
+TEST_F(HostileServer, CountsBeyondAGameAreListedWithinIt)
+{
+    logIn();
+    constexpr int huge = std::numeric_limits<int>::max();
+    ListGamesResponsePacket list({GameInformation(1, huge, huge, "a", "level-castle", 1, 143, 31, -5, huge, huge, 3),
+                                  GameInformation(2, huge, -7, "b", "level-castle", 1, 143, 31, 300, -1, -9, -2)},
+                                 false);
+    server->send(list);
+    ASSERT_TRUE(waitUntil([&] { return client->gamesList().size() == 2; }, Generous));
+    const GameInformation &first = client->gamesList().at(0);
+    EXPECT_EQ(first.getPlayerCount(), 10);
+    EXPECT_EQ(first.getMaxPlayers(), 10);
+    EXPECT_EQ(first.getRoundsStarted(), huge);
+    EXPECT_EQ(first.getRoundsPlayed(), 3);
+    EXPECT_EQ(first.getDuration(), 0);
+    const GameInformation &second = client->gamesList().at(1);
+    EXPECT_EQ(second.getMaxPlayers(), 0);
+    EXPECT_EQ(second.getRounds(), 0);
+    EXPECT_EQ(second.getRoundsPlayed(), 0);
+    EXPECT_EQ(second.getRoundsStarted(), 0);
+    EXPECT_TRUE(framesRun());
+}
+
+TEST_F(HostileServer, ALoginLeftUnansweredEndsWithTheTimeoutErrorAndTheMainMenu)
+{
+    client->setResponseTimeout(50);
+    DebugLines debug;
+    connectToServer();
+    ASSERT_TRUE(arrives("disconnected"));
+    EXPECT_TRUE(log->lines.contains("help:Socket timed out!"));
+    EXPECT_TRUE(log->lines.contains("loginResponse(0)"));
+    EXPECT_FALSE(client->isConnected());
+    EXPECT_EQ(debug.starting("FuselingClient: no login from the server within 50 ms").size(), 1);
+    EXPECT_TRUE(framesRun());
+}
+
+TEST_F(HostileServer, AFrameThatNeverCompletesEndsTheGameWithTheTimeoutError)
+{
+    logIn();
+    joinGame();
+    client->setResponseTimeout(50);
+    // Announces 65,535 bytes and sends ten.
+    server->sendBytes(QByteArray::fromHex("ffff") + QByteArray(10, '\x01'));
+    ASSERT_TRUE(arrives("disconnected"));
+    EXPECT_TRUE(log->lines.contains("help:Socket timed out!"));
+    EXPECT_TRUE(log->lines.contains("removePlayer(1)"));
+    EXPECT_EQ(client->gameId(), -1);
+    EXPECT_TRUE(client->playerInfoMap()->isEmpty());
+    EXPECT_TRUE(framesRun());
+}
+
+TEST_F(HostileServer, FramesThatCompleteLeaveNoClockRunning)
+{
+    logIn();
+    joinGame();
+    client->setResponseTimeout(50);
+    server->sendBytes(frameOf(new CountdownPacket(3)) + frameOf(new CountdownPacket(2)));
+    ASSERT_TRUE(arrives("countdown(2)"));
+    // Two hundred frames of at least a millisecond each outlast the timeout.
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(framesRun());
+    EXPECT_TRUE(client->isConnected());
+    EXPECT_FALSE(log->lines.contains("disconnected"));
+}
+
+}
