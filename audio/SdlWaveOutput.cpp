@@ -13,7 +13,7 @@ SdlWaveOutput::~SdlWaveOutput()
     close();
 }
 
-bool SdlWaveOutput::open(int rate, int framesPerCall, const int16_t *ring, int ringFrames)
+bool SdlWaveOutput::open(int rate, int framesPerCall, int16_t *ring, int ringFrames)
 {
     close();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {

@@ -7,11 +7,6 @@
 #include <sched.h>
 
 #include <chrono>
-#include <cstring>
-
-namespace {
-constexpr int BytesPerFrame = 4;
-}
 
 SoundDevice::SoundDevice(WaveOutput *output)
     : m_output(output ? output : new SdlWaveOutput)
@@ -62,6 +57,7 @@ void SoundDevice::stop()
 {
     if (m_threadState.load() == Running) {
         m_threadState.store(StopRequested);
+        m_output->wake();
         m_thread.join();
     }
     // Once only: a second stop finds the output closed and the ring gone.
@@ -75,9 +71,8 @@ void SoundDevice::stop()
 int SoundDevice::writeBlock(const int16_t *frames)
 {
     const int index = m_writeIndex.load();
-    std::memcpy(m_ring + 2 * index * m_framesPerBlock, frames, size_t(m_framesPerBlock) * BytesPerFrame);
+    m_output->write(index * m_framesPerBlock, frames, m_framesPerBlock);
     m_writeIndex.store(index + 1 == m_blockCount ? 0 : index + 1);
-    m_output->published();
     return 0;
 }
 
@@ -113,10 +108,12 @@ void SoundDevice::threadProc()
     param.sched_priority = sched_get_priority_max(SCHED_FIFO);
     pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
     while (m_threadState.load() == Running) {
-        const int playing = currentBlock();
+        const uint32_t played = m_output->position();
+        const int playing = int((played / uint32_t(m_framesPerBlock)) % uint32_t(m_blockCount));
         while (m_writeIndex.load() != playing)
             renderBlock();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // The output wakes the thread as it moves on; the timeout only bounds a lost output.
+        m_output->waitPast(played, std::chrono::milliseconds(100));
     }
     m_threadState.store(Stopped);
 }

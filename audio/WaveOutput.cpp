@@ -11,7 +11,7 @@ WaveOutput::WaveOutput()
     : m_ring(nullptr)
     , m_ringFrames(0)
     , m_played(0)
-    , m_published(0)
+    , m_woken(false)
 {
 }
 
@@ -22,27 +22,44 @@ uint32_t WaveOutput::position() const
     return m_played.load(std::memory_order_acquire);
 }
 
-void WaveOutput::published()
+void WaveOutput::write(int at, const int16_t *frames, int count)
 {
-    m_published.fetch_add(1, std::memory_order_release);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::memcpy(m_ring + 2 * at, frames, size_t(count) * BytesPerFrame);
 }
 
-void WaveOutput::attach(const int16_t *ring, int ringFrames)
+void WaveOutput::waitPast(uint32_t seen, std::chrono::milliseconds timeout)
 {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_moved.wait_for(lock, timeout, [&] { return m_woken || m_played.load(std::memory_order_relaxed) != seen; });
+}
+
+void WaveOutput::wake()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_woken = true;
+    }
+    m_moved.notify_all();
+}
+
+void WaveOutput::attach(int16_t *ring, int ringFrames)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_ring = ring;
     m_ringFrames = ringFrames;
+    m_woken = false;
     m_played.store(0, std::memory_order_release);
 }
 
 void WaveOutput::pull(uint8_t *out, int bytes)
 {
     const int frames = bytes / BytesPerFrame;
+    std::unique_lock<std::mutex> lock(m_mutex);
     if (!m_ring || m_ringFrames <= 0) {
         std::memset(out, 0, bytes);
         return;
     }
-    // Pairs with published(): the blocks written before it are complete here.
-    m_published.load(std::memory_order_acquire);
     // Only this thread advances the count, so the relaxed read sees its own stores.
     const uint32_t played = m_played.load(std::memory_order_relaxed);
     int at = int(played % uint32_t(m_ringFrames));
@@ -57,9 +74,16 @@ void WaveOutput::pull(uint8_t *out, int bytes)
     }
     std::memset(dst, 0, bytes - frames * BytesPerFrame);
     m_played.store(played + uint32_t(frames), std::memory_order_release);
+    lock.unlock();
+    m_moved.notify_all();
 }
 
 void WaveOutput::setPosition(uint32_t frames)
 {
-    m_played.store(frames, std::memory_order_release);
+    {
+        // Under the lock, so that a waiter between its test and its sleep cannot miss it.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_played.store(frames, std::memory_order_release);
+    }
+    m_moved.notify_all();
 }

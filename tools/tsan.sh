@@ -33,7 +33,7 @@ run() {
         "$@"
     fi
 }
-# Two disk-output tests judge the sound heard against real time, which the
-# instrumented mixer cannot keep up with; they run in test.sh's build.
-run ctest --output-on-failure -j "$jobs" -R '^(bots|client|audio)\.|^engine_render_textures\.TexturePoolThreads$|^game_effects_gl\.LensFlareThreads$' \
-    -E '^audio\.DiskTest\.(MusicKeepsItsSidesAndRunsFromOneTrackIntoTheNext|RestartedMusicComesBackAtTheStoredVolumeAfterTheRings)$'
+# The disk output plays a 256-frame block every 5.8 ms of real time, which the
+# instrumented mixer cannot keep up with: its clock runs at a fifth of that.
+export SDL_DISKAUDIODELAY="${SDL_DISKAUDIODELAY:-29}"
+run ctest --output-on-failure -j "$jobs" -R '^(bots|client|audio)\.|^engine_render_textures\.TexturePoolThreads$|^game_effects_gl\.LensFlareThreads$'

@@ -17,7 +17,7 @@ namespace {
 class SilentOutput : public WaveOutput
 {
 public:
-    bool open(int, int, const int16_t *ring, int ringFrames) override
+    bool open(int, int, int16_t *ring, int ringFrames) override
     {
         attach(ring, ringFrames);
         return true;

@@ -45,6 +45,7 @@ Image::Image(int w, int h)
     , m_width(m_pixels ? w : 0)
     , m_height(m_pixels ? h : 0)
 {
+    std::fill(m_pixels, m_pixels + size_t(m_width) * size_t(m_height), 0u);
 }
 
 Image::Image(const char *name)
@@ -69,11 +70,12 @@ Image::~Image()
         releasePixels();
 }
 
+// Left unset: each caller writes every pixel.
 unsigned *Image::allocate(int w, int h)
 {
     if (w <= 0 || h <= 0)
         return nullptr;
-    return new unsigned[size_t(w) * size_t(h)]();
+    return new unsigned[size_t(w) * size_t(h)];
 }
 
 // Only loading and the last holder's destructor release; the pool must not keep

@@ -49,7 +49,8 @@ bool PSDChannel::readData(Stream *stream, int width, int height, bool wanted)
     if (!fits)
         return false;
     rowBytes = width;
-    data = new unsigned char[size_t(samples)]();
+    // Every sample is written below: raw data whole, each PackBits row to its end.
+    data = new unsigned char[size_t(samples)];
     if (compression == Raw) {
         stream->read(data, int(samples));
         return !stream->atEnd();
@@ -89,4 +90,6 @@ void PSDChannel::readPackBitsRow(Stream *stream, int count, unsigned char *row)
             filled += taken;
         }
     }
+    // A short row reads as 0 past its data.
+    std::memset(row + filled, 0, size_t(rowBytes - filled));
 }

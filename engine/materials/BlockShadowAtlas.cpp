@@ -44,7 +44,9 @@ const PSD &BlockShadowAtlas::document()
 
 Image *BlockShadowAtlas::build()
 {
-    return build(document());
+    // The document never changes, so neither does its atlas: made once, shared by every copy.
+    static const Image *const atlas = build(document());
+    return new Image(*atlas);
 }
 
 Image *BlockShadowAtlas::cell(const PSD &document, int combination)

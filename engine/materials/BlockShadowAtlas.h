@@ -22,7 +22,8 @@ public:
     // The cell a block's neighbour flags select: x = 2 bit 3 + bit 1,
     // y = 2 bit 7 + bit 5.
     static Vector uvOffset(int neighbourFlags);
-    // A new atlas; a missing layer adds nothing, a missing "none" is white.
+    // A copy sharing the pixels of the process's one atlas; a missing layer adds
+    // nothing, a missing "none" is white.
     static Image *build();
     // One cell: "none" with the layers of the combination's bits.
     static Image *cell(const PSD &document, int combination);

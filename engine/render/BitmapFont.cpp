@@ -49,7 +49,8 @@ BitmapFont::BitmapFont(const char *imageName, const Glyph *glyphs, float scale, 
     device->useShader(0);
 
     const Image *atlas = ImagePool::instance()->getImage(imageName);
-    m_texture = TexturePool::instance()->createTexture(*atlas, TextureLinear | TextureClamp);
+    // Every font of the atlas draws from one texture.
+    m_texture = TexturePool::instance()->getTexture(imageName, *atlas, TextureLinear | TextureClamp);
     m_texelWidth = 1.0f / float(atlas->width());
     m_texelHeight = 1.0f / float(atlas->height());
 }

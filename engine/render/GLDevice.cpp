@@ -12,35 +12,9 @@ namespace {
 
 using Words = std::vector<unsigned int>;
 
-// Per-channel mean of four pixels, truncated.
-unsigned int mean4(unsigned int a, unsigned int b, unsigned int c, unsigned int d)
+void uploadLevel(int level, int width, int height, const void *pixels)
 {
-    unsigned int result = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const unsigned int sum = ((a >> shift) & 0xff) + ((b >> shift) & 0xff) + ((c >> shift) & 0xff) + ((d >> shift) & 0xff);
-        result |= (sum >> 2) << shift;
-    }
-    return result;
-}
-
-// The next mip level in place: row 2r and the row below it (row 2r itself when
-// the new level has one row); a level without rows keeps the leading pixels.
-void halve(Words &pixels, int width, int height)
-{
-    const int newWidth = width >> 1;
-    const int newHeight = height >> 1;
-    for (int r = 0; r < newHeight; ++r) {
-        const unsigned int *upper = &pixels[size_t(2 * r) * width];
-        const unsigned int *lower = newHeight > 1 ? upper + width : upper;
-        for (int c = 0; c < newWidth; ++c)
-            pixels[size_t(r) * newWidth + c] = mean4(upper[2 * c], upper[2 * c + 1], lower[2 * c], lower[2 * c + 1]);
-    }
-}
-
-void uploadLevel(int level, int width, int height, const Words &pixels)
-{
-    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, std::max(width, 1), std::max(height, 1), 0, GL_BGRA,
-                 GL_UNSIGNED_BYTE, pixels.data());
+    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
 }
 
 bool readWholeFile(const char *file, std::vector<char> *text)
@@ -303,25 +277,15 @@ void GLDevice::uploadTexture(const void *pixels, int width, int height, int flag
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
 
-    width = std::max(width, 0);
-    height = std::max(height, 0);
-    // A side of 0 still uploads 1 x 1 (or 1 x n): the missing words are transparent.
-    Words work(size_t(std::max(width, 1)) * size_t(std::max(height, 1)), 0u);
-    if (pixels)
-        std::copy_n(static_cast<const unsigned int *>(pixels), size_t(width) * height, work.begin());
-    uploadLevel(0, width, height, work);
-    if (!(flags & TextureMipmaps))
+    // GL builds the chain from level 0 as it is uploaded.
+    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, (flags & TextureMipmaps) ? GL_TRUE : GL_FALSE);
+    if (pixels && width > 0 && height > 0) {
+        uploadLevel(0, width, height, pixels);
         return;
-    for (int level = 1;; ++level) {
-        const int newWidth = width >> 1;
-        const int newHeight = height >> 1;
-        if (newWidth == 0 && newHeight == 0)
-            break;
-        halve(work, width, height);
-        uploadLevel(level, newWidth, newHeight, work);
-        width = newWidth;
-        height = newHeight;
     }
+    // A side of 0 still uploads 1 x 1 (or 1 x n): the missing words are transparent.
+    const Words blank(size_t(std::max(width, 1)) * size_t(std::max(height, 1)), 0u);
+    uploadLevel(0, std::max(width, 1), std::max(height, 1), blank.data());
 }
 
 int GLDevice::create1DTexture(const void *pixels, int width, int flags)

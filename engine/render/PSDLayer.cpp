@@ -54,15 +54,21 @@ PSDLayer::~PSDLayer()
 
 void PSDLayer::buildTexture(bool pad)
 {
-    // The image has the layer's exact size, so copying and resampling both give its pixels.
+    const int flags = TextureLinear | TextureMipmaps | TextureClamp;
+    const Image *source = m_layer->image();
+    // At the layer's own size both copying and resampling give the image's own pixels.
+    if (source && source->width() == m_layer->width() && source->height() == m_layer->height()) {
+        m_texture = TexturePool::instance()->createTexture(*source, flags);
+        return;
+    }
     Image image(m_layer->width(), m_layer->height());
-    if (const Image *source = m_layer->image()) {
+    if (source) {
         if (pad)
             image.copyFrom(0, 0, *source, 1);
         else
             image.scaleFrom(*source);
     }
-    m_texture = TexturePool::instance()->createTexture(image, TextureLinear | TextureMipmaps | TextureClamp);
+    m_texture = TexturePool::instance()->createTexture(image, flags);
 }
 
 void PSDLayer::buildBuffers(float z)

@@ -9,7 +9,7 @@
 // Texture creation flags, a bit set.
 enum TextureFlags {
     TextureLinear = 1,  // linear magnification, else nearest
-    TextureMipmaps = 2, // mip chain built on the CPU, trilinear minification
+    TextureMipmaps = 2, // mip chain built by GL from level 0, trilinear minification
     TextureClamp = 4,   // clamp-to-edge, else repeat
 };
 

@@ -25,6 +25,18 @@ Texture TexturePool::getTexture(const char *name, int flags)
     return texture;
 }
 
+Texture TexturePool::getTexture(const char *name, const Image &image, int flags)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    const QString key = QString::fromLatin1(name);
+    const auto cached = m_cache.constFind(key);
+    if (cached != m_cache.constEnd())
+        return cached.value();
+    const Texture texture = createTexture(image, flags);
+    m_cache.insert(key, texture);
+    return texture;
+}
+
 Texture TexturePool::createTexture(const Image &image, int flags)
 {
     const int id = RenderDevice::instance()->createTexture(image.scanline(0), image.width(), image.height(), flags);

@@ -9,7 +9,7 @@ ManualWaveOutput::ManualWaveOutput(bool opens)
 {
 }
 
-bool ManualWaveOutput::open(int, int, const int16_t *ring, int ringFrames)
+bool ManualWaveOutput::open(int, int, int16_t *ring, int ringFrames)
 {
     if (!m_opens)
         return false;

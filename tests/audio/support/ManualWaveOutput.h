@@ -12,7 +12,7 @@ class ManualWaveOutput : public WaveOutput
 public:
     explicit ManualWaveOutput(bool opens = true);
 
-    bool open(int rate, int framesPerCall, const int16_t *ring, int ringFrames) override;
+    bool open(int rate, int framesPerCall, int16_t *ring, int ringFrames) override;
     void start() override;
     void close() override;
 

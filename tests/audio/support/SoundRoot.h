@@ -26,5 +26,6 @@ private:
     QString m_previous;
 };
 
-// Processes events until done() or the time is up.
-bool waitFor(const std::function<bool()> &done, int ms = 20000);
+// Processes events until done() or the time is up; the ceiling only matters when
+// something is broken.
+bool waitFor(const std::function<bool()> &done, int ms = 120000);

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 using namespace MaterialFixtures;
@@ -150,6 +151,21 @@ TEST(BlockShadowAtlasFile, WithoutTheDocumentEveryCellIsWhite)
             EXPECT_EQ(atlas->scanline(y + 509)[x + 253], 0xFFFF0000u);
         }
     }
+}
+
+TEST(BlockShadowAtlasFile, EveryLevelGetsTheSameAtlasAndChangingOneLeavesTheOthers)
+{
+    std::unique_ptr<Image> first(BlockShadowAtlas::build());
+    std::unique_ptr<Image> second(BlockShadowAtlas::build());
+    std::unique_ptr<Image> fresh(BlockShadowAtlas::build(BlockShadowAtlas::document()));
+    ASSERT_EQ(first->width(), BlockShadowAtlas::Width);
+    ASSERT_EQ(first->height(), BlockShadowAtlas::Height);
+    EXPECT_EQ(second->scanline(0), first->scanline(0)) << "built again instead of shared";
+    const size_t bytes = size_t(BlockShadowAtlas::Width) * BlockShadowAtlas::Height * sizeof(unsigned);
+    EXPECT_EQ(std::memcmp(first->scanline(0), fresh->scanline(0), bytes), 0);
+    first->fill(0);
+    std::unique_ptr<Image> third(BlockShadowAtlas::build());
+    EXPECT_EQ(std::memcmp(third->scanline(0), fresh->scanline(0), bytes), 0);
 }
 
 struct Billboards : testing::Test

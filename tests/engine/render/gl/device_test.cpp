@@ -127,21 +127,19 @@ std::vector<unsigned int> ramp4x4()
     return pixels;
 }
 
-TEST_F(GLDeviceTest, MipChainsAreBuiltOnTheCpuAsWritten)
+TEST_F(GLDeviceTest, MipChainsHalveDownToOnePixelByTheMeanOfWhatTheyCover)
 {
     const unsigned int a = 0xff000000u;
+    const unsigned int grey = 0x80406080u;
     const std::vector<MipCase> cases = {
-        // 2 x 2 from blocks of four; 1 x 1 from the upper row of the 2 x 2 level.
-        {"4x4", 4, 4, ramp4x4(), {{4, 4, ramp4x4()}, {2, 2, {a | 20, a | 36, a | 84, a | 100}}, {1, 1, {a | 28}}}},
-        // One row: the smaller levels are the leading pixels unchanged.
+        // The values are chosen so that every mean is whole.
+        {"4x4", 4, 4, ramp4x4(), {{4, 4, ramp4x4()}, {2, 2, {a | 20, a | 36, a | 84, a | 100}}, {1, 1, {a | 60}}}},
         {"4x1", 4, 1, {a | 0x10, a | 0x20, a | 0x30, a | 0x40},
-         {{4, 1, {a | 0x10, a | 0x20, a | 0x30, a | 0x40}}, {2, 1, {a | 0x10, a | 0x20}}, {1, 1, {a | 0x10}}}},
-        {"1x4", 1, 4, {a | 1, a | 2, a | 3, a | 4}, {{1, 4, {a | 1, a | 2, a | 3, a | 4}}, {1, 2, {a | 1, a | 2}}, {1, 1, {a | 1}}}},
-        // One new row averages row 0 with itself: (1 + 2) / 2 truncates to 1, per channel.
-        {"5x3", 5, 3,
-         {0x10010000, 0x20020000, 0x30030000, 0x40040000, 0x50050000, 0xff630000, 0xff630000, 0xff630000, 0xff630000,
-          0xff630000, 0xff630000, 0xff630000, 0xff630000, 0xff630000, 0xff630000},
-         {{5, 3, {}}, {2, 1, {0x18010000, 0x38030000}}, {1, 1, {0x18010000}}}},
+         {{4, 1, {a | 0x10, a | 0x20, a | 0x30, a | 0x40}}, {2, 1, {a | 0x18, a | 0x38}}, {1, 1, {a | 0x28}}}},
+        {"1x4", 1, 4, {a | 2, a | 4, a | 6, a | 8}, {{1, 4, {a | 2, a | 4, a | 6, a | 8}}, {1, 2, {a | 3, a | 7}}, {1, 1, {a | 5}}}},
+        // Odd sides round down; one colour stays that colour on every level.
+        {"5x3", 5, 3, std::vector<unsigned int>(15, grey),
+         {{5, 3, std::vector<unsigned int>(15, grey)}, {2, 1, {grey, grey}}, {1, 1, {grey}}}},
         // No pixels at all: one transparent pixel, not a read past an empty buffer.
         {"0x0", 0, 0, {}, {{1, 1, {0}}}},
         {"0x3", 0, 3, {}, {{1, 3, {0, 0, 0}}, {1, 1, {0}}}},

@@ -198,6 +198,21 @@ TEST_F(FontLayoutTest, LaidOutQuadsSurviveTheNextLayoutInACopy)
     EXPECT_EQ(font->vertices().count(), 4);
 }
 
+TEST_F(FontLayoutTest, FontsOfOneAtlasShareOneTextureUntilTheLastGoes)
+{
+    ASSERT_EQ(device.textures.size(), 1u);
+    const int atlas = device.textures.begin()->first;
+    auto outlined = std::make_unique<BitmapFont>(FONT_ATLAS_STEM, glyphTable, 1.5f, 2.0f, 32.0f, 0.0f, 0.0f, 0.0f,
+                                                 1.0f, 0.35f, 0.03f, -0.025f);
+    EXPECT_EQ(device.textures.size(), 1u);
+    font.reset();
+    TexturePool::instance()->deletePendingTextures();
+    EXPECT_EQ(device.textures.count(atlas), 1u) << "deleted while a font still draws from it";
+    outlined.reset();
+    TexturePool::instance()->deletePendingTextures();
+    EXPECT_EQ(device.textures.count(atlas), 0u);
+}
+
 TEST(FontPoolTest, KeepsFontsByNameAndRefusesASecondOfTheSameName)
 {
     RecordingDevice device;

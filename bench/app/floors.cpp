@@ -1,0 +1,400 @@
+// Each visible cost of the game beside its floor, measured in the same run:
+// the sibling benchmarks give the figures, this program the floors.
+//   floors [bench dir]     the whole table from this build's benchmarks or another's
+//                          (needs a display)
+//   floors --decode-pages  only the floor of the nine pages, for callgrind
+//   floors --bare-window   a bare Qt OpenGL window that says when it is shown
+#include "tools/levelgen/LevelScenes.h"
+#include "tools/levelgen/LevelTextures.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QOpenGLWindow>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return -1.0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// --- the nine pages: a plain PackBits decoder over the same files -----------
+
+class Reader
+{
+public:
+    explicit Reader(const QByteArray &bytes)
+        : m_data(reinterpret_cast<const uint8_t *>(bytes.constData()))
+        , m_size(size_t(bytes.size()))
+    {
+    }
+    bool ok() const { return m_at <= m_size; }
+    size_t at() const { return m_at; }
+    void skip(size_t n) { m_at += n; }
+    void seek(size_t to) { m_at = to; }
+    const uint8_t *here() const { return m_data + m_at; }
+    uint32_t u8() { return m_at < m_size ? m_data[m_at++] : (m_at++, 0u); }
+    uint32_t u16() { return u8() << 8 | u8(); }
+    uint32_t u32() { return u16() << 16 | u16(); }
+
+private:
+    const uint8_t *m_data;
+    size_t m_size;
+    size_t m_at = 0;
+};
+
+struct Channel
+{
+    int id;
+    uint32_t length;
+};
+
+struct Layer
+{
+    int width, height;
+    std::vector<Channel> channels;
+};
+
+// Unpacks one row of PackBits into out (width samples).
+void unpackRow(const uint8_t *in, size_t count, uint8_t *out, int width)
+{
+    size_t i = 0;
+    int filled = 0;
+    while (i < count && filled < width) {
+        const int header = int(int8_t(in[i++]));
+        if (header >= 0) {
+            const int n = std::min(header + 1, width - filled);
+            std::memcpy(out + filled, in + i, size_t(n));
+            i += size_t(header + 1);
+            filled += n;
+        } else if (header != -128) {
+            const int n = std::min(1 - header, width - filled);
+            std::memset(out + filled, in[i++], size_t(n));
+            filled += n;
+        }
+    }
+}
+
+// Decodes every layer's colour and transparency channels of one document into
+// buffers kept from call to call; the decoded bytes.
+int64_t decodeDocument(const QByteArray &file, std::vector<uint8_t> &samples, std::vector<uint32_t> &pixels)
+{
+    Reader in(file);
+    in.seek(26);
+    in.skip(in.u32()); // colour mode data
+    in.skip(in.u32()); // image resources
+    in.u32();          // layer and mask information length
+    in.u32();          // layer information length
+    int count = int(int16_t(in.u16()));
+    count = std::abs(count);
+    std::vector<Layer> layers(static_cast<size_t>(count));
+    for (Layer &layer : layers) {
+        const int top = int(in.u32()), left = int(in.u32()), bottom = int(in.u32()), right = int(in.u32());
+        layer.width = right - left;
+        layer.height = bottom - top;
+        layer.channels.resize(in.u16());
+        for (Channel &c : layer.channels) {
+            c.id = int(int16_t(in.u16()));
+            c.length = in.u32();
+        }
+        in.skip(12);
+        const uint32_t extra = in.u32();
+        in.skip(extra);
+    }
+    int64_t decoded = 0;
+    for (const Layer &layer : layers) {
+        const size_t area = size_t(std::max(layer.width, 0)) * size_t(std::max(layer.height, 0));
+        if (samples.size() < 4 * area)
+            samples.resize(4 * area);
+        if (pixels.size() < area)
+            pixels.resize(area);
+        for (const Channel &c : layer.channels) {
+            const size_t start = in.at();
+            const uint32_t compression = in.u16();
+            if (c.id >= -1 && c.id <= 2 && area > 0 && in.ok()) {
+                uint8_t *plane = samples.data() + size_t(c.id + 1) * area;
+                if (compression == 0) {
+                    std::memcpy(plane, in.here(), area);
+                } else {
+                    const uint8_t *counts = in.here();
+                    const uint8_t *data = counts + 2 * layer.height;
+                    for (int y = 0; y < layer.height; ++y) {
+                        const size_t n = size_t(counts[2 * y]) << 8 | counts[2 * y + 1];
+                        unpackRow(data, n, plane + size_t(y) * size_t(layer.width), layer.width);
+                        data += n;
+                    }
+                }
+            }
+            in.seek(start + c.length);
+        }
+        // The four planes into 0xAARRGGBB words, as the game's images hold them.
+        const uint8_t *a = samples.data(), *r = a + area, *g = r + area, *b = g + area;
+        for (size_t i = 0; i < area; ++i)
+            pixels[i] = uint32_t(a[i]) << 24 | uint32_t(r[i]) << 16 | uint32_t(g[i]) << 8 | b[i];
+        decoded += int64_t(area) * 4;
+    }
+    return decoded;
+}
+
+QStringList pageFiles(const QString &root)
+{
+    QSettings ini(root + "/data/menus/menu.ini", QSettings::IniFormat);
+    ini.beginGroup("pages");
+    QStringList files;
+    for (const QString &key : ini.childKeys())
+        files << root + "/" + ini.value(key).toString();
+    return files;
+}
+
+std::vector<QByteArray> readAll(const QStringList &files)
+{
+    std::vector<QByteArray> contents;
+    for (const QString &name : files) {
+        QFile file(name);
+        contents.push_back(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+    }
+    return contents;
+}
+
+// The pages read from their files and decoded; milliseconds, and the bytes of pixels.
+double decodePages(const QStringList &files, int64_t *bytes)
+{
+    static std::vector<uint8_t> samples;
+    static std::vector<uint32_t> pixels;
+    QElapsedTimer clock;
+    clock.start();
+    *bytes = 0;
+    for (const QByteArray &file : readAll(files))
+        *bytes += decodeDocument(file, samples, pixels);
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// --- the other floors --------------------------------------------------------
+
+// A bare window cleared and swapped, as the game's frames end; milliseconds a frame.
+class BareWindow : public QOpenGLWindow
+{
+public:
+    double frame(int frames)
+    {
+        makeCurrent();
+        QOpenGLFunctions *gl = context()->functions();
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < frames; ++i) {
+            gl->glClearColor(0, 0, 0, 1);
+            gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            context()->swapBuffers(this);
+            makeCurrent();
+        }
+        gl->glFinish();
+        return double(clock.nsecsElapsed()) / 1e6 / frames;
+    }
+};
+
+double bareFrame(int width, int height)
+{
+    BareWindow window;
+    window.resize(width, height);
+    window.show();
+    QElapsedTimer wait;
+    wait.start();
+    while (!window.isExposed() && wait.elapsed() < 20000)
+        QGuiApplication::processEvents(QEventLoop::AllEvents, 10);
+    window.frame(30);
+    std::vector<double> runs;
+    for (int i = 0; i < 5; ++i)
+        runs.push_back(window.frame(60));
+    return median(runs);
+}
+
+// The program itself as a bare window, from its start to its first frame; milliseconds.
+double bareStartUp(const QString &program)
+{
+    std::vector<double> runs;
+    for (int i = 0; i < 5; ++i) {
+        QProcess process;
+        QElapsedTimer clock;
+        clock.start();
+        process.start(program, {"--bare-window"});
+        QByteArray said;
+        while (!said.contains("shown") && process.waitForReadyRead(60000))
+            said += process.readAllStandardOutput();
+        if (said.contains("shown"))
+            runs.push_back(double(clock.nsecsElapsed()) / 1e6);
+        process.waitForFinished(10000);
+    }
+    return median(runs);
+}
+
+int showBareWindow(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    class Window : public QOpenGLWindow
+    {
+    protected:
+        void paintGL() override
+        {
+            context()->functions()->glClear(GL_COLOR_BUFFER_BIT);
+            if (!m_said) {
+                m_said = true;
+                std::printf("shown\n");
+                std::fflush(stdout);
+                QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+            }
+        }
+
+    private:
+        bool m_said = false;
+    } window;
+    window.resize(1280, 800);
+    window.show();
+    return app.exec();
+}
+
+// Reads every file of a directory whole; milliseconds, the best of five.
+double readDirectory(const QString &path, int64_t *bytes)
+{
+    std::vector<double> runs;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        *bytes = 0;
+        QDirIterator files(path, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (file.open(QIODevice::ReadOnly))
+                *bytes += file.readAll().size();
+        }
+        runs.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    return *std::min_element(runs.begin(), runs.end());
+}
+
+// --- the figures, from the sibling benchmarks ----------------------------------
+
+// The benchmark's JSON entries of the given name (aggregates such as "_median" included).
+QJsonArray runBenchmark(const QString &program, const QString &filter, const QStringList &extra = {})
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program, QStringList{"--benchmark_filter=" + filter, "--benchmark_format=json"} + extra);
+    if (!process.waitForFinished(30 * 60 * 1000))
+        return {};
+    return QJsonDocument::fromJson(process.readAllStandardOutput()).object().value("benchmarks").toArray();
+}
+
+QJsonObject entry(const QJsonArray &benchmarks, const QString &name)
+{
+    for (const QJsonValue &value : benchmarks) {
+        if (value.toObject().value("name").toString() == name)
+            return value.toObject();
+    }
+    return {};
+}
+
+double number(const QJsonObject &object, const char *key)
+{
+    return object.contains(key) ? object.value(key).toDouble() : -1.0;
+}
+
+void row(const char *what, const QString &figure, const QString &floor, double ratio)
+{
+    std::printf("| %s | %s | %s | %s |\n", what, qPrintable(figure), qPrintable(floor),
+                ratio > 0 ? qPrintable(QString::number(ratio, 'f', 1) + "x") : "-");
+    std::fflush(stdout);
+}
+
+QString ms(double value)
+{
+    return value < 0 ? QString("failed") : QString::number(value, 'f', value < 10 ? 2 : 1) + " ms";
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], "--bare-window") == 0)
+        return showBareWindow(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--decode-pages") == 0) {
+        int64_t bytes = 0;
+        const double time = decodePages(pageFiles(FUSELING_SOURCE_DIR), &bytes);
+        std::printf("%.1f MB of pixels in %.1f ms\n", double(bytes) / 1e6, time);
+        return 0;
+    }
+    QGuiApplication app(argc, argv);
+    const QString bench = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(FUSELING_BENCH_DIR);
+    std::printf("| what | now | its floor, same run | ratio |\n|---|---|---|---|\n");
+
+    const QJsonArray startup = runBenchmark(bench + "/app/startup_bench", "BM_StartUpToMainMenu");
+    const double startupMs = number(entry(startup, "BM_StartUpToMainMenu/iterations:1/repeats:5/manual_time_median"),
+                                    "real_time");
+    const double bareMs = bareStartUp(QCoreApplication::applicationFilePath());
+    row("start-up to the main menu", ms(startupMs), "a bare Qt OpenGL window shown: " + ms(bareMs), startupMs / bareMs);
+
+    const QJsonArray menu = runBenchmark(bench + "/menu/menu_bench", ".");
+    const double pagesMs = number(entry(menu, "BM_LoadNinePages/iterations:5"), "median_ms");
+    std::vector<double> decodes;
+    int64_t pixelBytes = 0;
+    for (int i = 0; i < 5; ++i)
+        decodes.push_back(decodePages(pageFiles(FUSELING_SOURCE_DIR), &pixelBytes));
+    const double decodeMs = median(decodes);
+    row("the nine menu pages loaded", ms(pagesMs),
+        QString("a plain PackBits decoder giving the same %1 MB of pixels into reused buffers: %2")
+            .arg(double(pixelBytes) / 1e6, 0, 'f', 1)
+            .arg(ms(decodeMs)),
+        pagesMs / decodeMs);
+
+    const double menuFrameMs = number(entry(menu, "BM_CompositedFrame/iterations:200"), "median_ms");
+    const double bare1024 = bareFrame(1024, 576);
+    const double bare1920 = bareFrame(1920, 1080);
+    row("one menu frame, 1920 x 1080 target", ms(menuFrameMs), "a bare clear and swap, 1920 x 1080: " + ms(bare1920),
+        menuFrameMs / bare1920);
+
+    const QJsonArray arena = runBenchmark(bench + "/game/arena_bench", "BM_ArenaFrame");
+    const double fps = number(entry(arena, "BM_ArenaFrame/iterations:1/real_time"), "frames/s");
+    const double arenaMs = fps > 0 ? 1000.0 / fps : -1.0;
+    row("one arena frame, castle, 10 figures, 1024 x 576", ms(arenaMs), "bare: " + ms(bare1024), arenaMs / bare1024);
+
+    const QJsonArray level = runBenchmark(bench + "/game/level_bench", ".");
+    const double levelMs = number(entry(level, "BM_CastleLoadToAnnouncement/real_time"), "real_time");
+    QTemporaryDir castle;
+    int64_t levelBytes = 0;
+    double readMs = -1.0;
+    if (LevelScenes::writeLevel(castle.path().toStdString(), "castle")
+        && LevelTextures::writeLevel(castle.path().toStdString(), "castle"))
+        readMs = readDirectory(castle.path(), &levelBytes);
+    row("a level load", ms(levelMs),
+        QString("reading its %1 MB: %2").arg(double(levelBytes) / 1e6, 0, 'f', 1).arg(ms(readMs)), levelMs / readMs);
+
+    const QJsonArray text = runBenchmark(bench + "/text/text_page_bench", ".");
+    const double pageMs = number(entry(text, "BM_LayoutAndDrawPage/process_time/real_time"), "real_time");
+    row("a 1000-glyph text page", ms(pageMs), "its own target: 10 ms", pageMs / 10.0);
+
+    const QJsonArray stream = runBenchmark(bench + "/core/core_stream_bench", "BM_MemcpyBaseline|BM_ReadInts");
+    const double intsRate = number(entry(stream, "BM_ReadInts"), "bytes_per_second");
+    const double copyRate = number(entry(stream, "BM_MemcpyBaseline"), "bytes_per_second");
+    row("stream read of ints", QString("%1 MB/s").arg(intsRate / 1e6, 0, 'f', 0),
+        QString("memcpy %1 GB/s").arg(copyRate / 1e9, 0, 'f', 1), copyRate / intsRate);
+    return 0;
+}
