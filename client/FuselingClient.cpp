@@ -97,10 +97,10 @@ void FuselingClient::initializeSocket()
 
 FuselingClient::~FuselingClient()
 {
-    // The computer players go before the server they play on.
+    // The server's thread stops before the computer players' threads.
+    stopServer();
     delete m_botFactory;
     m_botFactory = nullptr;
-    stopServer();
     releaseMapItems();
     clearPlayerInfoMap();
     if (s_instance == this)
