@@ -652,7 +652,8 @@ void FuselingClient::processLeaveGameResponse(Packet *packet)
         delete m_playerInfoMap.take(player);
     emit playerInfoMapUpdated(&m_playerInfoMap);
     emit removePlayer(player);
-    sound([](SoundEvents &s) { s.playSoundPlayerLeft(); });
+    if (!GamePlayback::instance()->isPlaying())
+        sound([](SoundEvents &s) { s.playSoundPlayerLeft(); });
 }
 
 void FuselingClient::processListGamesResponse(Packet *packet)
