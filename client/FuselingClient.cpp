@@ -102,10 +102,10 @@ void FuselingClient::initializeSocket()
 
 FuselingClient::~FuselingClient()
 {
-    // The computer players go before the server they play on.
+    // The server's thread stops before the computer players' threads.
+    stopServer();
     delete m_botFactory;
     m_botFactory = nullptr;
-    stopServer();
     releaseMapItems();
     clearPlayerInfoMap();
     if (s_instance == this)
@@ -693,7 +693,8 @@ void FuselingClient::processLeaveGameResponse(Packet *packet)
         delete m_playerInfoMap.take(player);
     emit playerInfoMapUpdated(&m_playerInfoMap);
     emit removePlayer(player);
-    sound([](SoundEvents &s) { s.playSoundPlayerLeft(); });
+    if (!GamePlayback::instance()->isPlaying())
+        sound([](SoundEvents &s) { s.playSoundPlayerLeft(); });
 }
 
 void FuselingClient::processListGamesResponse(Packet *packet)

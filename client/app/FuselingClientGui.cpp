@@ -63,10 +63,10 @@ FuselingClientGui::FuselingClientGui(QObject *parent)
     m_view->move(0, 0);
 
     m_client = new FuselingClient;
-    SoundManager::instance();
+    m_sound = SoundManager::instance();
     GameStateMachine::instance();
     GamePlayback::instance();
-    GameJoystickIntegration::instance();
+    m_joysticks = GameJoystickIntegration::instance();
     m_menuHelp = new GameMenuHelp(this);
     m_workflow = new GameMenuWorkflow(this);
 
@@ -84,6 +84,8 @@ FuselingClientGui::FuselingClientGui(QObject *parent)
     createShortcuts();
 }
 
+// The client stops the server's thread and then the computer players'; the
+// sound device and the joysticks go last, each closing its SDL subsystems.
 FuselingClientGui::~FuselingClientGui()
 {
     delete m_frameTimer;
@@ -93,6 +95,14 @@ FuselingClientGui::~FuselingClientGui()
     delete m_view;
     m_view = nullptr;
     hideSplashScreen();
+    delete m_workflow;
+    m_workflow = nullptr;
+    delete m_menuHelp;
+    m_menuHelp = nullptr;
+    delete m_sound;
+    m_sound = nullptr;
+    delete m_joysticks;
+    m_joysticks = nullptr;
 }
 
 void FuselingClientGui::createShortcuts()

@@ -5,11 +5,13 @@
 
 class FuselingClient;
 class FuselingView;
+class GameJoystickIntegration;
 class GameMenuHelp;
 class GameMenuWorkflow;
 class QShortcut;
 class QSplashScreen;
 class QTimer;
+class SoundManager;
 
 // The application object: creates the window, the network client, the
 // joysticks, the menu flow, the frame timer and the shortcuts, brings them up
@@ -67,6 +69,8 @@ private:
     GameMenuHelp *m_menuHelp = nullptr;
     QTimer *m_frameTimer = nullptr;
     QSplashScreen *m_splash = nullptr;
+    SoundManager *m_sound = nullptr;
+    GameJoystickIntegration *m_joysticks = nullptr;
     QShortcut *m_helpShortcut = nullptr;
     QShortcut *m_nextTrackShortcut = nullptr;
     QShortcut *m_previousTrackShortcut = nullptr;

@@ -298,7 +298,8 @@ void FuselingView::updateFrameBuffers()
     replaceBuffer(&m_frameTarget, size, 0, 0);
     replaceBuffer(&m_sharedBuffers[1], size, 0, FrameBufferDepthTexture);
     replaceBuffer(&m_sharedBuffers[2], size, 0, 0);
-    replaceBuffer(&m_sharedBuffers[3], size / 2, 0, 0);
+    // QSize's division rounds; the half-size buffer truncates.
+    replaceBuffer(&m_sharedBuffers[3], QSize(size.width() / 2, size.height() / 2), 0, 0);
     // A driver granting fewer samples than asked must not cost a new buffer each frame.
     if (sceneReplaced)
         video->setAntialias(std::max(1, m_sharedBuffers[0]->samples()));

@@ -22,9 +22,10 @@ void main()
     float edge = threshold - outlineRadius;
     float band = smoothstep(edge - radius, edge + radius, distance);
 
-    // The letter over its outline; a transparent outline leaves the fill's colour alone.
+    // The letter over its outline; a transparent outline leaves the fill's colour
+    // alone, and a fading letter fades its outline too.
     float fillAlpha = fill * gl_Color.a;
-    float outlineAlpha = band * outlineColor.a * (1.0 - fillAlpha);
+    float outlineAlpha = band * outlineColor.a * gl_Color.a * (1.0 - fill);
     float alpha = fillAlpha + outlineAlpha;
     vec3 color = alpha > 0.0 ? (gl_Color.rgb * fillAlpha + outlineColor.rgb * outlineAlpha) / alpha : gl_Color.rgb;
     gl_FragColor = vec4(color, alpha);

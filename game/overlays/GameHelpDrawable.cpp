@@ -70,13 +70,14 @@ bool GameHelpDrawable::advanceHead()
     if (m_queue.isEmpty())
         return false;
     HelpElement *head = m_queue.first();
+    // A bubble on screen goes with its page, so it never covers the next one.
     if (head->isShown()) {
-        if (!head->isFinished())
+        if (!head->isFinished() && isOnItsPage(head))
             return false;
         delete m_queue.takeFirst();
         return true;
     }
-    if (head->page().isEmpty() || head->page().compare(m_currentPage, Qt::CaseInsensitive) == 0) {
+    if (isOnItsPage(head)) {
         if (head->isReady())
             startHead(head);
         else if (!head->isDelayStarted())
@@ -85,6 +86,11 @@ bool GameHelpDrawable::advanceHead()
     }
     delete m_queue.takeFirst();
     return true;
+}
+
+bool GameHelpDrawable::isOnItsPage(const HelpElement *element) const
+{
+    return element->page().isEmpty() || element->page().compare(m_currentPage, Qt::CaseInsensitive) == 0;
 }
 
 void GameHelpDrawable::startHead(HelpElement *element)

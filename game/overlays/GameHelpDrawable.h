@@ -43,6 +43,7 @@ public slots:
 private:
     // Returns false when the head stays where it is.
     bool advanceHead();
+    bool isOnItsPage(const HelpElement *element) const;
     void startHead(HelpElement *element);
     void drawBubble(const HelpElement *element);
     void drawDetails(const HelpElement *element, float t, float k, float baseX, float baseY);

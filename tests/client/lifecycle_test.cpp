@@ -1,12 +1,17 @@
 #include "ClientFixture.h"
 
+#include "bots/Bot.h"
+#include "bots/BotFactory.h"
+
 #include "client/GameStateMachine.h"
 #include "server/common/Constants.h"
 #include "server/protocol/LoginRequestPacket.h"
 #include "server/protocol/StartGameResponsePacket.h"
 #include "server/world/MapItem.h"
 
+#include <QMutex>
 #include <QTcpServer>
+#include <QThread>
 #include <QTemporaryDir>
 
 namespace {
@@ -140,6 +145,57 @@ TEST_F(Lifecycle, InterfaceAddressesAreIpv4AndNotLoopback)
 
 // Before its socket exists a client has nowhere to send: keys, chat and
 // requests go nowhere, and the chat line still opens and closes.
+// Each thread's end is noted on that thread.
+class ThreadEnds
+{
+public:
+    void watch(QThread *thread, const QString &name)
+    {
+        QObject::connect(thread, &QThread::finished, thread, [this, name] { add(name); }, Qt::DirectConnection);
+    }
+
+    QStringList names()
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_names;
+    }
+
+private:
+    void add(const QString &name)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_names.append(name);
+    }
+
+    QMutex m_mutex;
+    QStringList m_names;
+};
+
+TEST(ClientStop, TheServerThreadEndsBeforeTheComputerPlayersThreads)
+{
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    QDir::setCurrent(directory.path());
+    auto client = std::make_unique<FuselingClient>();
+    client->initializeSocket();
+    client->setPort(0);
+    client->host();
+    ASSERT_TRUE(client->isHosting());
+    const QList<QThread *> threads = client->findChildren<QThread *>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(threads.size(), 1);
+    auto *factory = client->findChild<BotFactory *>();
+    ASSERT_NE(factory, nullptr);
+    factory->setPort(client->port());
+    factory->createBots(2);
+
+    ThreadEnds ends;
+    ends.watch(threads.first(), "server");
+    for (Bot *bot : factory->getBots())
+        ends.watch(bot, "bot");
+    client.reset();
+    EXPECT_EQ(ends.names(), QStringList({"server", "bot", "bot"}));
+}
+
 TEST(ClientWithoutSocket, SendsNothingAndKeepsTyping)
 {
     GameStateMachine::instance()->setState(Constants::GameRunning);

@@ -96,7 +96,9 @@ PsdWriter logo()
 {
     PsdWriter psd(1920, 1080);
     psd.addLayer(word("tessalander", QRect(20, 260, 680, 130), "TESSALANDER"));
-    psd.addLayer(word("outcast", QRect(1240, 300, 520, 130), "OUTCAST"));
+    // Under the first word: the right half of the main menu is its login panel,
+    // and the word's sway must stay clear of it.
+    psd.addLayer(word("outcast", QRect(180, 450, 520, 130), "OUTCAST"));
     return psd;
 }
 

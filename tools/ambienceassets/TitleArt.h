@@ -10,7 +10,7 @@ namespace TitleArt {
 
 // Must be called once the application object exists.
 bool loadFont(const QString &fontFile);
-// The two title words, "tessalander" left of the bomb and "outcast" right of it.
+// The two title words left of the bomb, "tessalander" above "outcast".
 PsdWriter logo();
 // A panel at the left edge and the four hidden text anchors on it.
 PsdWriter player();

@@ -73,7 +73,6 @@ bool FontAtlas::build(const GlyphSource &source, QString *error)
     AtlasPacker packer(Width, Height, CellGap);
     if (!reserveFixedCells(&packer, error))
         return false;
-    const Glyph &capital = *fixedGlyph('A');
     for (int code = 33; code < 127; ++code) {
         if (isShared(code))
             continue;
@@ -86,8 +85,8 @@ bool FontAtlas::build(const GlyphSource &source, QString *error)
         if (const Glyph *fixed = fixedGlyph(code)) {
             box = fixedInkBox(*fixed);
         } else {
-            box = naturalInkBox(ink.boundingRect(), isMonospaced(code));
-            const int advance = isMonospaced(code) ? capital.xAdvance : box.left + box.width + 1;
+            box = naturalInkBox(ink.boundingRect());
+            const int advance = int(std::lround(source.advance(code)));
             if (!placeCell(&packer, code, box, advance, error))
                 return false;
         }
@@ -200,13 +199,13 @@ FontAtlas::InkBox FontAtlas::fixedInkBox(const Glyph &glyph)
     return box;
 }
 
-FontAtlas::InkBox FontAtlas::naturalInkBox(const QRectF &ink, bool monospaced)
+FontAtlas::InkBox FontAtlas::naturalInkBox(const QRectF &ink)
 {
-    // Letters sit one pixel after the pen; capitals and digits share the width of A.
+    // Letters sit one pixel after the pen, at the width of their own ink.
     const Glyph &capital = *fixedGlyph('A');
     InkBox box;
     box.left = -capital.xOffset - Pad;
-    box.width = monospaced ? capital.width - 2 * Pad : int(std::ceil(ink.width()));
+    box.width = int(std::ceil(ink.width()));
     box.bottom = int(std::floor(-ink.bottom()));
     box.height = int(std::ceil(-ink.top())) - box.bottom;
     box.fitX = true;

@@ -17,7 +17,8 @@ class GlyphSource;
 
 // The distance-field atlas of codes 0 to 127 and its glyph table. A cell is
 // the glyph's ink box grown by Pad on every side; a handful of cells sit at
-// fixed places with fixed metrics, the rest are packed around them.
+// fixed places with fixed metrics, the rest are packed around them and
+// advance as the font's own metrics say.
 class FontAtlas
 {
 public:
@@ -52,9 +53,8 @@ private:
     void drawCell(const Glyph &glyph, const QPainterPath &ink, const InkBox &box);
     bool checkOverlaps(QString *error) const;
     static InkBox fixedInkBox(const Glyph &glyph);
-    static InkBox naturalInkBox(const QRectF &ink, bool monospaced);
+    static InkBox naturalInkBox(const QRectF &ink);
     static bool isShared(int code) { return code >= 'a' && code <= 'z'; }
-    static bool isMonospaced(int code) { return (code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9'); }
 
     std::array<Glyph, 128> m_glyphs;
     std::vector<uint32_t> m_pixels;

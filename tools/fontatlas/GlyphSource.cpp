@@ -34,12 +34,25 @@ QPainterPath GlyphSource::path(int code) const
     return QTransform::fromScale(m_scale, m_scale).map(rawPath(code));
 }
 
+double GlyphSource::advance(int code) const
+{
+    const QList<QPointF> advances = m_font.advancesForGlyphIndexes(QList<quint32>{glyphIndex(code)});
+    return advances.isEmpty() ? 0.0 : advances.first().x() * m_scale;
+}
+
 QPainterPath GlyphSource::rawPath(int code) const
 {
-    const QList<quint32> indexes = m_font.glyphIndexesForString(QString(QChar(code)));
-    if (indexes.isEmpty())
+    const quint32 index = glyphIndex(code);
+    if (index == 0)
         return QPainterPath();
-    QPainterPath path = m_font.pathForGlyph(indexes.first());
+    QPainterPath path = m_font.pathForGlyph(index);
     path.setFillRule(Qt::WindingFill);
     return path;
+}
+
+// 0, the font's missing glyph, when the code has none.
+quint32 GlyphSource::glyphIndex(int code) const
+{
+    const QList<quint32> indexes = m_font.glyphIndexesForString(QString(QChar(code)));
+    return indexes.isEmpty() ? 0 : indexes.first();
 }

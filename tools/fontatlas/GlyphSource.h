@@ -16,9 +16,12 @@ public:
     bool open(const QString &file, const QString &family, const QString &style, QString *error);
 
     QPainterPath path(int code) const;
+    // The font's own advance of the code, in glyph pixels.
+    double advance(int code) const;
 
 private:
     QPainterPath rawPath(int code) const;
+    quint32 glyphIndex(int code) const;
 
     QRawFont m_font;
     double m_scale = 1.0;

@@ -96,9 +96,9 @@ bool HudArt::writeDocument(const QString &path)
         psd.addLayer(LayerArt::painted("player_icon_" + std::to_string(n), IconRect,
                                        [&](QPainter &p, const QRect &r) { paintIcon(p, r, colour); }, true));
     }
-    psd.addLayer(LayerArt::filled("time", QRect(880, 40, 170, 60), QColor(0, 0, 0, 0), true));
+    psd.addLayer(LayerArt::filled("time", QRect(730, 40, 170, 60), QColor(0, 0, 0, 0), true));
     psd.addLayer(LayerArt::painted(
-        "time-panel-orb", QRect(790, 30, 80, 80),
+        "time-panel-orb", QRect(640, 30, 80, 80),
         [](QPainter &p, const QRect &r) {
             p.setPen(QPen(QColor(200, 200, 210), 6));
             p.setBrush(QColor(20, 20, 30, 200));
@@ -106,7 +106,7 @@ bool HudArt::writeDocument(const QString &path)
         },
         true));
     psd.addLayer(LayerArt::painted(
-        "time-orb", QRect(805, 45, 50, 50),
+        "time-orb", QRect(655, 45, 50, 50),
         [](QPainter &p, const QRect &r) {
             QRadialGradient gradient(r.width() * 0.4, r.height() * 0.35, r.width() * 0.6);
             gradient.setColorAt(0.0, QColor(255, 255, 255));

@@ -2,12 +2,14 @@
 //   sfx DIR                          the 25 effect WAVs
 //   wav OUT RATE CHANNELS SECONDS LEFT_HZ RIGHT_HZ [tune]
 //                                    a tone WAV for the MP3 encoder
+//   song OUT STYLE SECONDS           a mono WAV of a game track for the encoder
 //   pack OUT [--limit BYTES] [ID=TEXT | ID/u=TEXT]... -- INPUT...
 //                                    an ID3v2.3 tag, then the inputs' bytes
 //   random OUT BYTES SEED            bytes of a fixed generator
 //   badwav DIR                       WAV files the effect reader must refuse or cap
 #include "tools/soundgen/EffectSynth.h"
 #include "tools/soundgen/MusicSynth.h"
+#include "tools/soundgen/SongSynth.h"
 #include "tools/soundwriter/Id3Writer.h"
 #include "tools/soundwriter/WavWriter.h"
 
@@ -44,6 +46,18 @@ int writeTone(int argc, char **argv)
     const MusicSynth::Side right{std::atof(argv[7]), tune};
     WavWriter wav(channels, rate);
     wav.setFrames(MusicSynth::render(rate, channels, std::atof(argv[5]), left, right));
+    return wav.save(argv[2]) ? 0 : 1;
+}
+
+int writeSong(int argc, char **argv)
+{
+    if (argc < 5)
+        return 2;
+    const int style = std::atoi(argv[3]);
+    if (style < 0 || style >= SongSynth::styleCount())
+        return 2;
+    WavWriter wav(1, SongSynth::Rate);
+    wav.setFrames(SongSynth::render(SongSynth::style(style), std::atof(argv[4])));
     return wav.save(argv[2]) ? 0 : 1;
 }
 
@@ -148,7 +162,7 @@ int writeBadWavs(const std::string &dir)
 int main(int argc, char **argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s sfx|wav|pack|random|badwav ...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s sfx|wav|song|pack|random|badwav ...\n", argv[0]);
         return 2;
     }
     const std::string command = argv[1];
@@ -157,6 +171,8 @@ int main(int argc, char **argv)
         result = writeEffects(argv[2]);
     else if (command == "wav")
         result = writeTone(argc, argv);
+    else if (command == "song")
+        result = writeSong(argc, argv);
     else if (command == "pack")
         result = pack(argc, argv);
     else if (command == "random")

@@ -16,6 +16,7 @@
 #include "client/base/GameSettings.h"
 #include "client/base/VideoSettings.h"
 #include "engine/render/GLExtensions.h"
+#include "audio/SoundDeviceInterface.h"
 #include "audio/SoundManager.h"
 #include "game/GameDrawable.h"
 #include "game/overlays/GameHelpDrawable.h"
@@ -36,6 +37,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+#include <SDL.h>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +108,17 @@ TEST_F(FuselingClientGuiTest, StartUpShowsTheWindowAtTheStoredSizeAndRunsTheFram
     EXPECT_FALSE(gui->client()->isHosting());
     gui->updateFps(59.5f);
     EXPECT_EQ(gui->view()->windowTitle(), QStringLiteral("Tessalander Outcast - fps: 59.50"));
+}
+
+TEST_F(FuselingClientGuiTest, DestroyedItStopsTheSoundDeviceAndShutsSdlDown)
+{
+    start();
+    ASSERT_NE(SoundDeviceInterface::instance(), nullptr);
+    EXPECT_TRUE(SDL_WasInit(SDL_INIT_AUDIO));
+    EXPECT_TRUE(SDL_WasInit(SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC));
+    gui.reset();
+    EXPECT_EQ(SoundDeviceInterface::instance(), nullptr);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
 }
 
 TEST_F(FuselingClientGuiTest, PasteKeepsWhatTheDefaultFontDrawsAndIgnoresLongTexts)

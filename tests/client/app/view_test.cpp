@@ -185,6 +185,8 @@ TEST_F(FuselingViewTest, BuffersFollowTheWindowAndTheDivisor)
         {{1280, 720}, 1, {1280, 720}, {640, 360}},
         {{1280, 720}, 2, {640, 360}, {320, 180}},
         {{1000, 1000}, 1, {1000, 562}, {500, 281}},
+        // Odd sides: the halves are truncated.
+        {{1001, 563}, 1, {1001, 563}, {500, 281}},
         {{2000, 500}, 1, {888, 500}, {444, 250}},
     };
     for (const Case &c : cases) {

@@ -9,6 +9,7 @@
 #include "server/protocol/CountdownPacket.h"
 #include "server/protocol/DetonationPacket.h"
 #include "server/protocol/JoinGameResponsePacket.h"
+#include "server/protocol/LeaveGameResponsePacket.h"
 #include "server/protocol/ListGamesResponsePacket.h"
 #include "server/protocol/LoginResponsePacket.h"
 #include "server/protocol/MapItemRemovedPacket.h"
@@ -162,6 +163,27 @@ TEST_F(DemoOnTheClient, InputDuringTheDemoEndsItAtOnce)
     EXPECT_EQ(recorder.finishedCount, 0);
     EXPECT_TRUE(log->starting("countdown(").isEmpty());
     expectNothingSent();
+}
+
+// The recorded player 5 leaves in the lounge; the demo shows it without the leave sound.
+TEST_F(DemoOnTheClient, APlayerLeavingInTheDemoMakesNoSound)
+{
+    writeFile(GamePlayback::DemoFile, recording({
+        stamped(new LoginResponsePacket(true, 4, "coder", 3000), at(0)),
+        stamped(new ListGamesResponsePacket({listedGame(1, 4)}, false), at(5)),
+        stamped(new JoinGameResponsePacket(true, 1, 4, "coder", Constants::ColorWhite), at(10)),
+        stamped(new JoinGameResponsePacket(true, 1, 5, "bot", Constants::ColorRed), at(30)),
+        stamped(new LeaveGameResponsePacket(1, 5), at(500)),
+        stamped(new CountdownPacket(5), at(1000)),
+    }));
+    client->idle(true);
+    recorder.runUntil(20);
+    levelLoaded();
+    recorder.runUntil(800);
+    ASSERT_TRUE(playback->isPlaying());
+    EXPECT_EQ(log->starting("removePlayer("), QStringList({"removePlayer(5)"}));
+    EXPECT_EQ(client->playerInfos().size(), 1);
+    EXPECT_TRUE(log->starting("sound:playSoundPlayerLeft").isEmpty());
 }
 
 TEST_F(DemoOnTheClient, IdleStartsNoDemoOffTheMainMenuOrInAGame)

@@ -144,9 +144,10 @@ TEST_F(AmbienceAssets, TheLogoHoldsTheTwoWordsOnAFullHdCanvas)
                 opaque += (layer->image()->scanline(y)[x] >> 24) > 128;
         EXPECT_GT(opaque, layer->width() * layer->height() / 10) << layer->name();
     }
-    // Left and right of the bomb in the middle.
+    // Left of the bomb in the middle, one under the other, clear of the main menu's panel from x 1300 on.
     EXPECT_LT(psd.layer(0)->right, 760);
-    EXPECT_GT(psd.layer(1)->left, 1160);
+    EXPECT_LT(psd.layer(1)->right, 760);
+    EXPECT_GE(psd.layer(1)->top, psd.layer(0)->bottom);
 }
 
 TEST_F(AmbienceAssets, ThePlayerPanelShowsAtTheLeftEdgeWithHiddenAnchors)

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QList>
 #include <QProcess>
+#include <QPainterPath>
+#include <QRawFont>
 #include <QRect>
 #include <QTemporaryDir>
 
@@ -128,17 +130,27 @@ TEST_F(AtlasTest, ControlCodesAreEmptyAndSmallLettersShareTheCapitals)
     }
 }
 
-TEST_F(AtlasTest, CapitalsAndDigitsShareTheWidthAndAdvanceOfA)
+// DejaVu Sans Bold's advance of a code, in glyph pixels: the atlas draws a capital A 58 pixels tall.
+double fontAdvance(int code)
 {
-    const Glyph &a = glyphTable[int('A')];
-    for (int code = 0; code < 128; ++code) {
-        if ((code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9')) {
-            SCOPED_TRACE(code);
-            EXPECT_EQ(glyphTable[code].width, a.width);
-            EXPECT_EQ(glyphTable[code].xOffset, a.xOffset);
-            EXPECT_EQ(glyphTable[code].xAdvance, a.xAdvance);
-        }
+    const QRawFont font(QStringLiteral(FONT_FILE), 2048.0, QFont::PreferNoHinting);
+    const auto index = [&](int c) { return font.glyphIndexesForString(QString(QChar(c))).value(0); };
+    const double scale = 58.0 / font.pathForGlyph(index('A')).boundingRect().height();
+    return font.advancesForGlyphIndexes(QList<quint32>{index(code)}).value(0).x() * scale;
+}
+
+TEST_F(AtlasTest, EveryOtherGlyphAdvancesAsTheFontSays)
+{
+    for (int code = 33; code < 127; ++code) {
+        if (!isDrawn(code) || isFixed(code))
+            continue;
+        SCOPED_TRACE(code);
+        const double advance = fontAdvance(code);
+        ASSERT_GT(advance, 10.0);
+        EXPECT_LE(std::abs(glyphTable[code].xAdvance - advance), 0.5);
     }
+    // A narrow capital is narrower than a wide one.
+    EXPECT_LT(glyphTable[int('I')].xAdvance, glyphTable[int('W')].xAdvance / 2);
 }
 
 TEST_F(AtlasTest, EveryOtherCellFollowsTheSameForm)
@@ -148,10 +160,8 @@ TEST_F(AtlasTest, EveryOtherCellFollowsTheSameForm)
             continue;
         SCOPED_TRACE(code);
         const Glyph &g = glyphTable[code];
-        // One pixel of left bearing after the pen; the advance closes one pixel after the ink.
+        // One pixel of left bearing after the pen.
         EXPECT_EQ(g.xOffset, -(Pad + 1));
-        if (!(code >= 'A' && code <= 'Z') && !(code >= '0' && code <= '9'))
-            EXPECT_EQ(g.xAdvance, 1 + g.width - 2 * Pad + 1);
         EXPECT_GT(g.width, 2 * Pad);
         EXPECT_GT(g.height, 2 * Pad);
     }
@@ -187,10 +197,8 @@ TEST_F(AtlasTest, InkReachesTheEdgesOfItsBoxWithinAPixel)
         EXPECT_LE(std::abs(ink.bottom() + 1 - (g.height - Pad)), 1);
         const int leftGap = ink.left() - Pad;
         const int rightGap = g.width - Pad - (ink.right() + 1);
-        // Narrow capitals and digits stand in the middle of the shared width.
-        EXPECT_LE(std::abs(leftGap - rightGap), 1);
-        if (!(code >= 'A' && code <= 'Z') && !(code >= '0' && code <= '9'))
-            EXPECT_LE(std::abs(leftGap), 1);
+        EXPECT_LE(std::abs(leftGap), 1);
+        EXPECT_LE(std::abs(rightGap), 1);
     }
 }
 

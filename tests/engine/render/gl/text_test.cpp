@@ -161,6 +161,28 @@ TEST_F(TextPictureTest, LettersInkTheirGlyphBoxesAndOnlyTheOutlinedFontDarkens)
     EXPECT_EQ(count(picture, outlinedCells, darkened), darker);
 }
 
+// A fading line takes its outline along: gone with its colour, lighter on the way.
+TEST_F(TextPictureTest, AnOutlinedLineFadesWithItsColour)
+{
+    int darkest[3] = {255, 255, 255};
+    const float alphas[3] = {1.0f, 0.25f, 0.0f};
+    for (int i = 0; i < 3; ++i) {
+        begin();
+        glColor4f(1.0f, 1.0f, 1.0f, alphas[i]);
+        write(*outlined, 2.0f, Text, 100.0f, 600.0f);
+        const QImage picture = end();
+        savePicture(picture, QString::number(alphas[i]));
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x)
+                darkest[i] = std::min(darkest[i], qRed(picture.pixel(x, y)));
+        if (alphas[i] == 0.0f)
+            EXPECT_EQ(count(picture, picture.rect(), inked), 0);
+    }
+    EXPECT_LT(darkest[0], 20);
+    EXPECT_GT(darkest[1], darkest[0] + 40);
+    EXPECT_EQ(darkest[2], Grey);
+}
+
 TEST_F(TextPictureTest, ClipRectCutsALineAtItsRightEdge)
 {
     // The window is smaller than the target: the scissor box comes from the target.

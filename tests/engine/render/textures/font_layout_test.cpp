@@ -101,6 +101,21 @@ TEST_F(FontLayoutTest, PenAdvancesAndSkips)
     EXPECT_EQ(quads()[0].y, quads()[2].y);
 }
 
+TEST_F(FontLayoutTest, NarrowLettersTakeNoMoreRoomThanTheFontGivesThem)
+{
+    // DejaVu Sans Bold advances its I by 762 units and stands its A 1493 units tall; the atlas draws A 58 pixels tall.
+    const float fontAdvance = 762.0f * 58.0f / 1493.0f;
+    const float s = 2.1f;
+    const float start = font->layout(1.0f, "", 0.0f, 0.0f, -1.0f, -1.0f);
+    const float narrow = font->layout(1.0f, "III", 0.0f, 0.0f, -1.0f, -1.0f) - start;
+    // Rounded to whole glyph pixels, plus the font's spacing of 3.
+    EXPECT_LE(narrow, 3.0f * (fontAdvance + 0.5f + 3.0f) * s);
+    EXPECT_GE(narrow, 3.0f * (fontAdvance - 0.5f + 3.0f) * s);
+    // Neighbouring I's keep apart: each ink box ends before the next begins.
+    for (int i = 0; i < 2; ++i)
+        EXPECT_LT(quads()[i * 4 + 1].x - 32.0f * s, quads()[(i + 1) * 4].x + 32.0f * s) << i;
+}
+
 TEST_F(FontLayoutTest, BoxesCentreTheText)
 {
     // "A" is s x (2 x 32 + 72 - 3) = 279.3 wide; M's ink is s x 58 = 121.8 high.

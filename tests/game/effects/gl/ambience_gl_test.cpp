@@ -286,10 +286,10 @@ TEST_F(AmbienceOnScreen, TheLogoShowsItsBombAndWordsAndFadesAway)
     logo.animate(250.0f);
     const QImage shown = draw([&] { logo.paint(); });
     keep(shown, "shown");
-    // The bomb stands in the middle above the centre, the words left and right of it.
+    // The bomb stands in the middle above the centre, the words left of it, one above the other.
     EXPECT_GT(brightPixels(shown, QRect(Width / 2 - 40, Height / 2 - 80, 80, 80), 30), 1500);
     EXPECT_GT(brightPixels(shown, QRect(20, 60, 150, 60), 60), 500) << "tessalander";
-    EXPECT_GT(brightPixels(shown, QRect(340, 70, 150, 60), 60), 400) << "outcast";
+    EXPECT_GT(brightPixels(shown, QRect(50, 125, 140, 30), 60), 400) << "outcast";
     EXPECT_FALSE(enabled(GL_BLEND));
     EXPECT_TRUE(enabled(GL_DEPTH_TEST));
     logo.pageChanged("data/menus/options.psd");
@@ -297,6 +297,51 @@ TEST_F(AmbienceOnScreen, TheLogoShowsItsBombAndWordsAndFadesAway)
     const QImage gone = draw([&] { logo.paint(); });
     keep(gone, "gone");
     EXPECT_EQ(brightPixels(gone, gone.rect(), 2), 0);
+}
+
+// The title words' orange, which the bomb's glass and sparks do not show.
+int orangePixels(const QImage &picture, const QRect &area)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = picture.pixel(x, y);
+            n += qRed(p) > 180 && qGreen(p) > 70 && qGreen(p) < qRed(p) - 40 && qBlue(p) < 90;
+        }
+    return n;
+}
+
+// The main menu's login panel, from x 1300 and y 130 to 1840 and 990 of the virtual screen.
+TEST_F(AmbienceOnScreen, TheSwayingWordsNeverEnterTheLoginPanel)
+{
+    const QRect panel(1300 * Width / 1920, 130 * Height / 1080, 540 * Width / 1920, 860 * Height / 1080);
+    GameLogoDrawable logo(window.device(), true);
+    logo.initialize();
+    QImage brightest(Width, Height, QImage::Format_RGB32);
+    brightest.fill(Qt::black);
+    QImage first;
+    int inside = 0;
+    // Ten seconds of sway, a frame every fifth of a second.
+    for (float seconds = 0.0f; seconds <= 10.0f; seconds += 0.2f) {
+        window.setTime(seconds);
+        logo.animate(seconds * 62.5f);
+        const QImage frame = draw([&] { logo.paint(); });
+        inside += orangePixels(frame, panel);
+        if (first.isNull())
+            first = frame;
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x) {
+                const QRgb a = brightest.pixel(x, y), b = frame.pixel(x, y);
+                brightest.setPixel(x, y, qRgb(std::max(qRed(a), qRed(b)), std::max(qGreen(a), qGreen(b)),
+                                              std::max(qBlue(a), qBlue(b))));
+            }
+    }
+    keep(brightest, "sway");
+    EXPECT_EQ(inside, 0);
+    // The words did sway: over the ten seconds their ink covered more than in one frame. The
+    // bomb, placed as the sphere's own offset and scale say, reaches the panel's left margin.
+    const QRect left(0, 0, panel.left(), Height);
+    EXPECT_GT(orangePixels(brightest, left), orangePixels(first, left) + 500);
 }
 
 TEST_F(AmbienceOnScreen, ASparkShrinksBelowItsEndInThirtyFourPaints)

@@ -83,6 +83,33 @@ TEST_F(HelpOnGL, ANoticeForAnotherPageIsDroppedAndPagesCompareWithoutCase)
     EXPECT_EQ(run(20000), QStringList({"anywhere", "for the options page"}));
 }
 
+// LEAVE takes the lounge's bubble away with the lounge; a bubble for every page stays.
+TEST_F(HelpOnGL, ABubbleOnScreenGoesWithItsPage)
+{
+    const QRect bubble(1440, 100, 480, 180);
+    const struct {
+        const char *page;
+        bool stays;
+    } cases[] = {{"data/menus/lounge.psd", false}, {"", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.page);
+        help->pageChanged("data/menus/lounge.psd");
+        post(c.page, "Matches played;and more", Constants::SeverityInformation, 0);
+        window.frameAt(clock);
+        clock += 4.0f;
+        EXPECT_GT(changedPixels(window.frameAt(clock), bubble), 10000);
+        help->pageChanged("data/menus/gamelist.psd");
+        clock += 0.1f;
+        const QImage after = window.frameAt(clock);
+        window.save(after, c.stays ? "stays" : "gone");
+        EXPECT_EQ(changedPixels(after, bubble) > 10000, c.stays);
+        EXPECT_EQ(help->queue().isEmpty(), !c.stays);
+        clock += 10.0f;
+        window.frameAt(clock);
+        ASSERT_TRUE(help->queue().isEmpty());
+    }
+}
+
 TEST_F(HelpOnGL, ABubbleSlidesInFromTheRightEdgeAndOutAgain)
 {
     const struct {

@@ -112,6 +112,54 @@ TEST_F(HudOnGL, ADeadPlayersIconTurnsGreyWithinOnePointSixSecondsUntilTheNextCou
     EXPECT_FALSE(isGrey(again)) << again.name().toStdString();
 }
 
+// The bounds of the white pixels of the area that the other picture lacks, empty when none.
+QRect whiteInk(const QImage &picture, const QRect &area, const QImage &without = QImage())
+{
+    const auto white = [](const QColor &c) { return std::min({c.red(), c.green(), c.blue()}) > 180; };
+    QRect ink;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (white(picture.pixelColor(x, y)) && (without.isNull() || !white(without.pixelColor(x, y))))
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+TEST_F(HudOnGL, TenLongNamesStayInTheirSlotsClearOfEachOtherAndOfTheClock)
+{
+    receive(new ListGamesResponsePacket({listedGame(1, 1)}, false));
+    for (int id = 1; id <= 10; ++id)
+        receive(new JoinGameResponsePacket(true, 1, id, QString("MMMMMMMMM%1").arg(id % 10), Constants::ColorBlack));
+    receive(new CountdownPacket(5));
+    const QList<PlayerInfo *> players = client->playerInfos();
+    ASSERT_EQ(players.size(), 10);
+    window.save(window.frameAt(1.0f));
+    QStringList names;
+    for (PlayerInfo *player : players) {
+        names.append(player->getName());
+        player->setName(QString());
+    }
+    // Nobody's name: the icons, the counters and the clock.
+    const QImage nameless = window.frameAt(1.0f);
+    const QRect row(0, Icon.top() - 10, 1920, 30);
+    // The clock's box in the HUD's document, and its digits' ink.
+    const QRect clock = QRect(730, 40, 170, 60) | whiteInk(nameless, QRect(600, 30, 380, 80));
+    ASSERT_GT(clock.width(), 170);
+    QList<QRect> boxes;
+    for (int shown = 0; shown < 10; ++shown) {
+        SCOPED_TRACE(shown);
+        // One name at a time tells whose ink is whose.
+        players[shown]->setName(names[shown]);
+        const QRect ink = whiteInk(window.frameAt(1.0f), row, nameless);
+        players[shown]->setName(QString());
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_FALSE(ink.intersects(clock)) << ink.x() << " against the clock's " << clock.right();
+        for (const QRect &other : boxes)
+            EXPECT_FALSE(ink.intersects(other)) << ink.x() << "-" << ink.right() << " against " << other.x() << "-"
+                                                << other.right();
+        boxes.append(ink);
+    }
+}
+
 TEST_F(HudOnGL, ServerColoursOutsideOneToTenShowNoIconAndShiftNothing)
 {
     joinFourPlayers();
@@ -149,7 +197,7 @@ TEST(HudClock, TheOrbWalksTheGradientsColumnsClamped)
 
 TEST_F(HudOnGL, TheOrbTurnsFromGreenToRedAsTheRoundRunsOut)
 {
-    const QPoint orb(830, 70);
+    const QPoint orb(680, 70);
     hud->setGameTimeLeft(180, 180);
     const QColor start = meanColour(window.frameAt(1.0f), orb.x(), orb.y());
     hud->setGameTimeLeft(0, 180);
