@@ -1,5 +1,5 @@
 // The client against a server on loopback that lies, floods and falls silent.
-#include "DebugLines.h"
+#include "tests/common/MessageCapture.h"
 #include "EventLog.h"
 #include "ScriptedServer.h"
 
@@ -153,7 +153,7 @@ TEST_P(Floods, AreBoundedByTheRulesWithOneWarningPerKindAndTheFrameLoopRuns)
     const Flood &row = GetParam();
     logIn();
     joinGame();
-    DebugLines debug;
+    MessageCapture debug;
     QByteArray flood;
     for (int i = 0; i < row.count; ++i)
         flood += frameOf(row.packet(i));
@@ -194,7 +194,7 @@ TEST_F(HostileServer, CountsBeyondAGameAreListedWithinIt)
 TEST_F(HostileServer, ALoginLeftUnansweredEndsWithTheTimeoutErrorAndTheMainMenu)
 {
     client->setResponseTimeout(50);
-    DebugLines debug;
+    MessageCapture debug;
     connectToServer();
     ASSERT_TRUE(arrives("disconnected"));
     EXPECT_TRUE(log->lines.contains("help:Socket timed out!"));
