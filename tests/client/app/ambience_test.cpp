@@ -17,9 +17,8 @@ namespace {
 class Game
 {
 public:
-    // The rounds start without the server's countdown, which none of these looks at.
     explicit Game(const SettingsValues &settings)
-        : m_directory(settings, {{"skip_countdown", true}})
+        : m_directory(settings)
         , m_process(m_directory.path(), m_screen.display())
     {
     }

@@ -236,9 +236,11 @@ TEST_F(AutomaticStart, HostsLogsInAsCoderCreatesJoinsAndStartsItsGame)
     EXPECT_TRUE(gui->view()->game()->isVisible());
     EXPECT_EQ(gui->client()->getGameId(), 1);
     EXPECT_TRUE(gui->client()->isGameOwner());
-    // The flow took the joined game to the lounge, which starts the computer players.
+    // The flow takes the joined game to the lounge, which starts the computer players;
+    // the page's fade may end after the short countdown.
     EXPECT_TRUE(playerNames(gui->client()).contains("coder"));
-    EXPECT_EQ(gui->workflow()->currentPageName(), "data/menus/lounge.psd");
+    EXPECT_TRUE(waitUntil([&] { return gui->workflow()->currentPageName() == "data/menus/lounge.psd"; }, SlowMs))
+        << gui->workflow()->currentPageName().toStdString();
 }
 
 TEST_F(ExtraPlayers, ShiftPlusAddsAPlayerPerSpareControllerAfterTheJoin)
