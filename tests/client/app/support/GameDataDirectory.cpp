@@ -69,5 +69,7 @@ void savePictureBesideLog(const QImage &picture, const QString &suffix)
                                                QString::fromLatin1(test->name()));
     if (!suffix.isEmpty())
         name += QLatin1Char('_') + suffix;
+    // Parameterised suites and cases carry slashes in their names.
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
     picture.save(QDir(QCoreApplication::applicationDirPath()).filePath(name + QStringLiteral(".png")));
 }
