@@ -28,7 +28,6 @@
 #include "menu/MenuPageTextEditItem.h"
 #include "menu/pages/GameMenuHelp.h"
 #include "menu/pages/GameMenuWorkflow.h"
-#include "server/GameTimings.h"
 #include "server/common/Constants.h"
 #include "server/world/PlayerInfo.h"
 
@@ -84,11 +83,6 @@ protected:
         gui->client()->setPort(0);
         if (prepare)
             prepare();
-        // The countdown's seconds prove nothing here.
-        GameTimings timings;
-        timings.countdownInterval = 20;
-        timings.synchronizeRetry = 20;
-        gui->client()->setServerTimings(timings);
         gui->initialize();
         ASSERT_FALSE(gui->view()->glFailed());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(gui->view()));
@@ -236,11 +230,9 @@ TEST_F(AutomaticStart, HostsLogsInAsCoderCreatesJoinsAndStartsItsGame)
     EXPECT_TRUE(gui->view()->game()->isVisible());
     EXPECT_EQ(gui->client()->getGameId(), 1);
     EXPECT_TRUE(gui->client()->isGameOwner());
-    // The flow takes the joined game to the lounge, which starts the computer players;
-    // the page's fade may end after the short countdown.
+    // The flow took the joined game to the lounge, which starts the computer players.
     EXPECT_TRUE(playerNames(gui->client()).contains("coder"));
-    EXPECT_TRUE(waitUntil([&] { return gui->workflow()->currentPageName() == "data/menus/lounge.psd"; }, SlowMs))
-        << gui->workflow()->currentPageName().toStdString();
+    EXPECT_EQ(gui->workflow()->currentPageName(), "data/menus/lounge.psd");
 }
 
 TEST_F(ExtraPlayers, ShiftPlusAddsAPlayerPerSpareControllerAfterTheJoin)

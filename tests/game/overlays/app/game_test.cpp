@@ -35,7 +35,6 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -48,11 +47,7 @@
 
 namespace {
 
-// Longer than any loaded machine takes for the steps: the host ends the round
-// with F10 when the test comes to the results.
-const int RoundSeconds = 900;
-// A ceiling only, for answers of the hosted server and its computer players.
-const int AnswerMs = 120000;
+const int RoundSeconds = 16;
 
 // Places in the overlays' 1920 x 1080 screen.
 const QRect LoadingArea(1605, 985, 300, 80);
@@ -294,7 +289,7 @@ TEST_F(OverlaysInAGame, AHostedRoundShowsEveryOverlayInTurn)
     QSignalSpy login(client, &FuselingClient::loginResponse);
     client->setLoginOnConnect(true);
     client->loginRequest("127.0.0.1", "coder");
-    ASSERT_TRUE(waitFor([&] { return login.count() > 0; }, AnswerMs));
+    ASSERT_TRUE(waitFor([&] { return login.count() > 0; }, 20000));
     ASSERT_TRUE(login.first().first().toBool());
     // What the connections below write to lives as long as this.
     QObject scope;
@@ -303,7 +298,7 @@ TEST_F(OverlaysInAGame, AHostedRoundShowsEveryOverlayInTurn)
                      [&](bool ok, int id, bool) { gameId = ok ? id : -2; });
     client->createGame("overlays", "level-castle", 2, RoundSeconds, 10, true, true, true, false, false,
                        Constants::DimensionSmall);
-    ASSERT_TRUE(waitFor([&] { return gameId != -1; }, AnswerMs));
+    ASSERT_TRUE(waitFor([&] { return gameId != -1; }, 20000));
     ASSERT_GT(gameId, 0);
 
     // The loading sign, bottom right, while the level loads.
@@ -326,7 +321,7 @@ TEST_F(OverlaysInAGame, AHostedRoundShowsEveryOverlayInTurn)
                 savePictureBesideLog(with, "loading");
             }
             return loaded.count() > 0;
-        }, AnswerMs));
+        }, 60000));
         EXPECT_GT(sign, 400);
         EXPECT_FALSE(view->loading()->isVisible());
     }
@@ -339,7 +334,7 @@ TEST_F(OverlaysInAGame, AHostedRoundShowsEveryOverlayInTurn)
     QObject::connect(guest.get(), &HeadlessClient::loginResponse, &scope, [&] { guest->joinGame(gameId); });
     guest->setLoginOnConnect(true);
     guest->loginRequest("127.0.0.1", "guest");
-    ASSERT_TRUE(waitFor([&] { return client->playerInfos().size() == 5; }, AnswerMs));
+    ASSERT_TRUE(waitFor([&] { return client->playerInfos().size() == 5; }, 30000));
 
     // The round banner centred at 3 s, then the countdown's layers one after
     // the other. The frame clock is held from the moment the game shows, so
@@ -370,7 +365,7 @@ TEST_F(OverlaysInAGame, AHostedRoundShowsEveryOverlayInTurn)
         client->startGame(gameId);
         const bool counted = waitFor([&] {
             return lit.size() == 4 && GameStateMachine::instance()->state() == Constants::GameRunning;
-        }, AnswerMs);
+        }, 40000);
         release();
         ASSERT_TRUE(counted) << lit.size();
         EXPECT_EQ(lit, (QList<int>{3, 2, 1, 0}));
@@ -406,7 +401,7 @@ TEST_F(OverlaysInAGame, AHostedRoundShowsEveryOverlayInTurn)
         hold();
         guest->processKeyPressed(Qt::Key_Space);
         guest->processKeyReleased(Qt::Key_Space);
-        const bool killed = waitFor([&] { return victim->isKilled(); }, AnswerMs);
+        const bool killed = waitFor([&] { return victim->isKilled(); }, 15000);
         const QImage fresh = shot();
         advance(1600);
         const QImage grey = shot();
@@ -448,7 +443,7 @@ TEST_F(OverlaysInAGame, AHostedRoundShowsEveryOverlayInTurn)
         ASSERT_TRUE(waitFor([&] {
             return std::any_of(chat->messages().begin(), chat->messages().end(),
                                [](AnimatedGameMessage *m) { return m->text() == "guest: hello from the guest"; });
-        }, AnswerMs));
+        }, 10000));
         const int lines = int(chat->messages().size());
         const QRect line(5, 1025 - 25 * lines - 16, 600, 25 * lines + 16);
         hold();
@@ -463,26 +458,19 @@ TEST_F(OverlaysInAGame, AHostedRoundShowsEveryOverlayInTurn)
         EXPECT_EQ(differing(later, laterWithout, line), 0);
     }
 
-    // The host ends the round: the results rows, the end sound half a second later, gone after 8 s.
+    // The round ends: the results rows, the end sound half a second later, gone after 8 s.
     {
         SCOPED_TRACE("results");
         GameWinDrawable *results = view->winScreen();
         qint64 endFrame = -1;
-        bool endSoundDue = false;
         QObject resultsScope;
         QObject::connect(GameStateMachine::instance(), &GameStateMachine::stateChanged, &resultsScope, [&] {
-            if (endFrame >= 0 || GameStateMachine::instance()->state() != Constants::GameStopped)
-                return;
-            endFrame = QFileInfo(soundFile()).size() / 4;
-            // Fires after the results' own half-second timer, started just before.
-            QTimer::singleShot(500, &resultsScope, [&] { endSoundDue = true; });
+            if (endFrame < 0 && GameStateMachine::instance()->state() == Constants::GameStopped)
+                endFrame = QFileInfo(soundFile()).size() / 4;
         });
-        QTest::keyClick(view, Qt::Key_F10);
-        ASSERT_TRUE(waitFor([&] { return endSoundDue; }, AnswerMs));
+        ASSERT_TRUE(waitFor([&] { return endFrame >= 0; }, (RoundSeconds + 20) * 1000));
         ASSERT_TRUE(results->isVisible());
-        // A second of output after the sound was started holds its beginning.
-        const qint64 dueBytes = QFileInfo(soundFile()).size() + 44100 * 4;
-        ASSERT_TRUE(waitFor([&] { return QFileInfo(soundFile()).size() >= dueBytes; }, AnswerMs));
+        QTest::qWait(1500);
         hold();
         const QImage table = shot();
         release();
@@ -511,9 +499,9 @@ TEST_F(OverlaysInAGame, AHostedRoundShowsEveryOverlayInTurn)
         const long start = findSample(heard, sample, endFrame);
         ASSERT_GE(start, 0) << "the end sound is not in the output";
         const double after = double(start - endFrame) / 44100.0;
-        // Never before its half second; how late a loaded machine writes it is reported, not bounded.
         RecordProperty("end_sound_after_ms", int(after * 1000));
         EXPECT_GT(after, 0.3);
+        EXPECT_LT(after, 1.5);
 
         hold();
         advance(8100);
@@ -527,7 +515,7 @@ TEST_F(OverlaysInAGame, AHostedRoundShowsEveryOverlayInTurn)
     {
         SCOPED_TRACE("help");
         QTest::keyClick(view, Qt::Key_Escape);
-        ASSERT_TRUE(waitFor([&] { return view->menu()->isVisible() && view->helpBubbles()->isVisible(); }, AnswerMs));
+        ASSERT_TRUE(waitFor([&] { return view->menu()->isVisible() && view->helpBubbles()->isVisible(); }, 20000));
         HelpManager::instance()->addMessage(QString(), "back in the menu;see you", Constants::SeverityInformation,
                                             Constants::LocationTopRight, 0);
         hold();
