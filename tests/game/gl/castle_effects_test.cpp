@@ -10,6 +10,7 @@
 #include "server/world/MapItem.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineF>
@@ -433,6 +434,8 @@ TEST_F(CastleEffects, EachEffectShowsAtItsCellAndIsGoneAfterItsLifetime)
             else if (!p.done)
                 next = std::min(next, e.ms + l.goneMs);
         }
+        // The scene takes up what was reported before the frame's moment.
+        QCoreApplication::sendPostedEvents();
         const Frame frame = paintAt(std::max(next, sceneMs));
         for (Probe &p : probes) {
             const Event &e = events[p.event];
