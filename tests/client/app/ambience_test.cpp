@@ -1,6 +1,6 @@
 // The built executable on a display of its own at 1024 x 576: the logo over
-// the main menu, the castle's flare and snow, the space sky and planet, and
-// the music panel, each looked at from outside and saved beside the log.
+// the main menu, the castle's flare and snow and the space sky and planet,
+// each looked at from outside and saved beside the log.
 #include "GameDataDirectory.h"
 #include "GameProcess.h"
 #include "WindowProbe.h"
@@ -26,7 +26,7 @@ public:
     // The window once it has painted a second of frames.
     bool waitForWindow(WindowProbe &probe)
     {
-        return probe.isOpen() && poll([&] { return probe.find(QStringLiteral("Tessalander Outcast - fps: ")); }, 120000);
+        return probe.isOpen() && poll([&] { return probe.find(QStringLiteral("Tessalander Outcast - fps: ")); }, StartUpMs);
     }
     const QString &errors() const { return m_process.errors(); }
     QString display() const { return m_screen.display(); }
@@ -49,17 +49,6 @@ int countPixels(const QImage &picture, const QRect &area, const std::function<bo
 bool orange(QRgb p)
 {
     return qRed(p) > 190 && qGreen(p) > 70 && qGreen(p) < 235 && qBlue(p) < 120 && qRed(p) > qGreen(p) + 30;
-}
-
-int changed(const QImage &a, const QImage &b, const QRect &area)
-{
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            n += qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q)) > 60;
-        }
-    return n;
 }
 
 const SettingsValues Quiet = {{"development/showsplash", false}, {"development/music", false}};
@@ -96,7 +85,7 @@ TEST(AmbienceOnTheScreen, TheMainMenuShowsTheBombAndBothTitleWords)
 TEST(AmbienceOnTheScreen, TheCastleShowsItsFlareAndThenSnow)
 {
     Game game(with(Quiet, {{"development/skipmenu", true}, {"creategamesingle/levelindex", 0}}));
-    ASSERT_TRUE(game.waitForLine("FuselingClient::data: game 1 started", 400000)) << game.errors().toStdString();
+    ASSERT_TRUE(game.waitForLine("FuselingClient::data: game 1 started", StartUpMs)) << game.errors().toStdString();
     WindowProbe probe(game.display());
     ASSERT_TRUE(game.waitForWindow(probe)) << game.errors().toStdString();
     const QImage early = probe.grab();
@@ -121,7 +110,7 @@ TEST(AmbienceOnTheScreen, TheCastleShowsItsFlareAndThenSnow)
 TEST(AmbienceOnTheScreen, SpaceShowsTheSkyAndThePlanet)
 {
     Game game(with(Quiet, {{"development/skipmenu", true}, {"creategamesingle/levelindex", 2}}));
-    ASSERT_TRUE(game.waitForLine("FuselingClient::data: game 1 started", 400000)) << game.errors().toStdString();
+    ASSERT_TRUE(game.waitForLine("FuselingClient::data: game 1 started", StartUpMs)) << game.errors().toStdString();
     WindowProbe probe(game.display());
     ASSERT_TRUE(game.waitForWindow(probe)) << game.errors().toStdString();
     QThread::msleep(2000);
@@ -129,44 +118,6 @@ TEST(AmbienceOnTheScreen, SpaceShowsTheSkyAndThePlanet)
     savePictureBesideLog(picture);
     const auto blue = [](QRgb p) { return qBlue(p) > qRed(p) + 20 && qBlue(p) > 40; };
     EXPECT_GT(countPixels(picture, picture.rect(), blue), 1024 * 576 / 50);
-}
-
-// The panel slides in three seconds after the track starts and stands from 5 s to 10 s.
-TEST(AmbienceOnTheScreen, ATaggedTrackShowsThePanelUnlessTheMusicIsSilent)
-{
-    const struct
-    {
-        double volume;
-        bool shown;
-    } cases[] = {{0.5, true}, {0.0, false}};
-    for (const auto &c : cases) {
-        Game game({{"development/showsplash", false}, {"development/music", true}, {"audio/volume_music", c.volume}});
-        WindowProbe probe(game.display());
-        ASSERT_TRUE(game.waitForWindow(probe)) << game.errors().toStdString();
-        const QRect panel(0, 380, 330, 105), control(690, 380, 330, 105);
-        // The menu is still fading in when the window opens: judge against the settled page.
-        QImage before = probe.grab();
-        poll([&] {
-            QThread::msleep(500);
-            const QImage later = probe.grab();
-            const bool settled = changed(before, later, control) < 200;
-            before = later;
-            return settled;
-        }, 20000);
-        QImage during;
-        int panelChange = 0, controlChange = 0;
-        poll([&] {
-            during = probe.grab();
-            panelChange = changed(before, during, panel);
-            controlChange = changed(before, during, control);
-            return panelChange > controlChange + 3000;
-        }, 20000);
-        savePictureBesideLog(during, c.shown ? "playing" : "silent");
-        if (c.shown)
-            EXPECT_GT(panelChange, controlChange + 3000) << panelChange << " against " << controlChange;
-        else
-            EXPECT_LT(panelChange, controlChange + 1500) << panelChange << " against " << controlChange;
-    }
 }
 
 } // namespace

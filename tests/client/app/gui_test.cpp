@@ -13,12 +13,14 @@
 #include "client/HeadlessIntegration.h"
 #include "client/app/FuselingClientGui.h"
 #include "client/app/FuselingView.h"
+#include "client/base/AudioSettings.h"
 #include "client/base/GameSettings.h"
 #include "client/base/VideoSettings.h"
 #include "engine/render/GLExtensions.h"
 #include "audio/SoundDeviceInterface.h"
 #include "audio/SoundManager.h"
 #include "game/GameDrawable.h"
+#include "game/effects/MusicPlayerDrawable.h"
 #include "game/overlays/GameHelpDrawable.h"
 #include "menu/Menu.h"
 #include "menu/MenuDrawable.h"
@@ -42,6 +44,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -50,6 +54,9 @@ const SettingsValues quickStart = {
     {"development/showsplash", false},
     {"development/music", false},
 };
+
+// A ceiling for what a loaded machine takes long over: loading a level, a round's start.
+const int SlowMs = 180000;
 
 class FuselingClientGuiTest : public ::testing::Test
 {
@@ -60,18 +67,25 @@ protected:
         qputenv("SDL_AUDIODRIVER", "dummy");
     }
 
+    // The test's own values win over the quick start's.
     static SettingsValues withQuickStart(SettingsValues values)
     {
-        values.insert(values.end(), quickStart.begin(), quickStart.end());
+        for (const auto &entry : quickStart) {
+            if (std::none_of(values.begin(), values.end(), [&](const auto &v) { return v.first == entry.first; }))
+                values.push_back(entry);
+        }
         return values;
     }
 
-    void start()
+    // prepare runs between the application object's construction and its start-up.
+    void start(const std::function<void()> &prepare = {})
     {
         ASSERT_TRUE(directory.isValid());
         gui = std::make_unique<FuselingClientGui>(nullptr);
         // A server of the test's own port, so tests can run side by side.
         gui->client()->setPort(0);
+        if (prepare)
+            prepare();
         gui->initialize();
         ASSERT_FALSE(gui->view()->glFailed());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(gui->view()));
@@ -224,7 +238,7 @@ TEST_F(AutomaticStart, HostsLogsInAsCoderCreatesJoinsAndStartsItsGame)
     start();
     EXPECT_TRUE(gui->client()->isHosting());
     // The round starts once the arena has loaded the level and the countdown ran.
-    ASSERT_TRUE(waitUntil([&] { return messages.contains("FuselingClient::data: game 1 started"); }, 60000))
+    ASSERT_TRUE(waitUntil([&] { return messages.contains("FuselingClient::data: game 1 started"); }, SlowMs))
         << messages.lines().join('\n').toStdString();
     EXPECT_EQ(GameStateMachine::instance()->state(), Constants::GameRunning);
     EXPECT_TRUE(gui->view()->game()->isVisible());
@@ -244,7 +258,7 @@ TEST_F(ExtraPlayers, ShiftPlusAddsAPlayerPerSpareControllerAfterTheJoin)
     pressAddPlayer();
     EXPECT_EQ(HeadlessIntegration::count(), 0);
     joinOwnGame();
-    ASSERT_TRUE(waitUntil([&] { return gui->client()->getGameId() != -1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return gui->client()->getGameId() != -1; }, SlowMs));
 
     pressAddPlayer();
     EXPECT_EQ(HeadlessIntegration::count(), 1);
@@ -254,12 +268,12 @@ TEST_F(ExtraPlayers, ShiftPlusAddsAPlayerPerSpareControllerAfterTheJoin)
     // Two controllers, two extra players.
     pressAddPlayer();
     EXPECT_EQ(HeadlessIntegration::count(), 2);
-    ASSERT_TRUE(waitUntil([&] { return playerNames(gui->client()).size() == 3; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return playerNames(gui->client()).size() == 3; }, SlowMs));
     EXPECT_EQ(playerNames(gui->client()), (QStringList{"coder", "player2", "player3"}));
 
     // Back at the main menu both go, and joystick 0 drives the main player again.
     emit gui->client()->showMainMenu();
-    ASSERT_TRUE(waitUntil([] { return HeadlessIntegration::count() == 0; }, 5000));
+    ASSERT_TRUE(waitUntil([] { return HeadlessIntegration::count() == 0; }, SlowMs));
     EXPECT_TRUE(mainMappingDrivesTheClient(gui->client()));
 }
 
@@ -326,7 +340,7 @@ TEST_F(MenuStart, TheMenuFlowIsConnectedToTheMenuTheClientAndTheWindow)
     ASSERT_NE(flow, nullptr);
     EXPECT_EQ(menu->getMenuWorkflow(), flow);
     // The first page reaches the flow once the queued announcement is delivered.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return flow->currentPageName() == "data/menus/main.psd"; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flow->currentPageName() == "data/menus/main.psd"; }, SlowMs));
     const auto disconnect = [](auto &&...arguments) { return bool(QObject::disconnect(arguments...)); };
     // A disconnect tells whether the connection was made.
     const std::pair<const char *, bool> rows[] = {
@@ -359,6 +373,81 @@ TEST_F(MenuStart, TheMenuFlowIsConnectedToTheMenuTheClientAndTheWindow)
     for (const auto &[row, connected] : rows)
         EXPECT_TRUE(connected) << "row " << row;
 }
+
+// Pixels of the area that differ clearly between the two pictures.
+int changed(const QImage &a, const QImage &b, const QRect &area)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            n += qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q)) > 60;
+        }
+    }
+    return n;
+}
+
+struct MusicVolume
+{
+    double volume;
+    bool shown;
+};
+
+// The built music playing over the main menu, the frame clock held by the test.
+class MusicPanel : public FuselingClientGuiTest, public ::testing::WithParamInterface<MusicVolume>
+{
+protected:
+    MusicPanel()
+        : FuselingClientGuiTest({{"development/music", true}, {"audio/volume_music", GetParam().volume}})
+    {
+    }
+
+    // A frame at each quarter second of frame time up to ms.
+    QImage paintUntil(qint64 ms)
+    {
+        QImage picture;
+        while (clock < ms) {
+            clock = std::min(ms, clock + 250);
+            picture = gui->view()->grabFramebuffer();
+        }
+        return picture;
+    }
+
+    qint64 clock = 0;
+};
+
+// The panel slides in three seconds of frame time after the track starts and
+// stands from 5 s to 10 s; beside it the menu stays as it is.
+TEST_P(MusicPanel, ATaggedTrackShowsThePanelUnlessTheMusicIsSilent)
+{
+    std::unique_ptr<QSignalSpy> playing;
+    start([&] {
+        // The settings outlive an application object: the volume of the case's own.
+        GameSettings::instance()->audio()->setVolumeMusic(float(GetParam().volume));
+        gui->view()->setClock([this] { return clock; });
+        playing = std::make_unique<QSignalSpy>(SoundManager::instance(), &SoundManager::musicPlaying);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing->size() > 0; }, SlowMs));
+    // The announcement reaches the panel queued.
+    QCoreApplication::processEvents();
+    MusicPlayerDrawable *panel = gui->view()->musicDisplay();
+    EXPECT_EQ(panel->isPending(), GetParam().shown);
+    const QImage during = paintUntil(6000);
+    EXPECT_EQ(panel->isHolding(), GetParam().shown);
+    const QImage after = paintUntil(13000);
+    EXPECT_FALSE(panel->isHolding());
+    EXPECT_FLOAT_EQ(panel->progress(), 0.0f);
+    savePictureBesideLog(during, GetParam().shown ? "playing" : "silent");
+    const QRect area(0, 380, 330, 105), control(690, 380, 330, 105);
+    const int panelChange = changed(during, after, area), controlChange = changed(during, after, control);
+    if (GetParam().shown)
+        EXPECT_GT(panelChange, controlChange + 3000) << panelChange << " against " << controlChange;
+    else
+        EXPECT_LT(panelChange, controlChange + 1500) << panelChange << " against " << controlChange;
+}
+
+INSTANTIATE_TEST_SUITE_P(Volumes, MusicPanel, ::testing::Values(MusicVolume{0.5, true}, MusicVolume{0.0, false}),
+                         [](const auto &info) { return info.param.shown ? "Playing" : "Silent"; });
 
 // The window's GL start-up with one entry point missing.
 class FailedGraphics : public FuselingClientGuiTest
@@ -398,7 +487,7 @@ TEST_F(FailedGraphics, ShowsTheErrorBoxDoesNothingMoreAndEndsTheLoopWithFailure)
     EXPECT_TRUE(gui->view()->glFailed());
     EXPECT_FALSE(gui->frameTimer()->isActive());
     EXPECT_FALSE(gui->client()->isHosting());
-    QTimer::singleShot(10000, [] { QCoreApplication::exit(99); });
+    QTimer::singleShot(SlowMs, [] { QCoreApplication::exit(99); });
     EXPECT_EQ(QCoreApplication::exec(), 1);
     EXPECT_EQ(gui->view()->frameTarget(), nullptr);
 }

@@ -113,9 +113,9 @@ protected:
     void start()
     {
         game = std::make_unique<GameProcess>(directory.path(), screen.display());
-        ASSERT_TRUE(game->waitForLine("pageChanged: main menu", 180000)) << game->errors().toStdString();
+        ASSERT_TRUE(game->waitForLine("pageChanged: main menu", StartUpMs)) << game->errors().toStdString();
         probe = std::make_unique<WindowProbe>(screen.display());
-        ASSERT_TRUE(poll([&] { return probe->find("Tessalander Outcast"); }, 60000));
+        ASSERT_TRUE(poll([&] { return probe->find("Tessalander Outcast"); }, EndMs));
         ASSERT_TRUE(probe->hasInput());
         ASSERT_EQ(probe->size(), window);
         mainMenus = 1;
@@ -131,7 +131,7 @@ protected:
     // Waits until the background outside the page's controls has the tint.
     bool waitForTint(const std::function<bool(const QColor &)> &tint, const QString &step)
     {
-        const bool seen = poll([&] { return tint(meanColour(probe->grab(), QRect(4, 4, 40, 40))); }, 30000);
+        const bool seen = poll([&] { return tint(meanColour(probe->grab(), QRect(4, 4, 40, 40))); }, EndMs);
         look(step);
         return seen;
     }
@@ -155,7 +155,7 @@ protected:
     void waitForMainMenu()
     {
         ++mainMenus;
-        ASSERT_TRUE(poll([&] { return game->count("pageChanged: main menu") >= mainMenus; }, 20000))
+        ASSERT_TRUE(poll([&] { return game->count("pageChanged: main menu") >= mainMenus; }, EndMs))
             << game->errors().toStdString();
         QThread::msleep(2500);
     }
@@ -178,7 +178,7 @@ protected:
     {
         const PageLayout main = page("mainmenu");
         click(main, "button_options_active");
-        EXPECT_TRUE(game->waitForLine("action: button_options_active", 10000));
+        EXPECT_TRUE(game->waitForLine("action: button_options_active", EndMs));
         QThread::msleep(2500);
         click(page("options_video"), "button_audio_active");
         QThread::msleep(2500);
@@ -187,7 +187,7 @@ protected:
     void quit()
     {
         click(page("mainmenu"), "button_quit_active");
-        ASSERT_TRUE(game->waitForExit(30000)) << game->errors().toStdString();
+        ASSERT_TRUE(game->waitForExit(EndMs)) << game->errors().toStdString();
         EXPECT_EQ(game->process().exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(game->process().exitCode(), 0);
     }
@@ -237,7 +237,7 @@ TEST_F(Newcomer, PlaysARoundFromTheMenusAndFindsNickVolumeAndServerKeptTheNextTi
     QThread::msleep(300);
     look("02_typed");
     click(main, "button_single_active");
-    ASSERT_TRUE(game->waitForLine("action: button_single_active", 10000));
+    ASSERT_TRUE(game->waitForLine("action: button_single_active", EndMs));
     ASSERT_TRUE(waitForTint(greenish, "03_create")) << game->errors().toStdString();
 
     // One computer player, one round, chosen in the lists; OK: the red lounge.
@@ -246,7 +246,7 @@ TEST_F(Newcomer, PlaysARoundFromTheMenusAndFindsNickVolumeAndServerKeptTheNextTi
     look("06_create_chosen");
     const PageLayout create = page("creategame");
     click(create, "button_ok_active");
-    ASSERT_TRUE(game->waitForLine("GameMenuInterfaceCreate::createGame():", 10000));
+    ASSERT_TRUE(game->waitForLine("GameMenuInterfaceCreate::createGame():", EndMs));
     EXPECT_EQ(game->count("rounds: 1,"), 1) << game->errors().toStdString();
     EXPECT_EQ(game->count("bots: 1\n"), 1) << game->errors().toStdString();
     ASSERT_TRUE(waitForTint(reddish, "07_lounge_fading_in")) << game->errors().toStdString();
@@ -256,7 +256,7 @@ TEST_F(Newcomer, PlaysARoundFromTheMenusAndFindsNickVolumeAndServerKeptTheNextTi
     EXPECT_GT(brightest(picture, lounge.rect("p1_leader_icon")), 120);
     EXPECT_GT(brightest(picture, lounge.rect("button_start_active")), 120);
     // The computer player takes the second slot about a second later, and no other comes.
-    ASSERT_TRUE(poll([&] { return game->count("Server::processLoginRequest") >= 2; }, 30000))
+    ASSERT_TRUE(poll([&] { return game->count("Server::processLoginRequest") >= 2; }, EndMs))
         << game->errors().toStdString();
     QThread::msleep(2000);
     picture = look("08_lounge_bot");
@@ -265,13 +265,13 @@ TEST_F(Newcomer, PlaysARoundFromTheMenusAndFindsNickVolumeAndServerKeptTheNextTi
 
     // START: the countdown, then the round.
     click(lounge, "button_start_active");
-    ASSERT_TRUE(game->waitForLine("FuselingClient::data: game 1 started", 120000)) << game->errors().toStdString();
-    EXPECT_TRUE(game->waitForLine("FuselingClient::processCountdown: left:", 30000));
+    ASSERT_TRUE(game->waitForLine("FuselingClient::data: game 1 started", StartUpMs)) << game->errors().toStdString();
+    EXPECT_TRUE(game->waitForLine("FuselingClient::processCountdown: left:", EndMs));
     QThread::msleep(1000);
     look("09_round");
     // A bomb under the own feet, and no step away: the bot wins.
     ASSERT_TRUE(probe->pressKey("space"));
-    ASSERT_TRUE(game->waitForLine("stopped, all rounds finished: 1", 240000)) << game->errors().toStdString();
+    ASSERT_TRUE(game->waitForLine("stopped, all rounds finished: 1", StartUpMs)) << game->errors().toStdString();
     QElapsedTimer sinceStop;
     sinceStop.start();
     QThread::msleep(2000);
@@ -286,7 +286,7 @@ TEST_F(Newcomer, PlaysARoundFromTheMenusAndFindsNickVolumeAndServerKeptTheNextTi
 
     // LEAVE: the main menu.
     click(lounge, "button_leave_active");
-    ASSERT_TRUE(game->waitForLine("action: button_leave_active", 10000));
+    ASSERT_TRUE(game->waitForLine("action: button_leave_active", EndMs));
     ASSERT_NO_FATAL_FAILURE(waitForMainMenu());
     look("13_main_again");
 

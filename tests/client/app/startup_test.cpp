@@ -15,20 +15,22 @@ namespace {
 TEST(Executable, OpensTheTitledWindowStartsAGameAndEndsCleanlyWhenClosed)
 {
     // Without computer players: the lounge the menu flow passes through would start them into the running round.
+    // The round starts without its countdown: only the start-up and the end need real time.
     GameDataDirectory directory({{"development/skipmenu", true}, {"development/showsplash", false},
-                                 {"development/music", false}, {"creategamesingle/botcount", 0}});
+                                 {"development/music", false}, {"creategamesingle/botcount", 0}},
+                                {{"skip_countdown", true}});
     ASSERT_TRUE(directory.isValid());
     VirtualScreen screen;
     ASSERT_FALSE(screen.display().isEmpty());
     GameProcess game(directory.path(), screen.display());
-    ASSERT_TRUE(game.process().waitForStarted(5000));
+    ASSERT_TRUE(game.process().waitForStarted(EndMs));
 
-    ASSERT_TRUE(game.waitForLine("FuselingClient::data: game 1 started", 180000)) << game.errors().toStdString();
+    ASSERT_TRUE(game.waitForLine("FuselingClient::data: game 1 started", StartUpMs)) << game.errors().toStdString();
     WindowProbe probe(screen.display());
     ASSERT_TRUE(probe.isOpen());
     // The title carries the frame rate once a second of frames has passed.
     const QString titled = QStringLiteral("Tessalander Outcast - fps: ");
-    ASSERT_TRUE(poll([&] { return probe.find(titled); }, 60000));
+    ASSERT_TRUE(poll([&] { return probe.find(titled); }, EndMs));
     EXPECT_TRUE(QRegularExpression("^Tessalander Outcast - fps: \\d+\\.\\d\\d$").match(probe.title()).hasMatch())
         << probe.title().toStdString();
     EXPECT_EQ(probe.size(), QSize(1024, 576));
@@ -44,7 +46,7 @@ TEST(Executable, OpensTheTitledWindowStartsAGameAndEndsCleanlyWhenClosed)
     EXPECT_GT(lit, (picture.width() / 4) * (picture.height() / 4) / 100) << game.errors().right(6000).toStdString();
 
     probe.requestClose();
-    ASSERT_TRUE(game.waitForExit(30000)) << game.errors().toStdString();
+    ASSERT_TRUE(game.waitForExit(EndMs)) << game.errors().toStdString();
     EXPECT_EQ(game.process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(game.process().exitCode(), 0) << game.errors().toStdString();
     EXPECT_TRUE(game.errors().contains("Server::~Server"));

@@ -10,6 +10,7 @@
 #include "server/world/MapItem.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineF>
@@ -28,7 +29,8 @@ const int Width = 1024;
 const int Height = 576;
 // A field on which the computer players lay bombs and collect extras within seconds.
 const quint32 FieldSeed = 5;
-const qint64 GameMs = 120000;
+// The longest the game may run for one undisturbed report of each probed kind.
+const qint64 GameMs = 180000;
 // No kicks: a bomb stays on the cell it was reported on.
 const int Extras = Constants::ExtraBomb | Constants::ExtraFlame | Constants::ExtraSpeedup | Constants::ExtraSkull;
 
@@ -101,7 +103,7 @@ protected:
         ASSERT_TRUE(game->addBots(4));
         record();
         ASSERT_TRUE(game->start());
-        ASSERT_TRUE(QTest::qWaitFor([this] { return scene().players().size() == 5; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return scene().players().size() == 5; }, 120000));
     }
 
     void TearDown() override
@@ -114,7 +116,7 @@ protected:
 
     Event &add(Kind kind, QPointF cell, int player = -1)
     {
-        events.push_back({kind, cell, clock.elapsed(), player});
+        events.push_back({kind, cell, sceneMs, player});
         return events.back();
     }
 
@@ -130,7 +132,7 @@ protected:
     {
         for (Event &e : events) {
             if (e.player == id && (e.kind == Infection || e.kind == Invulnerability) && e.endMs < 0)
-                e.endMs = clock.elapsed();
+                e.endMs = sceneMs;
         }
     }
 
@@ -173,11 +175,13 @@ protected:
         clock.start();
     }
 
-    // Paints the frame of the game's present moment.
-    Frame paintNow()
+    // Paints the frame of the scene's moment ms, which the effects reported
+    // until then take as their start.
+    Frame paintAt(qint64 ms)
     {
         Frame frame;
-        frame.ms = clock.elapsed();
+        sceneMs = ms;
+        frame.ms = ms;
         const float seconds = 100.0f + float(frame.ms) / 1000.0f;
         fixture->setClock(seconds);
         window.setClock(seconds);
@@ -385,6 +389,8 @@ protected:
     std::unique_ptr<ArenaFixture> fixture;
     std::unique_ptr<HostedGame> game;
     QElapsedTimer clock;
+    // The scene's clock: the real one, held back to each probe's moment when painting lags.
+    qint64 sceneMs = 0;
     std::vector<Event> events;
 };
 
@@ -397,7 +403,7 @@ TEST_F(CastleEffects, EachEffectShowsAtItsCellAndIsGoneAfterItsLifetime)
 {
     std::vector<Probe> probes;
     size_t seen = 0;
-    Frame previous = paintNow();
+    Frame previous = paintAt(0);
     bool saved[KindCount] = {};
     const auto settled = [&](Kind kind) {
         return std::any_of(probes.begin(), probes.end(), [&](const Probe &p) {
@@ -418,7 +424,19 @@ TEST_F(CastleEffects, EachEffectShowsAtItsCellAndIsGoneAfterItsLifetime)
             probe.before = measure(e, previous, e.cell);
             probes.push_back(probe);
         }
-        const Frame frame = paintNow();
+        // However long a frame takes, each probe's frame shows its own moment.
+        qint64 next = std::max(sceneMs, clock.elapsed());
+        for (const Probe &p : probes) {
+            const Event &e = events[p.event];
+            const Look &l = look(e.kind);
+            if (p.shown < 0)
+                next = std::min(next, e.ms + l.showMs);
+            else if (!p.done)
+                next = std::min(next, e.ms + l.goneMs);
+        }
+        // The scene takes up what was reported before the frame's moment.
+        QCoreApplication::sendPostedEvents();
+        const Frame frame = paintAt(std::max(next, sceneMs));
         for (Probe &p : probes) {
             const Event &e = events[p.event];
             const Look &l = look(e.kind);

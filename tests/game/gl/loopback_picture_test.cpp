@@ -29,6 +29,8 @@ namespace {
 const int Width = 1024;
 const quint32 FieldSeed = 2;
 const int Height = 576;
+// A ceiling only: the hosted game's answers come late on a loaded machine.
+const int AnswerMs = 120000;
 
 // The figures' colours as their textures paint their bodies, by colour number.
 const unsigned FigureColours[] = {0xf6ffe6, 0x24223c, 0xe81c1c, 0x48d818, 0x1060f0,
@@ -88,7 +90,7 @@ protected:
         ASSERT_TRUE(game->addBots(3));
         ASSERT_TRUE(game->start());
         // The figures arrive queued after the scene is shown.
-        ASSERT_TRUE(QTest::qWaitFor([this] { return scene().players().size() == 4; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return scene().players().size() == 4; }, AnswerMs));
     }
 
     void TearDown() override
@@ -355,7 +357,7 @@ TEST_F(CastlePictures, BombShowsAndTheStoneItBreaksBecomesDebrisThenFloor)
                 bomb = item;
         }
         return bomb != nullptr;
-    }, 10000));
+    }, AnswerMs));
     const QImage laid = paintAt(seconds += 0.1f);
     save(laid, "bomb");
     // Grey metal appears on the own cell, round the figure that stands on it.
@@ -364,7 +366,7 @@ TEST_F(CastlePictures, BombShowsAndTheStoneItBreaksBecomesDebrisThenFloor)
     std::printf("bomb cell %d,%d: %d grey pixels before, %d with the bomb\n", bx, by, greyBefore, greyLaid);
     EXPECT_GT(greyLaid, greyBefore + 20);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return destroyed != nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return destroyed != nullptr; }, AnswerMs));
     ASSERT_EQ(scene().grid().at(target.x(), target.y()), nullptr);
     QTest::qWait(100);
     for (MapItem *item : scene().knownItems())

@@ -10,7 +10,8 @@
 #include <QTest>
 
 namespace {
-const int AnswerMs = 20000;
+// A ceiling only: a level loads slowly on a loaded machine under sanitizers.
+const int AnswerMs = 120000;
 }
 
 void wireClientToScene(FuselingClient &client, GameDrawable &scene)

@@ -8,7 +8,20 @@
 
 #include <gtest/gtest.h>
 
-GameDataDirectory::GameDataDirectory(const SettingsValues &values)
+namespace {
+
+bool writeSettings(const QString &path, const SettingsValues &values)
+{
+    QSettings ini(path, QSettings::IniFormat);
+    for (const auto &[key, value] : values)
+        ini.setValue(key, value);
+    ini.sync();
+    return ini.status() == QSettings::NoError;
+}
+
+} // namespace
+
+GameDataDirectory::GameDataDirectory(const SettingsValues &values, const SettingsValues &server)
 {
     if (!m_directory.isValid())
         return;
@@ -18,15 +31,18 @@ GameDataDirectory::GameDataDirectory(const SettingsValues &values)
     const QDir source(QStringLiteral(FUSELING_DATA_DIR));
     const QStringList entries = source.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     bool linked = !entries.isEmpty();
+    const QString serverIni = QStringLiteral("server.ini");
     for (const QString &entry : entries) {
-        if (entry != QLatin1String("game.ini"))
+        if (entry != QLatin1String("game.ini") && (server.empty() || entry != serverIni))
             linked = QFile::link(source.filePath(entry), root.filePath(QStringLiteral("data/") + entry)) && linked;
     }
-    QSettings ini(gameIni(), QSettings::IniFormat);
-    for (const auto &[key, value] : values)
-        ini.setValue(key, value);
-    ini.sync();
-    m_valid = linked && ini.status() == QSettings::NoError;
+    if (!server.empty()) {
+        const QString copy = root.filePath(QStringLiteral("data/") + serverIni);
+        linked = QFile::copy(source.filePath(serverIni), copy) && linked;
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+        linked = writeSettings(copy, server) && linked;
+    }
+    m_valid = linked && writeSettings(gameIni(), values);
 }
 
 QVariant GameDataDirectory::value(const QString &key) const
@@ -53,5 +69,7 @@ void savePictureBesideLog(const QImage &picture, const QString &suffix)
                                                QString::fromLatin1(test->name()));
     if (!suffix.isEmpty())
         name += QLatin1Char('_') + suffix;
+    // Parameterised suites and cases carry slashes in their names.
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
     picture.save(QDir(QCoreApplication::applicationDirPath()).filePath(name + QStringLiteral(".png")));
 }

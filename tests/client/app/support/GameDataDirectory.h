@@ -11,11 +11,12 @@ using SettingsValues = std::vector<std::pair<QString, QVariant>>;
 
 // A temporary directory with a data/ tree as the game finds it beside the
 // executable: every built entry of the source tree's data/ linked in, and a
-// data/game.ini of the test's own holding only the given keys.
+// data/game.ini of the test's own holding only the given keys. Given server
+// values, data/server.ini is the built one's copy with those keys changed.
 class GameDataDirectory
 {
 public:
-    explicit GameDataDirectory(const SettingsValues &values);
+    explicit GameDataDirectory(const SettingsValues &values, const SettingsValues &server = {});
 
     bool isValid() const { return m_valid; }
     QString path() const { return m_directory.path(); }

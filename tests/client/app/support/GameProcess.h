@@ -5,6 +5,11 @@
 
 #include <functional>
 
+// Ceilings for what only real time shows: the built game's start under
+// sanitizers on a loaded machine, and its end.
+constexpr int StartUpMs = 420000;
+constexpr int EndMs = 120000;
+
 // Polls the condition every 20 ms until it holds or the time is up; returns it.
 bool poll(const std::function<bool()> &condition, int timeoutMs);
 
