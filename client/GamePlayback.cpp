@@ -260,7 +260,9 @@ void GamePlayback::update()
     if (!m_playing)
         return;
     const int target = int(m_replayClock.elapsed()) + checkpointOffset();
-    while (m_playing && !m_queue.isEmpty()) {
+    // What follows the recorded player's join was recorded for its level: the
+    // field and the figures wait until the level is there.
+    while (m_playing && !m_waitingForLevel && !m_queue.isEmpty()) {
         Packet *head = m_queue.first();
         if (m_replayStart.msecsTo(head->getTime()) > target)
             break;

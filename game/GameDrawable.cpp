@@ -7,6 +7,7 @@
 #include "client/base/DevelopmentSettings.h"
 #include "client/base/GameSettings.h"
 #include "engine/core/FileStream.h"
+#include "engine/materials/InvisibilityMaterial.h"
 #include "engine/render/BlendQuad.h"
 #include "engine/render/ShroomFilter.h"
 #include "engine/render/FrameBuffer.h"
@@ -932,12 +933,26 @@ void GameDrawable::addCameraTargets()
     }
 }
 
-void GameDrawable::renderScenes(const Matrix &view)
+void GameDrawable::renderScenes(const Matrix &view, FrameBuffer *fb)
 {
     m_levelScene->render(m_sceneClock, view);
     m_itemScene->render(0, view);
-    if (m_playerScene)
-        m_playerScene->render(0, view);
+    if (!m_playerScene)
+        return;
+    if (fb)
+        showSceneThroughInvisibleFigures(fb);
+    m_playerScene->render(0, view);
+}
+
+// The resolve texture is a copy of what fb holds so far, not fb's own colour
+// texture, so the figures can sample it while fb stays the target.
+void GameDrawable::showSceneThroughInvisibleFigures(FrameBuffer *fb)
+{
+    if (m_playerScene->materialCount() <= InvisibilityMaterialIndex)
+        return;
+    auto *invisibility = dynamic_cast<InvisibilityMaterial *>(m_playerScene->material(InvisibilityMaterialIndex));
+    if (invisibility && (invisibility->bufferCount() > 0 || invisibility->pendingGeometryCount() > 0))
+        invisibility->setTexture(fb->resolveTexture());
 }
 
 void GameDrawable::paint()
@@ -976,7 +991,7 @@ void GameDrawable::paint()
     shake.makeTranslation(m_shakeX, m_shakeY, 0);
     const Matrix m = shake * view;
     if (m_level && m_levelScene && m_itemScene)
-        renderScenes(m);
+        renderScenes(m, fb);
     if (m_detonations)
         m_detonations->render();
     replaceDeadFigures();

@@ -172,7 +172,8 @@ private:
     void animateSkulls(float t);
     void advanceShakes(float d);
     void addCameraTargets();
-    void renderScenes(const Matrix &view);
+    void renderScenes(const Matrix &view, FrameBuffer *fb);
+    void showSceneThroughInvisibleFigures(FrameBuffer *fb);
     void composite(unsigned int texture);
     Material *playerMaterial(int colour) const;
 

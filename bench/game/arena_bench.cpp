@@ -4,7 +4,9 @@
 // figures walking, painted by the game scene as the game window paints it
 // (target 60 or more); and the time from the scene's loadLevel of the castle to
 // its levelLoaded, the loader building on the window's shared context (target
-// 500 ms or less).
+// 500 ms or less); and the resident set after the first and after the
+// twentieth load of the castle with figures shown (target: no growth beyond
+// the allocator's noise).
 #include "ArenaFixture.h"
 #include "ArenaWindow.h"
 
@@ -22,7 +24,10 @@
 
 #include <GL/gl.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <fstream>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -146,5 +151,54 @@ void BM_CastleLoadLevelToLevelLoaded(benchmark::State &state)
     state.counters["cores"] = double(std::thread::hardware_concurrency());
 }
 BENCHMARK(BM_CastleLoadLevelToLevelLoaded)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// The resident set in MiB, from the kernel's page counts.
+double residentMiB()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+void BM_ResidentSetOverLevelLoads(benchmark::State &state)
+{
+    ArenaWindow window(Width, Height);
+    if (!window.open()) {
+        state.SkipWithError("no GL window");
+        return;
+    }
+    addShaderSearchPath();
+    ArenaFixture fixture("", FUSELING_DATA_DIR);
+    GameDrawable &scene = fixture.scene();
+    window.makeCurrent();
+    scene.initialize();
+    window.doneCurrent();
+    float seconds = 1.0f;
+    double first = 0, last = 0;
+    for (auto _ : state) {
+        for (int load = 1; load <= 20; ++load) {
+            if (!fixture.loadLevel("level-castle")) {
+                state.SkipWithError("the castle did not load");
+                return;
+            }
+            scene.setVisible(true);
+            for (int i = 0; i < Figures; ++i)
+                scene.addPlayer(i + 1, QString("figure %1").arg(i + 1), Constants::Color(i + 1));
+            for (int frame = 0; frame < 5; ++frame, seconds += Step / 62.5f) {
+                walk(scene, seconds * 62.5f);
+                fixture.setClock(seconds);
+                window.setClock(seconds);
+                window.frame();
+            }
+            if (load == 1)
+                first = residentMiB();
+        }
+        last = residentMiB();
+    }
+    state.counters["RSS after 1 load (MiB)"] = first;
+    state.counters["RSS after 20 loads (MiB)"] = last;
+}
+BENCHMARK(BM_ResidentSetOverLevelLoads)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace

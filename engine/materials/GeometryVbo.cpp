@@ -24,7 +24,13 @@ GeometryVbo::GeometryVbo(Geometry *geometry)
 {
 }
 
-GeometryVbo::~GeometryVbo() = default;
+GeometryVbo::~GeometryVbo()
+{
+    if (RenderDevice *device = RenderDevice::instance()) {
+        device->deleteBuffer(m_vertexBuffer);
+        device->deleteBuffer(m_indexBuffer);
+    }
+}
 
 void GeometryVbo::initialize()
 {

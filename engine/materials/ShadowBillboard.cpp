@@ -18,6 +18,14 @@ ShadowBillboard::ShadowBillboard(SceneGraph *graph, const char *texture)
     queueFor("texturemap", texture);
 }
 
+ShadowBillboard::~ShadowBillboard()
+{
+    if (RenderDevice *device = RenderDevice::instance()) {
+        for (int buffer : {m_positions, m_texCoords, m_indices})
+            device->deleteBuffer(buffer);
+    }
+}
+
 void ShadowBillboard::setOffset(float x, float y)
 {
     m_offsetX = x;

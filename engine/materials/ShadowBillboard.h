@@ -14,6 +14,7 @@ public:
     static constexpr float Height = 0.1f;
 
     ShadowBillboard(SceneGraph *graph, const char *texture);
+    ~ShadowBillboard() override;
 
     void setOffset(float x, float y);
     void createShader() override;

@@ -4,6 +4,7 @@
 #include "engine/render/GLExtensions.h"
 
 #include <QDebug>
+#include <QOpenGLContext>
 
 #include <algorithm>
 #include <vector>
@@ -95,6 +96,7 @@ void GLDevice::setDefaultState() const
 
 void GLDevice::clear()
 {
+    deletePendingNames();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
@@ -171,6 +173,7 @@ void GLDevice::popMatrix()
 
 int GLDevice::genBuffer()
 {
+    deletePendingNames();
     GLuint id = 0;
     GLExtensions::glGenBuffersARB(1, &id);
     return int(id);
@@ -178,8 +181,33 @@ int GLDevice::genBuffer()
 
 void GLDevice::deleteBuffer(int id)
 {
+    if (id <= 0)
+        return;
+    if (!QOpenGLContext::currentContext()) {
+        std::lock_guard<std::mutex> lock(m_pendingMutex);
+        m_pendingBuffers.push_back(GLuint(id));
+        return;
+    }
     const GLuint name = GLuint(id);
     GLExtensions::glDeleteBuffersARB(1, &name);
+}
+
+// Owners may go where no context is current (a level deleted between frames);
+// their names are deleted by the next call that has one.
+void GLDevice::deletePendingNames()
+{
+    if (!QOpenGLContext::currentContext())
+        return;
+    std::vector<GLuint> buffers, textures;
+    {
+        std::lock_guard<std::mutex> lock(m_pendingMutex);
+        buffers.swap(m_pendingBuffers);
+        textures.swap(m_pendingTextures);
+    }
+    if (!buffers.empty())
+        GLExtensions::glDeleteBuffersARB(GLsizei(buffers.size()), buffers.data());
+    if (!textures.empty())
+        glDeleteTextures(GLsizei(textures.size()), textures.data());
 }
 
 void GLDevice::allocateBuffer(unsigned int target, int id, int bytes, bool dynamic)
@@ -265,6 +293,13 @@ int GLDevice::createTexture(const void *pixels, int width, int height, int flags
 
 void GLDevice::deleteTexture(int id)
 {
+    if (id <= 0)
+        return;
+    if (!QOpenGLContext::currentContext()) {
+        std::lock_guard<std::mutex> lock(m_pendingMutex);
+        m_pendingTextures.push_back(GLuint(id));
+        return;
+    }
     const GLuint name = GLuint(id);
     glDeleteTextures(1, &name);
 }
@@ -303,11 +338,8 @@ int GLDevice::create1DTexture(const void *pixels, int width, int flags)
     return int(id);
 }
 
-int GLDevice::attachStage(unsigned int program, unsigned int type, const char *file)
+int GLDevice::attachStage(unsigned int program, unsigned int type, const char *file, const std::vector<char> &text)
 {
-    std::vector<char> text;
-    if (!readWholeFile(file, &text))
-        return 0;
     const GLhandleARB shader = GLExtensions::glCreateShaderObjectARB(type);
     const GLcharARB *source = text.empty() ? "" : text.data();
     const GLint length = GLint(text.size());
@@ -347,24 +379,50 @@ void GLDevice::discardProgram(unsigned int program, const unsigned int *shaders,
 
 int GLDevice::loadShader(const char *vertexFile, const char *fragmentFile)
 {
+    const char *files[2] = {vertexFile, fragmentFile};
+    std::vector<char> texts[2];
+    bool found[2];
+    for (int i = 0; i < 2; ++i)
+        found[i] = readWholeFile(files[i], &texts[i]);
+    // Keyed by the sources: a name may find different files along other search directories.
+    const std::string key = std::string(texts[0].begin(), texts[0].end()) + '\0'
+        + std::string(texts[1].begin(), texts[1].end());
+    const bool cacheable = found[0] && found[1];
+    std::lock_guard<std::mutex> lock(m_programsMutex);
+    if (cacheable) {
+        const auto cached = m_programs.find(key);
+        if (cached != m_programs.end()) {
+            // Current in this context too, whichever program the device last noted.
+            m_currentProgram = cached->second;
+            GLExtensions::glUseProgramObjectARB(GLhandleARB(cached->second));
+            return cached->second;
+        }
+    }
+    const int program = buildProgram(files, texts, found);
+    if (program && cacheable)
+        m_programs.emplace(key, program);
+    return program;
+}
+
+int GLDevice::buildProgram(const char *const files[2], const std::vector<char> texts[2], const bool found[2])
+{
     const GLhandleARB program = GLExtensions::glCreateProgramObjectARB();
     unsigned int shaders[2] = {0, 0};
-    const char *files[2] = {vertexFile, fragmentFile};
     const GLenum types[2] = {GL_VERTEX_SHADER_ARB, GL_FRAGMENT_SHADER_ARB};
-    bool missing = false;
     for (int i = 0; i < 2; ++i) {
-        const int shader = attachStage(program, types[i], files[i]);
+        if (!found[i])
+            continue;
+        const int shader = attachStage(program, types[i], files[i], texts[i]);
         if (shader < 0) {
             discardProgram(program, shaders, i);
             return 0;
         }
-        missing = missing || shader == 0;
         shaders[i] = unsigned(shader);
     }
-    if (missing)
+    if (!found[0] || !found[1])
         qDebug("shader file not found!");
     GLExtensions::glLinkProgramARB(program);
-    if (!linked(program, vertexFile, fragmentFile)) {
+    if (!linked(program, files[0], files[1])) {
         discardProgram(program, shaders, 2);
         return 0;
     }

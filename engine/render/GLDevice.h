@@ -2,8 +2,13 @@
 
 #include "engine/render/RenderDevice.h"
 
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
 // The render device on OpenGL 1.x with ARB and EXT extensions. Needs a current
-// GL context for everything but construction.
+// GL context for everything but construction and deleting buffers and textures.
 class GLDevice : public RenderDevice
 {
 public:
@@ -51,11 +56,19 @@ private:
     void printLimits() const;
     void setDefaultState() const;
     void allocateBuffer(unsigned int target, int id, int bytes, bool dynamic);
-    // Compiles one stage of file and attaches it; 0 when the file is missing,
-    // -1 when it does not compile (the shader is then deleted).
-    int attachStage(unsigned int program, unsigned int type, const char *file);
+    // Compiles one stage from the text of file and attaches it; -1 when it
+    // does not compile (the shader is then deleted).
+    int attachStage(unsigned int program, unsigned int type, const char *file, const std::vector<char> &text);
+    int buildProgram(const char *const files[2], const std::vector<char> texts[2], const bool found[2]);
+    void deletePendingNames();
     bool linked(unsigned int program, const char *vertexFile, const char *fragmentFile) const;
     void discardProgram(unsigned int program, const unsigned int *shaders, int count);
 
     int m_viewport[4];
+    // Each program is built once per pair of sources and lives with the process.
+    std::mutex m_programsMutex;
+    std::map<std::string, int> m_programs;
+    std::mutex m_pendingMutex;
+    std::vector<unsigned int> m_pendingBuffers;
+    std::vector<unsigned int> m_pendingTextures;
 };

@@ -13,6 +13,14 @@ Material::GpuBuffers::GpuBuffers(Geometry *geometry)
 {
 }
 
+Material::GpuBuffers::~GpuBuffers()
+{
+    if (RenderDevice *device = RenderDevice::instance()) {
+        device->deleteBuffer(vertexBuffer);
+        device->deleteBuffer(indexBuffer);
+    }
+}
+
 void Material::GpuBuffers::uploadIndices(const unsigned short *indices, int count)
 {
     RenderDevice *device = RenderDevice::instance();

@@ -4,12 +4,16 @@
 #include "engine/scene/Material.h"
 
 // The vertex and index buffer of one geometry in one material. Copies of a
-// geometry share it; the GL names stay with the driver until its context ends,
-// since a material may be deleted where no context is current.
+// geometry share it.
 struct Material::GpuBuffers
 {
     // Generates both buffer names through the render device.
     explicit GpuBuffers(Geometry *geometry);
+    // Deletes both through the render device, which defers that when no
+    // context is current.
+    ~GpuBuffers();
+    GpuBuffers(const GpuBuffers &) = delete;
+    GpuBuffers &operator=(const GpuBuffers &) = delete;
 
     // Allocates the index buffer (static) and copies the indices into it.
     void uploadIndices(const unsigned short *indices, int count);

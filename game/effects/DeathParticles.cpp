@@ -44,6 +44,10 @@ DeathParticles::DeathParticles()
 DeathParticles::~DeathParticles()
 {
     clear();
+    if (RenderDevice *device = RenderDevice::instance()) {
+        device->deleteTexture(int(m_spriteTexture));
+        device->deleteTexture(int(m_flowfieldTexture));
+    }
 }
 
 void DeathParticles::use(Program program)

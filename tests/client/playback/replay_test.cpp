@@ -116,6 +116,23 @@ TEST_F(Replay, TheRecordedPlayersJoinWaitsForTheLevelAndTheRestKeepsItsSpacing)
     EXPECT_EQ(recorder.finishedAtMs, 4200);
 }
 
+TEST_F(Replay, WhatFollowsTheRecordedPlayersJoinInTheSameStepWaitsForTheLevelToo)
+{
+    // The server answers a join with the field and, soon after, the countdown:
+    // a step of 30 ms reaches all three together.
+    playback->setPlayerId(4);
+    loadPackets({position(0), ownJoin(100), removed(103, 40), stamped(new CountdownPacket(5), at(110))});
+    playback->replay();
+    recorder.runUntil(2000, 30);
+    EXPECT_EQ(types(recorder.handOvers), QList<int>({Packet::POSITION, Packet::JOINGAMERESPONSE}));
+    ASSERT_TRUE(playback->isWaitingForLevel());
+    playback->levelLoadingFinished();
+    recorder.runUntil(2100, 30);
+    EXPECT_EQ(types(recorder.handOvers), QList<int>({Packet::POSITION, Packet::JOINGAMERESPONSE,
+                                                     Packet::MAPITEMREMOVED, Packet::COUNTDOWN}));
+    EXPECT_EQ(recorder.finishedCount, 1);
+}
+
 TEST_F(Replay, AnotherPlayersJoinOrARefusedOwnJoinDoesNotPause)
 {
     playback->setPlayerId(4);

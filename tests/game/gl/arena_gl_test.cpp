@@ -10,6 +10,7 @@
 #include "game/overlays/GamePlayerNameDisplay.h"
 
 #include <QKeyEvent>
+#include <QOpenGLContext>
 
 #include <QDir>
 #include <QSignalSpy>
@@ -55,7 +56,77 @@ struct ArenaOnScreen
     std::unique_ptr<ArenaFixture> fixture;
 };
 
+// GL names alive in the current context (shared with the loader's), found by
+// asking GL about every name up to a bound far above what a test makes.
+struct LiveNames
+{
+    int buffers = 0;
+    int textures = 0;
+    int programs = 0;
+
+    static LiveNames count()
+    {
+        using IsName = GLboolean (*)(GLuint);
+        QOpenGLContext *context = QOpenGLContext::currentContext();
+        const auto isBuffer = reinterpret_cast<IsName>(context->getProcAddress("glIsBuffer"));
+        const auto isProgram = reinterpret_cast<IsName>(context->getProcAddress("glIsProgram"));
+        LiveNames live;
+        for (GLuint name = 1; name < (1u << 17); ++name) {
+            live.buffers += isBuffer(name) ? 1 : 0;
+            live.textures += glIsTexture(name) ? 1 : 0;
+            live.programs += isProgram(name) ? 1 : 0;
+        }
+        return live;
+    }
+};
+
 } // namespace
+
+TEST(ArenaOnScreen, ChangingLevelsLeavesNoBufferTextureOrProgramBehind)
+{
+    ArenaOnScreen arena;
+    ASSERT_TRUE(arena.opened);
+    GameDrawable &scene = arena.fixture->scene();
+    scene.setCameraShakes(false);
+    const char *const levels[] = {"level-castle", "level-mansion", "level-space"};
+    float clock = 1.0f;
+    // Each load shows two figures for a few frames, so that every material
+    // builds its program and uploads its buffers and textures.
+    const auto play = [&](int i) {
+        if (!arena.fixture->loadLevel(levels[i % 3]))
+            return false;
+        scene.setVisible(true);
+        scene.addPlayer(1, "one", Constants::ColorRed);
+        scene.addPlayer(2, "two", Constants::ColorBlue);
+        scene.setPlayerPosition(1, 5.5f, 5.5f, 0);
+        scene.setPlayerPosition(2, 7.5f, 5.5f, 0);
+        for (int frame = 0; frame < 3; ++frame, clock += 0.05f) {
+            arena.fixture->setClock(clock);
+            arena.window.setClock(clock);
+            arena.window.frame();
+        }
+        return true;
+    };
+    // Every level once first: from then on each program the levels use exists.
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(play(i)) << levels[i];
+    arena.window.makeCurrent();
+    const LiveNames first = LiveNames::count();
+    arena.window.doneCurrent();
+    ASSERT_GT(first.buffers, 0);
+    ASSERT_GT(first.textures, 0);
+    ASSERT_GT(first.programs, 0);
+    // Twenty-one more changes, ending on the level measured first.
+    for (int i = 3; i < 24; ++i)
+        ASSERT_TRUE(play(i)) << i;
+    arena.window.makeCurrent();
+    const LiveNames last = LiveNames::count();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    arena.window.doneCurrent();
+    EXPECT_EQ(last.buffers, first.buffers);
+    EXPECT_EQ(last.textures, first.textures);
+    EXPECT_EQ(last.programs, first.programs);
+}
 
 TEST(ArenaOnScreen, LoaderBuildsOnTheSharedContextAndThePaintProjectsLikeTheLevel)
 {

@@ -1,11 +1,14 @@
 #include "ArenaFixture.h"
 #include "ArenaWindow.h"
 
+#include "engine/materials/InvisibilityMaterial.h"
+#include "engine/render/FrameBuffer.h"
 #include "engine/scene/SceneGraph.h"
 #include "game/GameDrawable.h"
 #include "game/PlayerItem.h"
 #include "game/effects/InfectedParticleEmitter.h"
 #include "game/effects/InfectedParticles.h"
+#include "game/effects/InvisibilityEffect.h"
 #include "game/effects/InvincibilityEffect.h"
 #include "game/effects/RibbonAnimationFactory.h"
 #include "game/effects/ShroomFade.h"
@@ -31,7 +34,7 @@ protected:
         logDirectory = QDir::currentPath();
         ASSERT_TRUE(window.open());
         addShaderSearchPath();
-        fixture = std::make_unique<ArenaFixture>("");
+        fixture = std::make_unique<ArenaFixture>("", builtData);
         window.makeCurrent();
         scene().initialize();
         window.doneCurrent();
@@ -78,6 +81,8 @@ protected:
     }
 
     ArenaWindow window{1024, 576};
+    // Empty: small figures of the test's own.
+    QString builtData;
     QString logDirectory;
     std::unique_ptr<ArenaFixture> fixture;
     float clock = 1.0f;
@@ -130,6 +135,60 @@ TEST_F(InfectionOnScreen, EachSkullStartsItsEffectOnTheFiguresMaterialAndTheCure
         EXPECT_TRUE(scene().invincibility()->entries().isEmpty());
     }
     window.makeCurrent();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    window.doneCurrent();
+}
+
+// The same with the build's figures and the invisibility material's images.
+class InvisibleFigureOnScreen : public InfectionOnScreen
+{
+protected:
+    InvisibleFigureOnScreen() { builtData = FUSELING_DATA_DIR; }
+
+    InvisibilityMaterial *material() const
+    {
+        SceneGraph *players = fixture->scene().level()->playerScene();
+        return dynamic_cast<InvisibilityMaterial *>(players->material(InvisibilityEffect::MaterialIndex));
+    }
+};
+
+int meanBrightness(const QImage &picture)
+{
+    qint64 sum = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb c = picture.pixel(x, y);
+            sum += qRed(c) + qGreen(c) + qBlue(c);
+        }
+    }
+    return int(sum / (qint64(picture.width()) * picture.height() * 3));
+}
+
+TEST_F(InvisibleFigureOnScreen, SeesTheSceneDrawnSoFarThroughACopyOfTheFrameBuffer)
+{
+    ASSERT_NE(material(), nullptr);
+    paint(2);
+    // Nobody invisible: the material is not handed the scene.
+    EXPECT_EQ(material()->sceneTexture(), 0);
+    scene().playerInfected(1, Constants::SkullInvisible, 2, 0, 0);
+    // Five seconds in the figure is wholly see-through (its fade ends at three).
+    paint(10, 0.5f);
+    const QImage invisible = window.frame();
+    const QString here = QDir::currentPath();
+    QDir::setCurrent(logDirectory);
+    savePicture(invisible, "invisible");
+    QDir::setCurrent(here);
+    FrameBuffer *fb = window.frameBuffer(0);
+    window.makeCurrent();
+    const int copy = fb->resolveTexture();
+    // Sampled while fb is the target: a texture of its own, not fb's colour texture.
+    EXPECT_NE(copy, 0);
+    EXPECT_NE(unsigned(copy), fb->colourTexture());
+    EXPECT_EQ(material()->sceneTexture(), copy);
+    // What the figure shows is the level, not black.
+    const QImage behind = readTexture(unsigned(copy));
+    EXPECT_EQ(behind.size(), QSize(fb->width(), fb->height()));
+    EXPECT_GT(meanBrightness(behind), 20);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     window.doneCurrent();
 }

@@ -4,15 +4,22 @@
 
 #include "engine/materials/BombFuzeGeometryVbo.h"
 #include "engine/materials/BombSocketGeometryVbo.h"
+#include "engine/materials/DestructionMaterial.h"
+#include "engine/materials/EnvironmentAmbientDiffuseMaterial.h"
+#include "engine/materials/EnvironmentAmbientMaterial.h"
+#include "engine/materials/EnvironmentMaterial.h"
+#include "engine/materials/SkullMaterial.h"
 #include "engine/materials/ShadedMaterial.h"
 #include "engine/materials/SphereGeometryVbo.h"
 #include "engine/render/GLDevice.h"
 #include "engine/render/GLExtensions.h"
 #include "engine/scene/Geometry.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/Mesh.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -149,6 +156,60 @@ TEST_F(ArenaPicture, AfterAFrameEveryNameHasALocationAndTheStateIsBack)
     EXPECT_FALSE(logSays(log, "shader link error")) << log.lines().join("\n").toStdString();
     EXPECT_FALSE(logSays(log, "shader file not found!"));
     EXPECT_FALSE(logSays(log, "fail ["));
+}
+
+TEST_F(ArenaPicture, MaterialsMadeOnlyByLevelsAndTheCupDrawABlockThroughTheirOwnProgram)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<ShadedMaterial *(SceneGraph *, Camera *)> make;
+    };
+    const Case cases[] = {
+        {"destruction",
+         [](SceneGraph *g, Camera *c) {
+             return new DestructionMaterial(g, "stone-unwrap", "diffuse_level", "specular_level", "shadow-cookie", c);
+         }},
+        {"skull",
+         [](SceneGraph *g, Camera *c) {
+             return new SkullMaterial(g, "skull", "diffuse_level", "specular_level", "shadow-cookie", c);
+         }},
+        {"environment", [](SceneGraph *g, Camera *) { return new EnvironmentMaterial(g); }},
+        {"environment ambient", [](SceneGraph *g, Camera *) { return new EnvironmentAmbientMaterial(g); }},
+        {"environment ambient diffuse",
+         [](SceneGraph *g, Camera *) { return new EnvironmentAmbientDiffuseMaterial(g); }},
+    };
+    QImage before = frame("materials-none");
+    int column = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ShadedMaterial *material = c.make(&arena.graph(), arena.shadowCamera());
+        // Row 2 is free; each material's block stands on its own cell.
+        Mesh *block = new Mesh(*arena.source("Block"), &arena.graph());
+        Matrix at;
+        at.makeTranslation(MiniArena::cellX(float(column)), MiniArena::cellY(2), 0);
+        block->setTransformation(at);
+        block->setFrozen(true);
+        material->addMesh(block);
+        const QImage after = frame(QString("materials-%1").arg(column));
+        EXPECT_NE(material->program(), 0);
+        const QPoint centre = screenOf(MiniArena::cellX(float(column)), MiniArena::cellY(2), 1);
+        int changed = 0;
+        for (int dy = -8; dy <= 8; ++dy) {
+            for (int dx = -8; dx <= 8; ++dx) {
+                const QPoint p = centre + QPoint(dx, dy);
+                changed += before.pixel(p) != after.pixel(p) ? 1 : 0;
+            }
+        }
+        EXPECT_GT(changed, 17 * 17 / 2);
+        before = after;
+        column += 2;
+    }
+    for (const QString &line : log.lines())
+        EXPECT_FALSE(line.contains("shader") && line.contains("error")) << line.toStdString();
+    window.makeCurrent();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    window.doneCurrent();
 }
 
 TEST_F(ArenaPicture, AMeshHeldByMaterialsOfTwoGraphsCanBeDeletedBetweenFrames)

@@ -1,0 +1,131 @@
+// The idle demo in process, on a real window and the built demo recording,
+// stepped on a frame clock the test holds.
+#include "GameDataDirectory.h"
+#include "MessageCapture.h"
+
+#include "client/FuselingClient.h"
+#include "client/GamePlayback.h"
+#include "client/app/FuselingClientGui.h"
+#include "client/app/FuselingView.h"
+#include "game/GameDrawable.h"
+#include "game/PlayerItem.h"
+#include "server/world/MapItem.h"
+#include "server/world/PlayerInfo.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+class IdleDemo : public ::testing::Test
+{
+protected:
+    IdleDemo()
+        : directory({{"development/showsplash", false}, {"development/music", false}})
+    {
+        qputenv("SDL_AUDIODRIVER", "dummy");
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(directory.isValid());
+        gui = std::make_unique<FuselingClientGui>(nullptr);
+        gui->client()->setPort(0);
+        gui->view()->setClock([this] { return nowMs; });
+        gui->initialize();
+        ASSERT_FALSE(gui->view()->glFailed());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(gui->view()));
+    }
+
+    void TearDown() override
+    {
+        GamePlayback::instance()->abort();
+        gui.reset();
+    }
+
+    GameDrawable *game() const { return gui->view()->game(); }
+
+    // One painted frame at the held clock, then the clock steps on.
+    QImage frame(qint64 stepMs = 50)
+    {
+        QCoreApplication::processEvents();
+        const QImage picture = gui->view()->grabFramebuffer();
+        nowMs += stepMs;
+        return picture;
+    }
+
+    GameWorkingDirectory directory;
+    MessageCapture messages;
+    std::unique_ptr<FuselingClientGui> gui;
+    qint64 nowMs = 1000;
+};
+
+int changedPixels(const QImage &a, const QImage &b)
+{
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            n += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 60;
+        }
+    }
+    return n;
+}
+
+TEST_F(IdleDemo, ShowsTheRecordedFieldAndFiguresOnItsLevel)
+{
+    for (int i = 0; i < 3; ++i)
+        frame();
+    gui->client()->idle(true);
+    GamePlayback *playback = GamePlayback::instance();
+    ASSERT_TRUE(playback->isPlaying());
+    // Frame by frame up to the recorded player's join; its level then loads in
+    // real time on its thread while the held clock stands still.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        frame();
+        return playback->isWaitingForLevel() || game()->level();
+    }, 120000));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        frame(0);
+        return game()->level() && !playback->isWaitingForLevel();
+    }, 120000));
+    // Four seconds of the demo: past its countdown, figures on the field.
+    QImage picture;
+    for (int i = 0; i < 80; ++i)
+        picture = frame();
+    savePictureBesideLog(picture, "demo");
+    ASSERT_TRUE(playback->isPlaying());
+
+    int blocksAndStones = 0;
+    for (MapItem *item : game()->knownItems()) {
+        if (item->getType() != MapItem::Block && item->getType() != MapItem::Stone)
+            continue;
+        ++blocksAndStones;
+        EXPECT_NE(game()->itemNode(item), nullptr) << item->getX() << "," << item->getY();
+        EXPECT_EQ(game()->grid().at(item->getX(), item->getY()), item) << item->getX() << "," << item->getY();
+    }
+    EXPECT_GT(blocksAndStones, 30);
+    const QMap<int, PlayerInfo *> *infos = gui->client()->playerInfoMap();
+    EXPECT_EQ(game()->players().size(), infos->size());
+    EXPECT_GE(game()->players().size(), 2);
+    for (PlayerItem *player : game()->players())
+        EXPECT_NE(player->mesh(), nullptr) << player->nick().toStdString();
+
+    // The same frame without the field: its blocks and stones made the picture.
+    game()->clear();
+    const QImage empty = frame(0);
+    savePictureBesideLog(empty, "emptied");
+    EXPECT_GT(changedPixels(picture, empty), picture.width() * picture.height() / 20);
+
+    for (const QString &line : messages.lines()) {
+        EXPECT_FALSE(line.contains("GameDrawable::addPlayer: mesh not found")) << line.toStdString();
+        EXPECT_FALSE(line.contains("GameDrawable::paint: what?")) << line.toStdString();
+    }
+}
+
+} // namespace
