@@ -19,11 +19,6 @@ int GameStateMachine::getState() const
     return m_state;
 }
 
-int GameStateMachine::state() const
-{
-    return m_state;
-}
-
 void GameStateMachine::setState(int state)
 {
     if (state == m_state)

@@ -14,7 +14,6 @@ public:
     static GameStateMachine *instance();
 
     int getState() const;
-    int state() const;
     void setState(int state);
 
 signals:

@@ -783,7 +783,7 @@ void GameDrawable::setVisible(bool visible)
 
 void GameDrawable::gameStateChanged()
 {
-    if (GameStateMachine::instance()->state() == Constants::GameStopped)
+    if (GameStateMachine::instance()->getState() == Constants::GameStopped)
         stopPlayerEffects();
 }
 

@@ -404,7 +404,7 @@ void FuselingView::restartIdleTimer(bool clickedOrKeyPressed)
     stopIdleTimer();
     startIdleTimer();
     // Input during the countdown does not end the demo.
-    if (m_idle && clickedOrKeyPressed && GameStateMachine::instance()->state() != Constants::GameActive) {
+    if (m_idle && clickedOrKeyPressed && GameStateMachine::instance()->getState() != Constants::GameActive) {
         m_idle = false;
         emit idle(false);
     }

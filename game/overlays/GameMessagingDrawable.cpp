@@ -93,7 +93,7 @@ void GameMessagingDrawable::disableIngameMessaging()
 
 void GameMessagingDrawable::gameStateChanged()
 {
-    const int state = GameStateMachine::instance()->state();
+    const int state = GameStateMachine::instance()->getState();
     if (state == Constants::GameStopped) {
         m_typing = false;
     } else if (state == Constants::GameRunning) {
@@ -105,7 +105,7 @@ void GameMessagingDrawable::gameStateChanged()
 
 void GameMessagingDrawable::keyPressEvent(QKeyEvent *event)
 {
-    if (GameStateMachine::instance()->state() != Constants::GameRunning)
+    if (GameStateMachine::instance()->getState() != Constants::GameRunning)
         return;
     const int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {

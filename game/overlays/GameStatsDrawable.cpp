@@ -81,7 +81,7 @@ void GameStatsDrawable::playerInfected(int id, Constants::SkullType type, int, i
 
 void GameStatsDrawable::resetGrayscales()
 {
-    if (GameStateMachine::instance()->state() == Constants::GameActive)
+    if (GameStateMachine::instance()->getState() == Constants::GameActive)
         std::fill(std::begin(m_greyAmount), std::end(m_greyAmount), 0.0f);
 }
 

@@ -108,7 +108,7 @@ QString GameWinDrawable::headline() const
 void GameWinDrawable::stateChanged()
 {
     FuselingClient *client = FuselingClient::instance();
-    if (GameStateMachine::instance()->state() != Constants::GameStopped || !client || !client->isInGame())
+    if (GameStateMachine::instance()->getState() != Constants::GameStopped || !client || !client->isInGame())
         return;
     SoundManager::instance()->fadeOut(1000);
     QList<PlayerInfo *> living;

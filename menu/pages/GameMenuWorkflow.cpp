@@ -84,7 +84,7 @@ void GameMenuWorkflow::actionRequest(QString page, QString action)
         selectAction(action);
     if (page == GameMenuPages::Create)
         createAction(action);
-    if (page == GameMenuPages::Lounge && GameStateMachine::instance()->state() == Constants::GameStopped)
+    if (page == GameMenuPages::Lounge && GameStateMachine::instance()->getState() == Constants::GameStopped)
         loungeAction(action);
     if (page == GameMenuPages::Video || page == GameMenuPages::Audio || page == GameMenuPages::Controls)
         optionsAction(page, action);

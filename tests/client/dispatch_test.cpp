@@ -283,7 +283,7 @@ TEST(GameState, ChangesAreAnnouncedOnce)
     machine->setState(2);
     machine->setState(2);
     EXPECT_EQ(changes, 1);
-    EXPECT_EQ(machine->state(), 2);
+    EXPECT_EQ(machine->getState(), 2);
     machine->setState(1);
 }
 

@@ -128,7 +128,7 @@ TEST(Loopback, DisconnectionMidGameLeavesTheSceneWithoutItems)
     socket->abort();
     ASSERT_TRUE(QTest::qWaitFor([&] { return scene.knownItemCount() == 0; }, 10000));
     EXPECT_EQ(scene.fuseEmitterCount(), 0);
-    EXPECT_EQ(GameStateMachine::instance()->state(), Constants::GameStopped);
+    EXPECT_EQ(GameStateMachine::instance()->getState(), Constants::GameStopped);
     // The figures die with the game; the debris plays out.
     ASSERT_TRUE(QTest::qWaitFor([&] {
         fixture.frame(t += 10);

@@ -240,7 +240,7 @@ TEST_F(AutomaticStart, HostsLogsInAsCoderCreatesJoinsAndStartsItsGame)
     // The round starts once the arena has loaded the level and the countdown ran.
     ASSERT_TRUE(waitUntil([&] { return messages.contains("FuselingClient::data: game 1 started"); }, SlowMs))
         << messages.lines().join('\n').toStdString();
-    EXPECT_EQ(GameStateMachine::instance()->state(), Constants::GameRunning);
+    EXPECT_EQ(GameStateMachine::instance()->getState(), Constants::GameRunning);
     EXPECT_TRUE(gui->view()->game()->isVisible());
     EXPECT_EQ(gui->client()->getGameId(), 1);
     EXPECT_TRUE(gui->client()->isGameOwner());

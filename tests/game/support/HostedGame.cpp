@@ -99,7 +99,7 @@ bool HostedGame::addBots(int count)
 bool HostedGame::start()
 {
     m_client->startGame(m_gameId);
-    return QTest::qWaitFor([] { return GameStateMachine::instance()->state() == Constants::GameRunning; },
+    return QTest::qWaitFor([] { return GameStateMachine::instance()->getState() == Constants::GameRunning; },
                            AnswerMs);
 }
 

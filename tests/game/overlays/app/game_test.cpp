@@ -364,7 +364,7 @@ TEST_F(OverlaysInAGame, AHostedRoundShowsEveryOverlayInTurn)
         }, Qt::QueuedConnection);
         client->startGame(gameId);
         const bool counted = waitFor([&] {
-            return lit.size() == 4 && GameStateMachine::instance()->state() == Constants::GameRunning;
+            return lit.size() == 4 && GameStateMachine::instance()->getState() == Constants::GameRunning;
         }, 40000);
         release();
         ASSERT_TRUE(counted) << lit.size();
@@ -465,7 +465,7 @@ TEST_F(OverlaysInAGame, AHostedRoundShowsEveryOverlayInTurn)
         qint64 endFrame = -1;
         QObject resultsScope;
         QObject::connect(GameStateMachine::instance(), &GameStateMachine::stateChanged, &resultsScope, [&] {
-            if (endFrame < 0 && GameStateMachine::instance()->state() == Constants::GameStopped)
+            if (endFrame < 0 && GameStateMachine::instance()->getState() == Constants::GameStopped)
                 endFrame = QFileInfo(soundFile()).size() / 4;
         });
         ASSERT_TRUE(waitFor([&] { return endFrame >= 0; }, (RoundSeconds + 20) * 1000));
