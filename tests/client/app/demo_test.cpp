@@ -1,7 +1,7 @@
 // The idle demo in process, on a real window and the built demo recording,
 // stepped on a frame clock the test holds.
 #include "GameDataDirectory.h"
-#include "MessageCapture.h"
+#include "tests/common/MessageCapture.h"
 
 #include "client/FuselingClient.h"
 #include "client/GamePlayback.h"
