@@ -198,8 +198,9 @@ TEST(SettingsGroups, ColourOfEachIndex)
     };
     for (const Case &c : cases) {
         EXPECT_EQ(style->color(c.index).isValid(), c.color.isValid()) << c.index;
-        if (c.color.isValid())
+        if (c.color.isValid()) {
             EXPECT_EQ(style->color(c.index).name(), c.color.name()) << c.index;
+        }
     }
     // A stored map is left as it is.
     EXPECT_EQ(storedValue("style/colormap").toMap().value("1"), "nonsense");
