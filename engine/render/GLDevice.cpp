@@ -384,24 +384,7 @@ int GLDevice::loadShader(const char *vertexFile, const char *fragmentFile)
     bool found[2];
     for (int i = 0; i < 2; ++i)
         found[i] = readWholeFile(files[i], &texts[i]);
-    // Keyed by the sources: a name may find different files along other search directories.
-    const std::string key = std::string(texts[0].begin(), texts[0].end()) + '\0'
-        + std::string(texts[1].begin(), texts[1].end());
-    const bool cacheable = found[0] && found[1];
-    std::lock_guard<std::mutex> lock(m_programsMutex);
-    if (cacheable) {
-        const auto cached = m_programs.find(key);
-        if (cached != m_programs.end()) {
-            // Current in this context too, whichever program the device last noted.
-            m_currentProgram = cached->second;
-            GLExtensions::glUseProgramObjectARB(GLhandleARB(cached->second));
-            return cached->second;
-        }
-    }
-    const int program = buildProgram(files, texts, found);
-    if (program && cacheable)
-        m_programs.emplace(key, program);
-    return program;
+    return buildProgram(files, texts, found);
 }
 
 int GLDevice::buildProgram(const char *const files[2], const std::vector<char> texts[2], const bool found[2])

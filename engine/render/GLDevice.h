@@ -2,9 +2,7 @@
 
 #include "engine/render/RenderDevice.h"
 
-#include <map>
 #include <mutex>
-#include <string>
 #include <vector>
 
 // The render device on OpenGL 1.x with ARB and EXT extensions. Needs a current
@@ -65,9 +63,6 @@ private:
     void discardProgram(unsigned int program, const unsigned int *shaders, int count);
 
     int m_viewport[4];
-    // Each program is built once per pair of sources and lives with the process.
-    std::mutex m_programsMutex;
-    std::map<std::string, int> m_programs;
     std::mutex m_pendingMutex;
     std::vector<unsigned int> m_pendingBuffers;
     std::vector<unsigned int> m_pendingTextures;

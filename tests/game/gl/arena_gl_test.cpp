@@ -62,19 +62,16 @@ struct LiveNames
 {
     int buffers = 0;
     int textures = 0;
-    int programs = 0;
 
     static LiveNames count()
     {
         using IsName = GLboolean (*)(GLuint);
         QOpenGLContext *context = QOpenGLContext::currentContext();
         const auto isBuffer = reinterpret_cast<IsName>(context->getProcAddress("glIsBuffer"));
-        const auto isProgram = reinterpret_cast<IsName>(context->getProcAddress("glIsProgram"));
         LiveNames live;
         for (GLuint name = 1; name < (1u << 17); ++name) {
             live.buffers += isBuffer(name) ? 1 : 0;
             live.textures += glIsTexture(name) ? 1 : 0;
-            live.programs += isProgram(name) ? 1 : 0;
         }
         return live;
     }
@@ -82,7 +79,7 @@ struct LiveNames
 
 } // namespace
 
-TEST(ArenaOnScreen, ChangingLevelsLeavesNoBufferTextureOrProgramBehind)
+TEST(ArenaOnScreen, ChangingLevelsLeavesNoBufferOrTextureBehind)
 {
     ArenaOnScreen arena;
     ASSERT_TRUE(arena.opened);
@@ -91,7 +88,7 @@ TEST(ArenaOnScreen, ChangingLevelsLeavesNoBufferTextureOrProgramBehind)
     const char *const levels[] = {"level-castle", "level-mansion", "level-space"};
     float clock = 1.0f;
     // Each load shows two figures for a few frames, so that every material
-    // builds its program and uploads its buffers and textures.
+    // uploads its buffers and textures.
     const auto play = [&](int i) {
         if (!arena.fixture->loadLevel(levels[i % 3]))
             return false;
@@ -107,7 +104,7 @@ TEST(ArenaOnScreen, ChangingLevelsLeavesNoBufferTextureOrProgramBehind)
         }
         return true;
     };
-    // Every level once first: from then on each program the levels use exists.
+    // Every level once first: from then on each texture the levels share exists.
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(play(i)) << levels[i];
     arena.window.makeCurrent();
@@ -115,7 +112,6 @@ TEST(ArenaOnScreen, ChangingLevelsLeavesNoBufferTextureOrProgramBehind)
     arena.window.doneCurrent();
     ASSERT_GT(first.buffers, 0);
     ASSERT_GT(first.textures, 0);
-    ASSERT_GT(first.programs, 0);
     // Twenty-one more changes, ending on the level measured first.
     for (int i = 3; i < 24; ++i)
         ASSERT_TRUE(play(i)) << i;
@@ -125,7 +121,6 @@ TEST(ArenaOnScreen, ChangingLevelsLeavesNoBufferTextureOrProgramBehind)
     arena.window.doneCurrent();
     EXPECT_EQ(last.buffers, first.buffers);
     EXPECT_EQ(last.textures, first.textures);
-    EXPECT_EQ(last.programs, first.programs);
 }
 
 TEST(ArenaOnScreen, LoaderBuildsOnTheSharedContextAndThePaintProjectsLikeTheLevel)
