@@ -59,10 +59,10 @@ TEST(SoundAssets, EveryEffectIsShortQuietAndItsOwn)
     EXPECT_LT(stereo, 25);
 }
 
-TEST(SoundAssets, MusicHasTwoTaggedTracksOfTheirOwnRatesAndLengths)
+TEST(SoundAssets, MusicHasThreeTaggedTracksOfMinutesInTheirOwnRatesAndChannels)
 {
     const QStringList files = QDir(assetPath("music")).entryList({"*.mp3"}, QDir::Files, QDir::Name);
-    ASSERT_GE(files.size(), 2);
+    ASSERT_GE(files.size(), 3);
     std::set<std::pair<int, int>> formats;
     for (const QString &file : files) {
         const QByteArray bytes = readWhole(assetPath("music/") + file);
@@ -77,8 +77,8 @@ TEST(SoundAssets, MusicHasTwoTaggedTracksOfTheirOwnRatesAndLengths)
         for (int n; (n = decoder.decodeFrame(frame)) > 0;)
             frames += n / decoder.channels();
         const double seconds = double(frames) / decoder.sampleRate();
-        EXPECT_GE(seconds, 5.0) << file.toStdString();
-        EXPECT_LE(seconds, 10.0) << file.toStdString();
+        EXPECT_GE(seconds, 120.0) << file.toStdString();
+        EXPECT_LE(seconds, 240.0) << file.toStdString();
     }
     EXPECT_TRUE(formats.count({44100, 2}));
     EXPECT_TRUE(formats.count({48000, 1}));

@@ -2,7 +2,8 @@
 //   sfx DIR                          the 25 effect WAVs
 //   wav OUT RATE CHANNELS SECONDS LEFT_HZ RIGHT_HZ [tune]
 //                                    a tone WAV for the MP3 encoder
-//   song OUT STYLE SECONDS           a mono WAV of a game track for the encoder
+//   song OUT STYLE SECONDS CHANNELS  a WAV of a game track for the encoder (stereo
+//                                    carries the same track on both sides)
 //   pack OUT [--limit BYTES] [ID=TEXT | ID/u=TEXT]... -- INPUT...
 //                                    an ID3v2.3 tag, then the inputs' bytes
 //   random OUT BYTES SEED            bytes of a fixed generator
@@ -51,13 +52,19 @@ int writeTone(int argc, char **argv)
 
 int writeSong(int argc, char **argv)
 {
-    if (argc < 5)
+    if (argc < 6)
         return 2;
     const int style = std::atoi(argv[3]);
-    if (style < 0 || style >= SongSynth::styleCount())
+    const int channels = std::atoi(argv[5]);
+    if (style < 0 || style >= SongSynth::styleCount() || channels < 1 || channels > 2)
         return 2;
-    WavWriter wav(1, SongSynth::Rate);
-    wav.setFrames(SongSynth::render(SongSynth::style(style), std::atof(argv[4])));
+    const std::vector<int16_t> mono = SongSynth::render(SongSynth::style(style), std::atof(argv[4]));
+    std::vector<int16_t> frames;
+    frames.reserve(mono.size() * size_t(channels));
+    for (int16_t sample : mono)
+        frames.insert(frames.end(), size_t(channels), sample);
+    WavWriter wav(channels, SongSynth::Rate);
+    wav.setFrames(frames);
     return wav.save(argv[2]) ? 0 : 1;
 }
 
