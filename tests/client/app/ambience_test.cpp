@@ -72,9 +72,9 @@ TEST(AmbienceOnTheScreen, TheMainMenuShowsTheBombAndBothTitleWords)
     }, 60000);
     ASSERT_EQ(picture.size(), QSize(1024, 576));
     savePictureBesideLog(picture);
-    // The words: "tessalander" left of the bomb, "outcast" right of it.
+    // The words left of the bomb: "tessalander", and "outcast" under it.
     EXPECT_GT(countPixels(picture, QRect(10, 150, 370, 90), orange), 1500);
-    EXPECT_GT(countPixels(picture, QRect(655, 170, 290, 90), orange), 1000);
+    EXPECT_GT(countPixels(picture, QRect(80, 245, 300, 65), orange), 1000);
     // The bomb: a lit sphere above the middle, and not one orange word pixel in it.
     // Its fragments drift apart and back, so at times a third of the box shows the background.
     const QRect bomb(440, 120, 140, 140);
