@@ -15,10 +15,8 @@ namespace {
 TEST(Executable, OpensTheTitledWindowStartsAGameAndEndsCleanlyWhenClosed)
 {
     // Without computer players: the lounge the menu flow passes through would start them into the running round.
-    // The round starts without its countdown: only the start-up and the end need real time.
     GameDataDirectory directory({{"development/skipmenu", true}, {"development/showsplash", false},
-                                 {"development/music", false}, {"creategamesingle/botcount", 0}},
-                                {{"skip_countdown", true}});
+                                 {"development/music", false}, {"creategamesingle/botcount", 0}});
     ASSERT_TRUE(directory.isValid());
     VirtualScreen screen;
     ASSERT_FALSE(screen.display().isEmpty());
@@ -34,16 +32,25 @@ TEST(Executable, OpensTheTitledWindowStartsAGameAndEndsCleanlyWhenClosed)
     EXPECT_TRUE(QRegularExpression("^Tessalander Outcast - fps: \\d+\\.\\d\\d$").match(probe.title()).hasMatch())
         << probe.title().toStdString();
     EXPECT_EQ(probe.size(), QSize(1024, 576));
-    const QImage picture = probe.grab();
+    // Not a black window: at least the HUD is drawn over the round, once the
+    // level has faded in from black.
+    QImage picture;
+    const auto lit = [&] {
+        int count = 0;
+        for (int y = 0; y < picture.height(); y += 4) {
+            for (int x = 0; x < picture.width(); x += 4)
+                count += qGray(picture.pixel(x, y)) > 16 ? 1 : 0;
+        }
+        return count;
+    };
+    const int enough = (1024 / 4) * (576 / 4) / 100;
+    poll([&] {
+        picture = probe.grab();
+        return lit() > enough;
+    }, EndMs);
     ASSERT_EQ(picture.size(), QSize(1024, 576));
     savePictureBesideLog(picture);
-    // Not a black window: at least the HUD is drawn over the round.
-    int lit = 0;
-    for (int y = 0; y < picture.height(); y += 4) {
-        for (int x = 0; x < picture.width(); x += 4)
-            lit += qGray(picture.pixel(x, y)) > 16 ? 1 : 0;
-    }
-    EXPECT_GT(lit, (picture.width() / 4) * (picture.height() / 4) / 100) << game.errors().right(6000).toStdString();
+    EXPECT_GT(lit(), enough) << game.errors().right(6000).toStdString();
 
     probe.requestClose();
     ASSERT_TRUE(game.waitForExit(EndMs)) << game.errors().toStdString();
