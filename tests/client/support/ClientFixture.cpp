@@ -46,6 +46,9 @@ void ClientFixture::SetUp()
     log = std::make_unique<EventLog>(client.get());
     client->initializeSocket();
     client->setPort(server->port());
+    // The fixture hands the client its packets without the wire, so the wire's
+    // answer would never stop the client's clock on a slow run.
+    client->setResponseTimeout(60 * 60 * 1000);
     client->loginRequest("127.0.0.1", "coder");
     ASSERT_TRUE(server->accept());
     ASSERT_TRUE(server->waitForFrames(1));
