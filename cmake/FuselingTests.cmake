@@ -29,7 +29,16 @@ function(fuseling_discover_suites target prefix properties)
             -P ${PROJECT_SOURCE_DIR}/cmake/FuselingSuites.cmake
         BYPRODUCTS ${ctest_file}
         VERBATIM)
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${ctest_file})
+    # A build of chosen targets leaves some lists unwritten: ctest then shows the
+    # executable as not built, as GoogleTest's own discovery does.
+    set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake)
+    file(WRITE ${include_file}
+        "if(EXISTS \"${ctest_file}\")\n"
+        "    include(\"${ctest_file}\")\n"
+        "else()\n"
+        "    add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+        "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 function(fuseling_prefix out)
