@@ -9,10 +9,11 @@
 #include "server/protocol/StartGameResponsePacket.h"
 #include "server/world/MapItem.h"
 
-#include <QMutex>
 #include <QTcpServer>
-#include <QThread>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <mutex>
 
 namespace {
 
@@ -145,29 +146,30 @@ TEST_F(Lifecycle, InterfaceAddressesAreIpv4AndNotLoopback)
 
 // Before its socket exists a client has nowhere to send: keys, chat and
 // requests go nowhere, and the chat line still opens and closes.
-// Each thread's end is noted on that thread.
+// Each thread's end is noted on that thread. One lock of the standard library
+// guards the notes and the slots' captures, so ThreadSanitizer sees the
+// connection made on this thread before the slot runs on the ending one.
+std::mutex threadEndsMutex;
+
 class ThreadEnds
 {
 public:
     void watch(QThread *thread, const QString &name)
     {
-        QObject::connect(thread, &QThread::finished, thread, [this, name] { add(name); }, Qt::DirectConnection);
+        std::lock_guard<std::mutex> lock(threadEndsMutex);
+        QObject::connect(thread, &QThread::finished, thread, [this, name] {
+            std::lock_guard<std::mutex> lock(threadEndsMutex);
+            m_names.append(name);
+        }, Qt::DirectConnection);
     }
 
     QStringList names()
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(threadEndsMutex);
         return m_names;
     }
 
 private:
-    void add(const QString &name)
-    {
-        QMutexLocker lock(&m_mutex);
-        m_names.append(name);
-    }
-
-    QMutex m_mutex;
     QStringList m_names;
 };
 
