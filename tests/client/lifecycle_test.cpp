@@ -9,6 +9,7 @@
 #include "server/protocol/StartGameResponsePacket.h"
 #include "server/world/MapItem.h"
 
+#include <QHash>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
@@ -146,32 +147,46 @@ TEST_F(Lifecycle, InterfaceAddressesAreIpv4AndNotLoopback)
 
 // Before its socket exists a client has nowhere to send: keys, chat and
 // requests go nowhere, and the chat line still opens and closes.
-// Each thread's end is noted on that thread. One lock of the standard library
-// guards the notes and the slots' captures, so ThreadSanitizer sees the
-// connection made on this thread before the slot runs on the ending one.
-std::mutex threadEndsMutex;
-
+// Each thread's end is noted on that thread, by a slot that captures nothing:
+// it finds the thread's name under a lock of the standard library, which
+// ThreadSanitizer sees order the watching before the end.
 class ThreadEnds
 {
 public:
     void watch(QThread *thread, const QString &name)
     {
-        std::lock_guard<std::mutex> lock(threadEndsMutex);
-        QObject::connect(thread, &QThread::finished, thread, [this, name] {
-            std::lock_guard<std::mutex> lock(threadEndsMutex);
-            m_names.append(name);
+        {
+            std::lock_guard<std::mutex> lock(s_mutex);
+            s_watched.insert(thread, name);
+        }
+        QObject::connect(thread, &QThread::finished, thread, [] {
+            std::lock_guard<std::mutex> lock(s_mutex);
+            s_ends.append(s_watched.value(QThread::currentThread()));
         }, Qt::DirectConnection);
     }
 
     QStringList names()
     {
-        std::lock_guard<std::mutex> lock(threadEndsMutex);
-        return m_names;
+        std::lock_guard<std::mutex> lock(s_mutex);
+        return s_ends;
+    }
+
+    ~ThreadEnds()
+    {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        s_watched.clear();
+        s_ends.clear();
     }
 
 private:
-    QStringList m_names;
+    static std::mutex s_mutex;
+    static QHash<QThread *, QString> s_watched;
+    static QStringList s_ends;
 };
+
+std::mutex ThreadEnds::s_mutex;
+QHash<QThread *, QString> ThreadEnds::s_watched;
+QStringList ThreadEnds::s_ends;
 
 TEST(ClientStop, TheServerThreadEndsBeforeTheComputerPlayersThreads)
 {
