@@ -72,20 +72,36 @@ void walk(GameDrawable &scene, float t)
     }
 }
 
+// The arena's scene on a window of the benchmark's size, or null (and the
+// benchmark skipped) without a GL window.
+std::unique_ptr<ArenaFixture> openArena(benchmark::State &state, ArenaWindow &window)
+{
+    if (!window.open()) {
+        state.SkipWithError("no GL window");
+        return nullptr;
+    }
+    addShaderSearchPath();
+    auto fixture = std::make_unique<ArenaFixture>("", FUSELING_DATA_DIR);
+    window.makeCurrent();
+    fixture->scene().initialize();
+    window.doneCurrent();
+    return fixture;
+}
+
+void addFigures(GameDrawable &scene)
+{
+    for (int i = 0; i < Figures; ++i)
+        scene.addPlayer(i + 1, QString("figure %1").arg(i + 1), Constants::Color(i + 1));
+}
+
 void BM_ArenaFrame(benchmark::State &state)
 {
     ArenaWindow window(Width, Height);
-    if (!window.open()) {
-        state.SkipWithError("no GL window");
+    const std::unique_ptr<ArenaFixture> fixture = openArena(state, window);
+    if (!fixture)
         return;
-    }
-    addShaderSearchPath();
-    ArenaFixture fixture("", FUSELING_DATA_DIR);
-    GameDrawable &scene = fixture.scene();
-    window.makeCurrent();
-    scene.initialize();
-    window.doneCurrent();
-    if (!fixture.loaded() || !fixture.loadLevel("level-castle")) {
+    GameDrawable &scene = fixture->scene();
+    if (!fixture->loaded() || !fixture->loadLevel("level-castle")) {
         state.SkipWithError("the castle did not load");
         return;
     }
@@ -95,8 +111,7 @@ void BM_ArenaFrame(benchmark::State &state)
     for (const auto &item : items)
         scene.createMapItem(item.get());
     scene.setVisible(true);
-    for (int i = 0; i < Figures; ++i)
-        scene.addPlayer(i + 1, QString("figure %1").arg(i + 1), Constants::Color(i + 1));
+    addFigures(scene);
 
     // makeCurrent binds the window's own frame buffer.
     window.makeCurrent();
@@ -164,30 +179,23 @@ double residentMiB()
 void BM_ResidentSetOverLevelLoads(benchmark::State &state)
 {
     ArenaWindow window(Width, Height);
-    if (!window.open()) {
-        state.SkipWithError("no GL window");
+    const std::unique_ptr<ArenaFixture> fixture = openArena(state, window);
+    if (!fixture)
         return;
-    }
-    addShaderSearchPath();
-    ArenaFixture fixture("", FUSELING_DATA_DIR);
-    GameDrawable &scene = fixture.scene();
-    window.makeCurrent();
-    scene.initialize();
-    window.doneCurrent();
+    GameDrawable &scene = fixture->scene();
     float seconds = 1.0f;
     double first = 0, last = 0;
     for (auto _ : state) {
         for (int load = 1; load <= 20; ++load) {
-            if (!fixture.loadLevel("level-castle")) {
+            if (!fixture->loadLevel("level-castle")) {
                 state.SkipWithError("the castle did not load");
                 return;
             }
             scene.setVisible(true);
-            for (int i = 0; i < Figures; ++i)
-                scene.addPlayer(i + 1, QString("figure %1").arg(i + 1), Constants::Color(i + 1));
+            addFigures(scene);
             for (int frame = 0; frame < 5; ++frame, seconds += Step / 62.5f) {
                 walk(scene, seconds * 62.5f);
-                fixture.setClock(seconds);
+                fixture->setClock(seconds);
                 window.setClock(seconds);
                 window.frame();
             }
