@@ -1,6 +1,6 @@
 # Debian packages the build, the tests and the game need; sourced by test.sh and run.sh.
 FUSELING_PACKAGES=(
-    cmake ninja-build clang libclang-rt-14-dev
+    cmake ninja-build clang libclang-rt-14-dev lld
     qt6-base-dev libqt6opengl6-dev
     libsdl2-dev libmpg123-dev
     libgtest-dev libgmock-dev libbenchmark-dev
