@@ -7,8 +7,10 @@ source tools/packages.sh
 install_missing_packages
 
 jobs=$(nproc)
+# Line tables are all the sanitizers' reports need; full debug info only costs compile and link time.
 cmake -S . -B build/test -G Ninja \
     -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only \
     -DCMAKE_CXX_COMPILER=clang++ \
     -DFUSELING_SANITIZE=ON \
     -DFUSELING_FUZZ=ON

@@ -9,6 +9,7 @@ cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc)}
 cmake -S . -B build/tsan -G Ninja \
     -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only \
     -DCMAKE_CXX_COMPILER=clang++ \
     -DFUSELING_TSAN=ON \
     -DFUSELING_SANITIZE=OFF \
