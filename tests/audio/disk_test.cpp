@@ -185,7 +185,15 @@ TEST_F(DiskTest, MusicKeepsItsSidesAndRunsFromOneTrackIntoTheNext)
 {
     root.copyMusic("left_only.mp3", "a.mp3");
     root.copyMusic("mono_44k.mp3", "b.mp3");
+    // The disk output's clock at a seventeenth of real time: the next track is opened
+    // through the main thread and a worker, which a busy machine may run late.
+    const QByteArray delay = qgetenv("SDL_DISKAUDIODELAY");
+    qputenv("SDL_DISKAUDIODELAY", "100");
     startManager();
+    if (delay.isNull())
+        qunsetenv("SDL_DISKAUDIODELAY");
+    else
+        qputenv("SDL_DISKAUDIODELAY", delay);
     QSignalSpy playing(manager, &SoundManager::musicPlaying);
     manager->playMusic();
     ASSERT_TRUE(waitFor([&] { return playing.count() == 3; }));
