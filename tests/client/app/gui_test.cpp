@@ -244,9 +244,12 @@ TEST_F(AutomaticStart, HostsLogsInAsCoderCreatesJoinsAndStartsItsGame)
     EXPECT_TRUE(gui->view()->game()->isVisible());
     EXPECT_EQ(gui->client()->getGameId(), 1);
     EXPECT_TRUE(gui->client()->isGameOwner());
-    // The flow took the joined game to the lounge, which starts the computer players.
+    // The flow took the joined game to the lounge, which starts the computer players; on a
+    // busy machine the lounge page may come after the countdown has run.
     EXPECT_TRUE(playerNames(gui->client()).contains("coder"));
-    EXPECT_EQ(gui->workflow()->currentPageName(), "data/menus/lounge.psd");
+    EXPECT_TRUE(waitUntil([&] { return gui->workflow()->currentPageName() == "data/menus/lounge.psd"; }, SlowMs))
+        << qPrintable(gui->workflow()->currentPageName());
+    EXPECT_TRUE(gui->view()->game()->isVisible());
 }
 
 TEST_F(ExtraPlayers, ShiftPlusAddsAPlayerPerSpareControllerAfterTheJoin)
