@@ -128,6 +128,18 @@ protected:
         savePictureBesideLog(picture, step);
         return picture;
     }
+    // The window's picture once it shows what the step expects, or the last one looked at
+    // when that never comes: a busy machine draws late, so no fixed pause stands for it.
+    QImage lookUntil(const QString &step, const std::function<bool(const QImage &)> &shows)
+    {
+        QImage picture;
+        poll([&] {
+            picture = probe->grab();
+            return shows(picture);
+        }, EndMs);
+        savePictureBesideLog(picture, step);
+        return picture;
+    }
     // Waits until the background outside the page's controls has the tint.
     bool waitForTint(const std::function<bool(const QColor &)> &tint, const QString &step)
     {
@@ -173,16 +185,18 @@ protected:
         ASSERT_TRUE(probe->click(first.center().x(), y)) << combo;
         QThread::msleep(600);
     }
-    // From the main menu to the audio page, with its picture.
-    QImage openAudio(const QString &step)
+    // From the main menu to the audio page, with its picture once the music knob shows on its bar.
+    QImage openAudio(const QString &step, const QRect &bar)
     {
         const PageLayout main = page("mainmenu");
         click(main, "button_options_active");
         EXPECT_TRUE(game->waitForLine("action: button_options_active", EndMs));
         QThread::msleep(2500);
         click(page("options_video"), "button_audio_active");
+        const QImage picture = lookUntil(step, [&](const QImage &p) { return knobColumn(p, bar) >= 0; });
+        // The page change ends after its fade; until then the page takes no drag.
         QThread::msleep(2500);
-        return look(step);
+        return picture;
     }
     void quit()
     {
@@ -217,17 +231,18 @@ TEST_F(Newcomer, PlaysARoundFromTheMenusAndFindsNickVolumeAndServerKeptTheNextTi
     ASSERT_FALSE(nickField.isEmpty());
     ASSERT_FALSE(hostField.isEmpty());
     probe->movePointer(900, 60);
-    QThread::msleep(300);
-    QImage picture = look("01_main");
     const QRect single = main.rect("button_single_inactive");
     ASSERT_FALSE(single.isEmpty());
+    QImage picture = lookUntil("01_main", [&](const QImage &p) { return brightest(p, single) > 120; });
     EXPECT_GT(brightest(picture, single), 120);
     const int emptyNick = mostText(nickField, 3000);
     const int emptyHost = mostText(hostField, 3000);
     probe->movePointer(880, 500);
-    QThread::msleep(300);
     // The pointer is drawn where it is.
-    EXPECT_NE(probe->grab().copy(QRect(890, 50, 30, 30)), picture.copy(QRect(890, 50, 30, 30)));
+    const QRect pointed(890, 50, 30, 30);
+    const QImage moved = lookUntil("01_main_pointer_moved",
+                                   [&](const QImage &p) { return p.copy(pointed) != picture.copy(pointed); });
+    EXPECT_NE(moved.copy(pointed), picture.copy(pointed));
 
     // A nick and a server, then SINGLE: the green create page.
     click(main, "lineedit_nick");
@@ -258,8 +273,7 @@ TEST_F(Newcomer, PlaysARoundFromTheMenusAndFindsNickVolumeAndServerKeptTheNextTi
     // The computer player takes the second slot about a second later, and no other comes.
     ASSERT_TRUE(poll([&] { return game->count("Server::processLoginRequest") >= 2; }, EndMs))
         << game->errors().toStdString();
-    QThread::msleep(2000);
-    picture = look("08_lounge_bot");
+    picture = lookUntil("08_lounge_bot", [&](const QImage &p) { return lightPixels(p, lounge.rect("label_p2")) > 30; });
     EXPECT_GT(lightPixels(picture, lounge.rect("label_p2")), 30);
     EXPECT_EQ(lightPixels(picture, lounge.rect("label_p3")), 0);
 
@@ -280,8 +294,7 @@ TEST_F(Newcomer, PlaysARoundFromTheMenusAndFindsNickVolumeAndServerKeptTheNextTi
     // Seven seconds after the stop the lounge is back.
     ASSERT_TRUE(waitForTint(reddish, "11_lounge_fading_in"));
     EXPECT_GT(sinceStop.elapsed(), 6000);
-    QThread::msleep(2500);
-    picture = look("12_lounge_again");
+    picture = lookUntil("12_lounge_again", [&](const QImage &p) { return lightPixels(p, lounge.rect("label_p1")) > 30; });
     EXPECT_GT(lightPixels(picture, lounge.rect("label_p1")), 30);
 
     // LEAVE: the main menu.
@@ -296,12 +309,14 @@ TEST_F(Newcomer, PlaysARoundFromTheMenusAndFindsNickVolumeAndServerKeptTheNextTi
     const QRect bar = audio.rect("slider_music_bar");
     ASSERT_FALSE(knob.isEmpty());
     ASSERT_FALSE(bar.isEmpty());
-    picture = openAudio("14_audio");
+    picture = openAudio("14_audio", bar);
     const int column = knobColumn(picture, bar);
     EXPECT_NEAR(column, bar.center().x(), knob.width());
     ASSERT_TRUE(probe->drag(column, bar.center().y(), bar.left(), bar.center().y()));
-    QThread::msleep(300);
-    picture = look("15_audio_dragged");
+    picture = lookUntil("15_audio_dragged", [&](const QImage &p) {
+        const int at = knobColumn(p, bar);
+        return at >= 0 && at < bar.left() + knob.width();
+    });
     EXPECT_LT(knobColumn(picture, bar), bar.left() + knob.width());
     click(audio, "button_ok_active");
     ASSERT_NO_FATAL_FAILURE(waitForMainMenu());
@@ -323,7 +338,7 @@ TEST_F(Newcomer, PlaysARoundFromTheMenusAndFindsNickVolumeAndServerKeptTheNextTi
     look("16_main_next_time");
     EXPECT_GT(mostText(nickField, 4000), emptyNick + 40);
     EXPECT_GT(mostText(hostField, 4000), emptyHost + 40);
-    picture = openAudio("17_audio_next_time");
+    picture = openAudio("17_audio_next_time", bar);
     EXPECT_LT(knobColumn(picture, bar), bar.left() + knob.width());
     EXPECT_GE(knobColumn(picture, bar), bar.left());
     click(audio, "button_cancel_active");
