@@ -6,13 +6,14 @@
 
 BombChainFinder::BombChainFinder(BotMap *map)
     : map(map)
-    , steps{QPoint(0, -1), QPoint(0, 1), QPoint(-1, 0), QPoint(1, 0)}
+    , flameArms(map)
 {
 }
 
 void BombChainFinder::setMap(BotMap *value)
 {
     map = value;
+    flameArms.setMap(value);
 }
 
 void BombChainFinder::build()
@@ -35,21 +36,11 @@ void BombChainFinder::collect(BotBombMapItem *bomb, QList<BotBombMapItem *> &cha
 {
     visited.insert(bomb);
     chain.append(bomb);
-    const QPoint origin(bomb->getX(), bomb->getY());
-    for (const QPoint &step : steps) {
-        for (int distance = 1; distance <= bomb->getFlameRange(); ++distance) {
-            const QPoint cell = origin + step * distance;
-            if (!map->isInside(cell.x(), cell.y()))
-                continue;
-            MapItem *item = map->getItem(cell.x(), cell.y());
-            if (!item)
-                continue;
-            auto *next = dynamic_cast<BotBombMapItem *>(item);
-            if (next && !visited.contains(next))
-                collect(next, chain);
-            break;
-        }
-    }
+    flameArms.visit(bomb, [&](const QPoint &cell) {
+        auto *next = dynamic_cast<BotBombMapItem *>(map->getItem(cell.x(), cell.y()));
+        if (next && !visited.contains(next))
+            collect(next, chain);
+    });
 }
 
 const QList<QList<BotBombMapItem *>> &BombChainFinder::chains() const

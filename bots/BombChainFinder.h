@@ -1,8 +1,9 @@
 #ifndef FUSELING_BOMBCHAINFINDER_H
 #define FUSELING_BOMBCHAINFINDER_H
 
+#include "bots/FlameArms.h"
+
 #include <QList>
-#include <QPoint>
 #include <QSet>
 
 class BotBombMapItem;
@@ -24,7 +25,7 @@ private:
     QSet<BotBombMapItem *> visited;
     BotMap *map;
     QList<QList<BotBombMapItem *>> found;
-    QList<QPoint> steps;
+    FlameArms flameArms;
 };
 
 #endif

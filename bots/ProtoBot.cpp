@@ -81,6 +81,7 @@ void ProtoBot::setMap(BotMap *value)
     hazards = QVector<int>(cells, 0);
     search.setMap(astarMap);
     chainFinder.setMap(value);
+    flameArms.setMap(value);
 }
 
 BotMap *ProtoBot::createMap(int width, int height)
@@ -110,6 +111,7 @@ void ProtoBot::afterStop()
     others.clear();
     search.setMap(nullptr);
     chainFinder.setMap(nullptr);
+    flameArms.setMap(nullptr);
     astarMap = nullptr;
     map = nullptr;
 }
@@ -341,16 +343,7 @@ void ProtoBot::markBombBlasts()
     for (const BotBombMapItem *bomb : map->bombsOf(-1)) {
         const QPoint origin(bomb->getX(), bomb->getY());
         danger[index(origin)] = -1;
-        for (const QPoint &step : std::as_const(steps)) {
-            for (int d = 1; d <= bomb->getFlameRange(); ++d) {
-                const QPoint cell = origin + step * d;
-                if (!map->isInside(cell.x(), cell.y()))
-                    break;
-                danger[index(cell)] = -1;
-                if (map->getItem(cell.x(), cell.y()))
-                    break;
-            }
-        }
+        flameArms.visit(bomb, [this](const QPoint &cell) { danger[index(cell)] = -1; });
     }
 }
 
@@ -377,16 +370,7 @@ void ProtoBot::updateBombTimers()
         for (const BotBombMapItem *bomb : chain) {
             const QPoint origin(bomb->getX(), bomb->getY());
             times[index(origin)] = std::min<int>(times[index(origin)], t);
-            for (const QPoint &step : std::as_const(steps)) {
-                for (int d = 1; d <= bomb->getFlameRange(); ++d) {
-                    const QPoint cell = origin + step * d;
-                    if (!map->isInside(cell.x(), cell.y()))
-                        break;
-                    times[index(cell)] = std::min<int>(times[index(cell)], t);
-                    if (map->getItem(cell.x(), cell.y()))
-                        break;
-                }
-            }
+            flameArms.visit(bomb, [&](const QPoint &cell) { times[index(cell)] = std::min<int>(times[index(cell)], t); });
         }
     }
 }

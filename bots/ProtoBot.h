@@ -4,6 +4,7 @@
 #include "bots/AStarSearch.h"
 #include "bots/Bot.h"
 #include "bots/BombChainFinder.h"
+#include "bots/FlameArms.h"
 
 #include <QList>
 #include <QMap>
@@ -142,6 +143,7 @@ private:
     QList<QPoint> steps;
     QPoint previousChoice{0, 0};
     BombChainFinder chainFinder;
+    FlameArms flameArms;
     QPoint extraTarget{-1, -1};
     QPoint stoneTarget{-1, -1};
     int stoneTargetCount = -1;

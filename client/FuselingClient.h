@@ -140,6 +140,8 @@ private:
     void endReplay();
     static void postError(const QString &message);
 
+    // What a level id that names no level becomes, since it turns into a path.
+    static constexpr const char *FallbackLevel = "level-castle";
     static FuselingClient *s_instance;
 
     QThread *m_serverThread = nullptr;

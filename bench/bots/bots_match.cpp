@@ -1,7 +1,7 @@
 // Plays rounds of computer players on an in-process server and prints the
 // tally of each round and of the whole match, with the bots' think cost.
 #include "MatchOwner.h"
-#include "ScriptedClient.h"
+#include "tests/common/ScriptedClient.h"
 
 #include "bots/Bot.h"
 #include "bots/BotClient.h"
@@ -151,8 +151,9 @@ int main(int argc, char **argv)
             watchThinking(bot, times);
     }
     for (Table &table : tables) {
-        const bool joined = waitUntil([&] {
-            return table.owner->all<JoinGameResponsePacket>(Packet::JOINGAMERESPONSE).size() >= botCount + 1;
+        const bool joined = QTest::qWaitFor([&] {
+            return table.owner->receivedOf<JoinGameResponsePacket>(Packet::JOINGAMERESPONSE).size()
+                   >= size_t(botCount + 1);
         }, 10000);
         if (!joined) {
             std::fprintf(stderr, "the computer players did not join\n");

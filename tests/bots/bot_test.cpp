@@ -1,4 +1,4 @@
-#include "ScriptedClient.h"
+#include "tests/common/WaitCeiling.h"
 
 #include "bots/Bot.h"
 #include "bots/BotBombAction.h"
@@ -138,16 +138,16 @@ protected:
 TEST_F(BotThread, SyncsWithoutThinkingUntilTheOwnPositionIsKnown)
 {
     bot.wakeUp();
-    ASSERT_TRUE(waitUntil([&] { return syncs >= 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return syncs >= 2; }, WaitCeiling));
     EXPECT_EQ(bot.thinks, 0);
 
     bot.updatePlayerPosition(7, 1.5f, 1.5f, 0.0f);
     const int before = syncs;
-    ASSERT_TRUE(waitUntil([&] { return syncs >= before + 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return syncs >= before + 2; }, WaitCeiling));
     EXPECT_EQ(bot.thinks, 0) << "another player's position is not the own one";
 
     bot.updatePlayerPosition(3, 1.5f, 2.5f, 0.0f);
-    ASSERT_TRUE(waitUntil([&] { return bot.thinks >= 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bot.thinks >= 2; }, WaitCeiling));
     EXPECT_EQ(bot.getCell(), QPoint(1, 2));
 }
 
@@ -156,7 +156,7 @@ TEST_F(BotThread, IdleAndDeathEndThePlayingLoopAndWakeUpRestartsIt)
     for (auto leave : {&Bot::idle, &Bot::die}) {
         bot.wakeUp();
         bot.updatePlayerPosition(3, 0.5f, 0.5f, 0.0f);
-        ASSERT_TRUE(waitUntil([&] { return bot.thinks >= 1; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bot.thinks >= 1; }, WaitCeiling));
         (bot.*leave)();
         // One pass may still be under way when the state changes.
         QThread::msleep(150);
@@ -167,7 +167,7 @@ TEST_F(BotThread, IdleAndDeathEndThePlayingLoopAndWakeUpRestartsIt)
         bot.thinks = 0;
         bot.wakeUp();
         const int woken = syncs;
-        ASSERT_TRUE(waitUntil([&] { return syncs >= woken + 2; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return syncs >= woken + 2; }, WaitCeiling));
         EXPECT_EQ(bot.thinks, 0);
         bot.idle();
         QThread::msleep(150);
@@ -179,22 +179,22 @@ TEST_F(BotThread, WakeUpRightAfterIdleKeepsPlaying)
 {
     bot.wakeUp();
     bot.updatePlayerPosition(3, 0.5f, 0.5f, 0.0f);
-    ASSERT_TRUE(waitUntil([&] { return bot.thinks >= 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bot.thinks >= 1; }, WaitCeiling));
     bot.idle();
     bot.wakeUp();
     const int thinks = bot.thinks;
     // Positions keep arriving while a round runs, as from the server.
-    EXPECT_TRUE(waitUntil([&] {
+    EXPECT_TRUE(QTest::qWaitFor([&] {
         bot.updatePlayerPosition(3, 0.5f, 0.5f, 0.0f);
         return bot.thinks >= thinks + 2;
-    }));
+    }, WaitCeiling));
 }
 
 TEST_F(BotThread, StopEndsTheThreadOnceWhateverFollows)
 {
     bot.wakeUp();
     bot.updatePlayerPosition(3, 0.5f, 0.5f, 0.0f);
-    ASSERT_TRUE(waitUntil([&] { return bot.thinks >= 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bot.thinks >= 1; }, WaitCeiling));
     QElapsedTimer clock;
     clock.start();
     bot.stop();
@@ -219,7 +219,7 @@ TEST(BotLifetime, DeletingARunningBotStopsItsThreadFirst)
             bot->updatePlayerPosition(1, 0.5f, 0.5f, 0.0f);
         }
         if (state > 1)
-            ASSERT_TRUE(waitUntil([&] { return bot->thinks >= 1; }));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return bot->thinks >= 1; }, WaitCeiling));
         delete bot;
     }
 }

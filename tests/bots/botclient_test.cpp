@@ -1,4 +1,4 @@
-#include "ScriptedClient.h"
+#include "FakeServer.h"
 #include "FieldFixture.h"
 
 #include "bots/Bot.h"
@@ -76,7 +76,7 @@ protected:
     void send(Packet &&packet) { peer->send(packet); }
 
     // Everything the client sends until it has handled what was sent before.
-    void settle() { waitUntil([] { return false; }, 50); }
+    void settle() { QTest::qWait(50); }
 
     void login(int id = OwnId)
     {
@@ -92,8 +92,8 @@ protected:
         ASSERT_TRUE(peer->waitFor<Packet>(Packet::PLAYERSYNCHRONIZE));
         send(JoinGameResponsePacket(true, GameId, OwnId, QStringLiteral("robo"), Constants::ColorWhite));
         send(JoinGameResponsePacket(true, GameId, 7, QStringLiteral("rival"), Constants::ColorBlack));
-        ASSERT_TRUE(waitUntil([&] { return client->isGameJoined() && client->getPlayerInfos()->size() == 2; }));
-        peer->clear();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return client->isGameJoined() && client->getPlayerInfos()->size() == 2; }, WaitCeiling));
+        peer->forget();
     }
 
     void position(int id, float x, float y, float dx = 0.0f, float dy = 0.0f)
@@ -105,12 +105,12 @@ protected:
     // The keys of the key packets, once at least the expected number arrived.
     QList<int> keysSent(int expected)
     {
-        waitUntil([&] { return peer->all<KeyPacket>(Packet::KEY).size() >= expected; }, 3000);
+        (void)QTest::qWaitFor([&] { return peer->receivedOf<KeyPacket>(Packet::KEY).size() >= size_t(expected); }, 3000);
         settle();
         QList<int> keys;
-        for (KeyPacket *packet : peer->all<KeyPacket>(Packet::KEY))
+        for (KeyPacket *packet : peer->receivedOf<KeyPacket>(Packet::KEY))
             keys.append(packet->getKeys());
-        peer->clear();
+        peer->forget();
         return keys;
     }
 
@@ -137,14 +137,14 @@ TEST_F(BotClientOnFakeServer, LogsInAsABotAndJoinsWithTheSizeOfItsGame)
     send(ListGamesResponsePacket({game(1, Constants::DimensionSmall), game(GameId, Constants::DimensionLarge)}, false));
     ASSERT_TRUE(peer->waitFor<Packet>(Packet::PLAYERSYNCHRONIZE));
     QList<int> order;
-    for (Packet *packet : peer->received())
+    for (const auto &packet : peer->received())
         order.append(packet->getType());
     EXPECT_EQ(order, (QList<int>{Packet::LOGINREQUEST, Packet::LISTGAMESREQUEST, Packet::JOINGAMEREQUEST,
                                  Packet::PLAYERSYNCHRONIZE}));
-    EXPECT_EQ(peer->all<JoinGameRequestPacket>(Packet::JOINGAMEREQUEST).first()->getGameId(), GameId);
+    EXPECT_EQ(peer->receivedOf<JoinGameRequestPacket>(Packet::JOINGAMEREQUEST).front()->getGameId(), GameId);
 
     send(JoinGameResponsePacket(true, GameId, OwnId, QStringLiteral("robo1"), Constants::ColorWhite));
-    ASSERT_TRUE(waitUntil([&] { return client->getMap() != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client->getMap() != nullptr; }, WaitCeiling));
     EXPECT_TRUE(client->isGameJoined());
     EXPECT_EQ(client->getMap()->getWidth(), 25);
     EXPECT_EQ(client->getMap()->getHeight(), 21);
@@ -181,7 +181,7 @@ TEST(BotClientSizes, TheJoinedGameGivesTheFieldSize)
         ASSERT_TRUE(peer->waitFor<Packet>(Packet::JOINGAMEREQUEST));
         JoinGameResponsePacket joined(true, GameId, OwnId, QStringLiteral("n"), Constants::ColorWhite);
         peer->send(joined);
-        ASSERT_TRUE(waitUntil([&] { return client.getMap() != nullptr; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return client.getMap() != nullptr; }, WaitCeiling));
         EXPECT_EQ(client.getMap()->getWidth(), c.width) << c.dimension << " listed " << c.listed;
         EXPECT_EQ(client.getMap()->getHeight(), c.height) << c.dimension << " listed " << c.listed;
     }
@@ -193,7 +193,7 @@ TEST_F(BotClientOnFakeServer, ARefusedLoginAsksForTheListButNeverJoins)
     ASSERT_TRUE(peer->waitFor<Packet>(Packet::LISTGAMESREQUEST));
     send(ListGamesResponsePacket({game(GameId, Constants::DimensionSmall)}, false));
     settle();
-    EXPECT_TRUE(peer->all<Packet>(Packet::JOINGAMEREQUEST).isEmpty());
+    EXPECT_TRUE(peer->receivedOf<Packet>(Packet::JOINGAMEREQUEST).empty());
     EXPECT_EQ(client->getPlayerId(), -1);
 }
 

@@ -1,5 +1,5 @@
 #include "FieldFixture.h"
-#include "ScriptedClient.h"
+#include "tests/common/WaitCeiling.h"
 
 #include "bots/AStarMap.h"
 #include "bots/AStarNode.h"
@@ -93,7 +93,7 @@ TEST(BotBombMapItem, ACopyNeverArmsAFuse)
     int explosions = 0;
     QObject::connect(&copy, qOverload<BombMapItem *, bool>(&BombMapItem::exploded), [&] { ++explosions; });
     const qint64 created = copy.getCreationTime();
-    waitUntil([] { return false; }, 150);
+    QTest::qWait(150);
     EXPECT_EQ(explosions, 0);
     EXPECT_GE(BotBombMapItem::now() - created, 150) << "the age runs on a monotonic clock";
     BombMapItem::setFuseTime(0);

@@ -1,4 +1,4 @@
-#include "ScriptedClient.h"
+#include "tests/common/ScriptedClient.h"
 
 #include "bots/Bot.h"
 #include "bots/BotClient.h"
@@ -94,15 +94,15 @@ protected:
     void TearDown() override
     {
         factory.removeAllBots();
-        waitUntil([] { return false; }, 50);
+        QTest::qWait(50);
         delete server;
     }
 
     QList<JoinGameResponsePacket *> botJoins()
     {
         QList<JoinGameResponsePacket *> joins;
-        for (auto *join : owner.all<JoinGameResponsePacket>(Packet::JOINGAMERESPONSE))
-            if (join->isAccepted() && join->getPlayerId() != owner.getPlayerId())
+        for (auto *join : owner.receivedOf<JoinGameResponsePacket>(Packet::JOINGAMERESPONSE))
+            if (join->isAccepted() && join->getPlayerId() != owner.id())
                 joins.append(join);
         return joins;
     }
@@ -123,7 +123,7 @@ TEST_F(BotsOnServer, ThreeBotsJoinCopyTheFieldAndLeaveWithTheOwner)
     factory.setGameId(gameId);
     factory.createBots(3);
 
-    ASSERT_TRUE(waitUntil([&] { return botJoins().size() == 3; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return botJoins().size() == 3; }, WaitCeiling));
     QSet<QString> nicks;
     for (JoinGameResponsePacket *join : botJoins()) {
         nicks.insert(join->getNick());
@@ -146,28 +146,28 @@ TEST_F(BotsOnServer, ThreeBotsJoinCopyTheFieldAndLeaveWithTheOwner)
     owner.send(start);
     Game *game = server->findGame(gameId);
     ASSERT_TRUE(game);
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(QTest::qWaitFor([&] {
         if (game->getState() == Constants::GameStopped)
             return false;
         for (BotClient *client : factory.getClients())
             if (!sameField(game->getMap(), client->getMap()))
                 return false;
         return true;
-    })) << "every bot's copy equals the server's field, cell for cell";
+    }, WaitCeiling)) << "every bot's copy equals the server's field, cell for cell";
     EXPECT_EQ(game->getState(), Constants::GameActive) << "compared before the round ran";
     ASSERT_TRUE(owner.waitFor<StartGameResponsePacket>(Packet::STARTGAMERESPONSE));
 
-    LeaveGameRequestPacket leave(gameId, owner.getPlayerId());
+    LeaveGameRequestPacket leave(gameId, owner.id());
     owner.send(leave);
-    ASSERT_TRUE(waitUntil([&] { return factory.getClients().isEmpty() && joined == 3; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return factory.getClients().isEmpty() && joined == 3; }, WaitCeiling));
     EXPECT_EQ(removed, 3);
     EXPECT_TRUE(factory.getBots().isEmpty());
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(QTest::qWaitFor([&] {
         for (const QPointer<BotClient> &client : clients)
             if (client)
                 return false;
         return true;
-    }));
+    }, WaitCeiling));
     EXPECT_EQ(runEventLoop(300), 7) << "deleting bots must not end the program";
 }
 
@@ -187,13 +187,13 @@ TEST_F(BotsOnServer, AWalkMovesTheBotsFigureOnTheServer)
     QObject::connect(client, &BotClient::updatePlayerPosition, bot, &Bot::updatePlayerPosition);
     client->connectSocketSignals();
     client->connectToServer();
-    ASSERT_TRUE(waitUntil([&] { return botJoins().size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return botJoins().size() == 1; }, WaitCeiling));
     const int botId = botJoins().first()->getPlayerId();
 
     StartGameRequestPacket start(gameId);
     owner.send(start);
     ASSERT_TRUE(owner.waitFor<StartGameResponsePacket>(Packet::STARTGAMERESPONSE));
-    ASSERT_TRUE(waitUntil([&] { return bot->getCell() != QPoint(0, 0) || client->getMap(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bot->getCell() != QPoint(0, 0) || client->getMap(); }, WaitCeiling));
     Map *field = server->findGame(gameId)->getMap();
     auto *begin = owner.waitFor<PositionPacket>(Packet::POSITION, [&](PositionPacket *p) { return p->getPlayerId() == botId; });
     ASSERT_TRUE(begin);
@@ -213,7 +213,7 @@ TEST_F(BotsOnServer, AWalkMovesTheBotsFigureOnTheServer)
         }
     }
     ASSERT_NE(way.keys, 0);
-    owner.clear();
+    owner.forget();
     client->walk(static_cast<qint8>(way.keys));
     const QPointF target = QPointF(cell) + QPointF(0.5, 0.5) + QPointF(way.step) * 0.5;
     EXPECT_TRUE(owner.waitFor<PositionPacket>(Packet::POSITION, [&](PositionPacket *p) {
@@ -228,7 +228,7 @@ TEST_F(BotsOnServer, ALostConnectionEndsTheProgramsEventLoop)
     const int gameId = owner.loginAndCreate(QStringLiteral("owner"), Constants::DimensionSmall);
     factory.setGameId(gameId);
     factory.createBots(1);
-    ASSERT_TRUE(waitUntil([&] { return botJoins().size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return botJoins().size() == 1; }, WaitCeiling));
     EXPECT_EQ(runEventLoop(3000, [&] {
                   delete server;
                   server = nullptr;

@@ -1,5 +1,5 @@
 #include "MatchOwner.h"
-#include "ScriptedClient.h"
+#include "tests/common/ScriptedClient.h"
 
 #include "bots/BotFactory.h"
 #include "server/Server.h"
@@ -71,9 +71,9 @@ TEST(Matches, ComputerPlayersPlayWholeRoundsOnEveryFieldSize)
         m.factory->createBots(m.bots);
     }
     for (Match &m : matches)
-        ASSERT_TRUE(waitUntil([&] {
-            return m.owner->all<JoinGameResponsePacket>(Packet::JOINGAMERESPONSE).size() == m.bots + 1;
-        })) << m.name;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return m.owner->receivedOf<JoinGameResponsePacket>(Packet::JOINGAMERESPONSE).size() == size_t(m.bots + 1);
+        }, WaitCeiling)) << m.name;
     for (Match &m : matches) {
         StartGameRequestPacket start(m.gameId);
         m.owner->send(start);
@@ -81,7 +81,7 @@ TEST(Matches, ComputerPlayersPlayWholeRoundsOnEveryFieldSize)
 
     // Each round plays with a seed of its own.
     int seeded = 0;
-    const bool over = waitUntil([&] {
+    const bool over = QTest::qWaitFor([&] {
         int finished = Rounds;
         bool all = true;
         for (const Match &m : matches) {
@@ -119,7 +119,7 @@ TEST(Matches, ComputerPlayersPlayWholeRoundsOnEveryFieldSize)
         EXPECT_GT(extras, 0) << m.name;
         m.factory->removeAllBots();
     }
-    waitUntil([] { return false; }, 100);
+    QTest::qWait(100);
 }
 
 }

@@ -215,7 +215,7 @@ TEST_P(PacketDispatch, AnnouncesWhatThePacketSays)
     if (!row.replies.isEmpty())
         ASSERT_TRUE(server->waitForFrames(row.replies.size()));
     else
-        waitUntil([] { return false; }, 50);
+        QTest::qWait(50);
     EXPECT_EQ(server->frameTypes(), row.replies);
 }
 

@@ -49,23 +49,23 @@ TEST(EndToEnd, HostedGameWithComputerPlayers)
     ASSERT_TRUE(client.isHosting());
 
     client.loginRequest("127.0.0.1", "coder");
-    ASSERT_TRUE(waitUntil([&] { return log.lines.contains("loginResponse(1)"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.lines.contains("loginResponse(1)"); }, WaitCeiling));
     client.createGameAutomatic();
-    ASSERT_TRUE(waitUntil([&] { return log.lines.contains("createGameResponse(1,1,1)"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.lines.contains("createGameResponse(1,1,1)"); }, WaitCeiling));
     log.clear();
     client.joinGame(1);
-    ASSERT_TRUE(waitUntil([&] { return log.lines.contains("joinGameResponse(1)"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.lines.contains("joinGameResponse(1)"); }, WaitCeiling));
     EXPECT_EQ(log.lines.mid(0, 6), QStringList({"playerInfoMapUpdated(1)", "sound:playSoundPlayerJoined", "playfieldSize(13,11)",
                                       "playfieldScale(1,1)", "loadLevel(level-castle)", "joinGameResponse(1)"}));
     EXPECT_TRUE(client.isGameOwner());
 
     client.initializeBots();
-    ASSERT_TRUE(waitUntil([&] { return client.playerInfos().size() == 3; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client.playerInfos().size() == 3; }, 10000));
     client.levelLoaded("data/level-castle");
     log.clear();
     client.startGame(1);
     EXPECT_EQ(GameStateMachine::instance()->getState(), 2);
-    ASSERT_TRUE(waitUntil([&] { return log.lines.contains("gameStarted"); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.lines.contains("gameStarted"); }, 10000));
     EXPECT_EQ(GameStateMachine::instance()->getState(), 3);
     EXPECT_TRUE(debug.hasLine("FuselingClient::data: game 1 started"));
     EXPECT_EQ(log.starting("showGame").size(), 1);
@@ -78,7 +78,7 @@ TEST(EndToEnd, HostedGameWithComputerPlayers)
     ASSERT_NE(own, nullptr);
     const float startX = own->getX();
     client.processKeyPressed(Qt::Key_Right);
-    EXPECT_TRUE(waitUntil([&] { return own->getX() > startX + 0.5f; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return own->getX() > startX + 0.5f; }, WaitCeiling));
     client.processKeyReleased(Qt::Key_Right);
 
     log.clear();
@@ -88,7 +88,7 @@ TEST(EndToEnd, HostedGameWithComputerPlayers)
     EXPECT_EQ(GameStateMachine::instance()->getState(), 1);
     EXPECT_TRUE(log.items.isEmpty());
     // What the bots still send on their way out reaches nobody.
-    waitUntil([] { return false; }, 200);
+    QTest::qWait(200);
 }
 
 }

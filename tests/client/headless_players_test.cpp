@@ -77,7 +77,7 @@ protected:
         }
         others.clear();
         main.reset();
-        waitUntil([] { return false; }, 50);
+        QTest::qWait(50);
         server.reset();
     }
 
@@ -101,14 +101,14 @@ protected:
         main->initializeSocket();
         main->setPort(server->port());
         main->loginRequest("127.0.0.1", "main");
-        ASSERT_TRUE(waitUntil([&] { return main->getPlayerId() != -1; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return main->getPlayerId() != -1; }, WaitCeiling));
         int created = 0;
         QObject::connect(main.get(), &FuselingClient::createGameResponse, [&](bool success) { created += success; });
         for (const char *name : { "first", "second" })
             main->createGame(name, "level-castle", 1, 300, 5, false, false, false, false, false, Constants::DimensionSmall);
-        ASSERT_TRUE(waitUntil([&] { return created == 2; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return created == 2; }, WaitCeiling));
         main->joinGame(Game);
-        ASSERT_TRUE(waitUntil([&] { return main->getGameId() == Game; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return main->getGameId() == Game; }, WaitCeiling));
         main->levelLoaded(QString());
         QObject::connect(main.get(), &FuselingClient::setPlayerPosition,
             [this](int id, float x, float y) { positions.append({ id, x, y }); });
@@ -154,7 +154,7 @@ protected:
         });
         raw->loginRequest("127.0.0.1", "other");
         others.push_back(std::move(client));
-        ASSERT_TRUE(waitUntil([raw] { return raw->getGameId() == Game; }));
+        ASSERT_TRUE(QTest::qWaitFor([raw] { return raw->getGameId() == Game; }, WaitCeiling));
     }
 
     QList<Position> positionsOf(int id) const
@@ -183,11 +183,11 @@ protected:
 TEST_F(HeadlessPlayers, JoinTheMainClientsGameAndReportReadyPerJoin)
 {
     ExtraPlayer &first = addExtraPlayer(0);
-    ASSERT_TRUE(waitUntil([&] { return first.client->getGameId() == Game; }));
-    ASSERT_TRUE(waitUntil([&] { return first.readyPackets() >= 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.client->getGameId() == Game; }, WaitCeiling));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.readyPackets() >= 1; }, WaitCeiling));
     ExtraPlayer &second = addExtraPlayer(1);
-    ASSERT_TRUE(waitUntil([&] { return second.client->getGameId() == Game; }));
-    EXPECT_TRUE(waitUntil([&] { return first.readyPackets() == 2 && second.readyPackets() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.client->getGameId() == Game; }, WaitCeiling));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.readyPackets() == 2 && second.readyPackets() == 1; }, WaitCeiling));
 
     EXPECT_EQ(HeadlessIntegration::count(), 2);
     const int firstId = first.client->getPlayerId();
@@ -212,8 +212,8 @@ TEST_F(HeadlessPlayers, JoinTheMainClientsGameAndReportReadyPerJoin)
     EXPECT_EQ(main->playerInfo(secondId)->getName(), QString("ben"));
 
     addOtherPlayer();
-    EXPECT_TRUE(waitUntil([&] { return first.readyPackets() == 3 && second.readyPackets() == 2; }));
-    waitUntil([] { return false; }, 100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.readyPackets() == 3 && second.readyPackets() == 2; }, WaitCeiling));
+    QTest::qWait(100);
     EXPECT_EQ(first.readyPackets(), 3);
     EXPECT_EQ(second.readyPackets(), 2);
 }
@@ -222,25 +222,25 @@ TEST_F(HeadlessPlayers, ControllerSteersLaysABombAndRumblesOnDeath)
 {
     ExtraPlayer &first = addExtraPlayer(0);
     ExtraPlayer &second = addExtraPlayer(1);
-    ASSERT_TRUE(waitUntil([&] { return first.client->getGameId() == Game && second.client->getGameId() == Game; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.client->getGameId() == Game && second.client->getGameId() == Game; }, WaitCeiling));
     const int firstId = first.client->getPlayerId();
     const int secondId = second.client->getPlayerId();
     int started = 0;
     QObject::connect(first.client, &HeadlessClient::gameStarted, [&] { ++started; });
     main->startGame(Game);
-    ASSERT_TRUE(waitUntil([&] { return started == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started == 1; }, WaitCeiling));
 
     // The first extra player starts in the lower right corner, at 12.5.
     devices.setAxis(pads[0], 0, -20000);
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(QTest::qWaitFor([&] {
         const QList<Position> moves = positionsOf(firstId);
         return !moves.isEmpty() && moves.last().x < 12.0f;
-    }));
+    }, WaitCeiling));
     devices.setAxis(pads[0], 0, 0);
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(QTest::qWaitFor([&] {
         const QList<Packet *> keys = first.relay->fromClient(Packet::KEY);
         return !keys.isEmpty() && static_cast<KeyPacket *>(keys.last())->getKeys() == 0;
-    }));
+    }, WaitCeiling));
     for (const Position &position : positionsOf(firstId))
         EXPECT_FLOAT_EQ(position.y, 10.5f);
     for (const Position &position : positionsOf(secondId))
@@ -255,8 +255,8 @@ TEST_F(HeadlessPlayers, ControllerSteersLaysABombAndRumblesOnDeath)
         return bombs;
     };
     devices.setButton(pads[0], 0, true);
-    ASSERT_TRUE(waitUntil([&] { return bombsOfFirst() == 1; }));
-    ASSERT_TRUE(waitUntil([&] { return !haptic.plays().isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bombsOfFirst() == 1; }, WaitCeiling));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !haptic.plays().isEmpty(); }, WaitCeiling));
     EXPECT_EQ(bombsOfFirst(), 1);
     int bombRequests = 0;
     for (Packet *packet : first.relay->fromClient(Packet::KEY))
@@ -269,7 +269,7 @@ TEST_F(HeadlessPlayers, ControllerSteersLaysABombAndRumblesOnDeath)
 
     // Leaving to the main menu takes both extra players away.
     main->processKeyPressed(Qt::Key_Escape);
-    EXPECT_TRUE(waitUntil([&] { return !first.integration && !first.client && !second.integration && !second.client; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !first.integration && !first.client && !second.integration && !second.client; }, WaitCeiling));
     EXPECT_EQ(countsWhenRemoved, QList<int>({ 1, 0 }));
     EXPECT_EQ(HeadlessIntegration::count(), 0);
 }
@@ -282,7 +282,7 @@ TEST_F(HeadlessPlayers, RefusedJoinTakesTheExtraPlayerAway)
     int errors = 0;
     ExtraPlayer &extra = addExtraPlayer(0);
     QObject::connect(extra.client, qOverload<>(&HeadlessClient::socketError), [&] { ++errors; });
-    EXPECT_TRUE(waitUntil([&] { return !extra.integration && !extra.client; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !extra.integration && !extra.client; }, WaitCeiling));
     EXPECT_EQ(errors, 1);
     EXPECT_EQ(countsWhenRemoved, QList<int>({ 0 }));
     EXPECT_EQ(HeadlessIntegration::count(), 0);
@@ -292,7 +292,7 @@ TEST_F(HeadlessPlayers, RefusedJoinTakesTheExtraPlayerAway)
 TEST_F(HeadlessPlayers, EscapeLeavesTheGameWithoutAWord)
 {
     ExtraPlayer &extra = addExtraPlayer(0);
-    ASSERT_TRUE(waitUntil([&] { return extra.client->getGameId() == Game; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return extra.client->getGameId() == Game; }, WaitCeiling));
     const int id = extra.client->getPlayerId();
     int signalsAfterJoin = 0;
     for (auto signal : { &HeadlessClient::showMainMenu, &HeadlessClient::gameStopped })
@@ -300,11 +300,11 @@ TEST_F(HeadlessPlayers, EscapeLeavesTheGameWithoutAWord)
     extra.client->processKeyPressed(Qt::Key_Escape);
     EXPECT_EQ(extra.client->getGameId(), -1);
     EXPECT_EQ(GameStateMachine::instance()->getState(), Constants::GameStopped);
-    ASSERT_TRUE(waitUntil([&] { return !extra.relay->fromClient(Packet::LEAVEGAMEREQUEST).isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !extra.relay->fromClient(Packet::LEAVEGAMEREQUEST).isEmpty(); }, WaitCeiling));
     const auto *leave = static_cast<LeaveGameRequestPacket *>(extra.relay->fromClient(Packet::LEAVEGAMEREQUEST).first());
     EXPECT_EQ(leave->getGameId(), Game);
     EXPECT_EQ(leave->getPlayerId(), id);
-    EXPECT_TRUE(waitUntil([&] { return main->playerInfo(id) == nullptr; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main->playerInfo(id) == nullptr; }, WaitCeiling));
     EXPECT_EQ(signalsAfterJoin, 0);
     EXPECT_EQ(HeadlessIntegration::count(), 1);
 }

@@ -73,7 +73,7 @@ protected:
         ASSERT_TRUE(server->waitForFrames(1));
     }
 
-    bool arrives(const QString &line) { return waitUntil([&] { return log->lines.contains(line); }, Generous); }
+    bool arrives(const QString &line) { return QTest::qWaitFor([&] { return log->lines.contains(line); }, Generous); }
 
     void logIn()
     {
@@ -97,7 +97,7 @@ protected:
     bool framesRun()
     {
         const int start = frames;
-        return waitUntil([&] { return frames >= start + 20; }, Generous);
+        return QTest::qWaitFor([&] { return frames >= start + 20; }, Generous);
     }
 
     std::unique_ptr<ScriptedServer> server;
@@ -176,7 +176,7 @@ TEST_F(HostileServer, CountsBeyondAGameAreListedWithinIt)
                                   GameInformation(2, huge, -7, "b", "level-castle", 1, 143, 31, 300, -1, -9, -2)},
                                  false);
     server->send(list);
-    ASSERT_TRUE(waitUntil([&] { return client->gamesList().size() == 2; }, Generous));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client->gamesList().size() == 2; }, Generous));
     const GameInformation &first = client->gamesList().at(0);
     EXPECT_EQ(first.getPlayerCount(), 10);
     EXPECT_EQ(first.getMaxPlayers(), 10);

@@ -222,14 +222,14 @@ TEST_F(ClientFixture, BadFramesLeaveTheStreamInStep)
     const QByteArray last = frameOf(new CountdownPacket(2));
     for (char byte : last) {
         server->sendBytes(QByteArray(1, byte));
-        waitUntil([] { return false; }, 2);
+        QTest::qWait(2);
     }
-    ASSERT_TRUE(waitUntil([&] { return log->lines.contains("countdown(2)"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log->lines.contains("countdown(2)"); }, WaitCeiling));
     EXPECT_EQ(log->starting("countdown("), QStringList({"countdown(3)", "countdown(2)"}));
     EXPECT_EQ(range.violations, QStringList());
     // A frame that announces more than arrives waits for the rest.
     server->sendBytes(frameOf(new MessagePacket(2, "half", true, -1)).left(9));
-    waitUntil([] { return false; }, 100);
+    QTest::qWait(100);
     EXPECT_TRUE(log->starting("messageReceived").size() <= 1);
 }
 
@@ -248,7 +248,7 @@ TEST_F(ClientFixture, GarbageNeverEmitsValuesOutOfRange)
         garbage += rawFrame(type, body);
     }
     server->sendBytes(garbage + frameOf(new CountdownPacket(1)));
-    ASSERT_TRUE(waitUntil([&] { return log->lines.contains("countdown(1)"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log->lines.contains("countdown(1)"); }, WaitCeiling));
     EXPECT_EQ(range.violations, QStringList());
 }
 

@@ -128,7 +128,7 @@ TEST_P(KeysInARound, MakeTheseFrames)
     }
     if (!row.frames.isEmpty())
         ASSERT_TRUE(server->waitForFrames(row.frames.size()));
-    waitUntil([] { return false; }, 50);
+    QTest::qWait(50);
     EXPECT_EQ(server->frames, row.frames);
     EXPECT_EQ(client->chatText(), row.chatText);
     EXPECT_EQ(log->starting("sound:"), row.sounds);
@@ -145,11 +145,11 @@ TEST_F(ClientFixture, KeysHeldWhileBlockedAreSentWhenTheRoundStarts)
     client->processKeyReleased(Qt::Key_Left);
     receive(new StartGameResponsePacket(1, true));
     ASSERT_TRUE(server->waitForFrames(1));
-    waitUntil([] { return false; }, 50);
+    QTest::qWait(50);
     EXPECT_EQ(server->frames, QList<QByteArray>({keys(17)}));
     receive(new StopGameResponsePacket(1, false));
     client->processKeyPressed(Qt::Key_Down);
-    waitUntil([] { return false; }, 50);
+    QTest::qWait(50);
     EXPECT_EQ(server->frames.size(), 1);
 }
 
@@ -159,7 +159,7 @@ TEST_F(ClientFixture, ReturnOutsideARunningRoundOpensNoLine)
     GameStateMachine::instance()->setState(2);
     client->processKeyPressed(Qt::Key_Return, "\r");
     client->processKeyPressed(Qt::Key_A, "a");
-    waitUntil([] { return false; }, 50);
+    QTest::qWait(50);
     EXPECT_TRUE(server->frames.isEmpty());
     EXPECT_TRUE(client->chatText().isEmpty());
 }
@@ -179,7 +179,7 @@ TEST_F(ClientFixture, AutoRepeatsOfActionKeysAreDropped)
     client->keyReleased(&releaseRepeat);
     client->keyReleased(&released);
     ASSERT_TRUE(server->waitForFrames(2));
-    waitUntil([] { return false; }, 50);
+    QTest::qWait(50);
     EXPECT_EQ(server->frames, QList<QByteArray>({keys(8), keys(0)}));
 }
 

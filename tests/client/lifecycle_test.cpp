@@ -71,7 +71,7 @@ TEST_F(Lifecycle, RefusedConnectionPostsANotice)
 {
     client.setPort(freePort());
     client.loginRequest("127.0.0.1", "coder");
-    ASSERT_TRUE(waitUntil([&] { return !log.lines.isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !log.lines.isEmpty(); }, WaitCeiling));
     EXPECT_EQ(log.lines, QStringList({"help:Connection;refused!"}));
     EXPECT_FALSE(client.isConnected());
 }
@@ -81,10 +81,10 @@ TEST_F(Lifecycle, ChangeOfHostLogsInThere)
     client.setPort(0);
     client.host();
     client.loginRequest("127.0.0.1", "coder");
-    ASSERT_TRUE(waitUntil([&] { return log.lines.contains("loginResponse(1)"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.lines.contains("loginResponse(1)"); }, WaitCeiling));
     log.clear();
     client.loginRequest("localhost", "coder");
-    ASSERT_TRUE(waitUntil([&] { return log.lines.contains("loginResponse(1)"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.lines.contains("loginResponse(1)"); }, WaitCeiling));
     EXPECT_EQ(log.lines.first(), "loginResponse(0)");
     EXPECT_FALSE(log.lines.contains("disconnected"));
     EXPECT_TRUE(client.isConnected());
@@ -101,7 +101,7 @@ TEST_F(Lifecycle, NewHostWhileLookingUpTheOldOneIsReached)
     ASSERT_TRUE(server.waitForFrames(1));
     LoginRequestPacket login("second", false);
     EXPECT_EQ(server.frames.first(), stampless(login));
-    waitUntil([] { return false; }, 200);
+    QTest::qWait(200);
     EXPECT_FALSE(log.lines.contains("help:Host not found!"));
 }
 
@@ -247,7 +247,7 @@ TEST_F(ClientFixture, ServerGoneMidRoundClearsTheGame)
     receive(new StartGameResponsePacket(1, true));
     log->clear();
     server->closeConnection();
-    ASSERT_TRUE(waitUntil([&] { return log->lines.contains("loginResponse(0)"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log->lines.contains("loginResponse(0)"); }, WaitCeiling));
     EXPECT_EQ(log->lines, QStringList({"help:Server closed the; connection!", "disconnected", "removePlayer(1)",
                                        "removePlayer(2)", "removeMapItem(80:3@1,1)", "removeMapItem(81:1@2,1)",
                                        "loginResponse(0)"}));

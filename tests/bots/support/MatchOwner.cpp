@@ -1,6 +1,6 @@
 #include "MatchOwner.h"
 
-#include "ScriptedClient.h"
+#include "tests/common/ScriptedClient.h"
 
 #include "server/protocol/GameEventPacket.h"
 #include "server/protocol/JoinGameResponsePacket.h"
@@ -89,7 +89,7 @@ bool MatchOwner::handle(Packet *packet)
     case Packet::PLAYERKILLED: {
         auto *killed = static_cast<PlayerKilledPacket *>(packet);
         alive.remove(killed->getPlayerId());
-        if (killed->getPlayerId() == client.getPlayerId())
+        if (killed->getPlayerId() == client.id())
             break;
         if (killed->getKillerId() == killed->getPlayerId()) {
             ++round.deathsByOwnBomb;

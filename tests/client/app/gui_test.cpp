@@ -238,7 +238,7 @@ TEST_F(AutomaticStart, HostsLogsInAsCoderCreatesJoinsAndStartsItsGame)
     start();
     EXPECT_TRUE(gui->client()->isHosting());
     // The round starts once the arena has loaded the level and the countdown ran.
-    ASSERT_TRUE(waitUntil([&] { return messages.contains("FuselingClient::data: game 1 started"); }, SlowMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages.contains("FuselingClient::data: game 1 started"); }, SlowMs))
         << messages.lines().join('\n').toStdString();
     EXPECT_EQ(GameStateMachine::instance()->getState(), Constants::GameRunning);
     EXPECT_TRUE(gui->view()->game()->isVisible());
@@ -261,7 +261,7 @@ TEST_F(ExtraPlayers, ShiftPlusAddsAPlayerPerSpareControllerAfterTheJoin)
     pressAddPlayer();
     EXPECT_EQ(HeadlessIntegration::count(), 0);
     joinOwnGame();
-    ASSERT_TRUE(waitUntil([&] { return gui->client()->getGameId() != -1; }, SlowMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gui->client()->getGameId() != -1; }, SlowMs));
 
     pressAddPlayer();
     EXPECT_EQ(HeadlessIntegration::count(), 1);
@@ -271,12 +271,12 @@ TEST_F(ExtraPlayers, ShiftPlusAddsAPlayerPerSpareControllerAfterTheJoin)
     // Two controllers, two extra players.
     pressAddPlayer();
     EXPECT_EQ(HeadlessIntegration::count(), 2);
-    ASSERT_TRUE(waitUntil([&] { return playerNames(gui->client()).size() == 3; }, SlowMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playerNames(gui->client()).size() == 3; }, SlowMs));
     EXPECT_EQ(playerNames(gui->client()), (QStringList{"coder", "player2", "player3"}));
 
     // Back at the main menu both go, and joystick 0 drives the main player again.
     emit gui->client()->showMainMenu();
-    ASSERT_TRUE(waitUntil([] { return HeadlessIntegration::count() == 0; }, SlowMs));
+    ASSERT_TRUE(QTest::qWaitFor([] { return HeadlessIntegration::count() == 0; }, SlowMs));
     EXPECT_TRUE(mainMappingDrivesTheClient(gui->client()));
 }
 

@@ -91,7 +91,7 @@ protected:
 
     void expectNothingSent()
     {
-        waitUntil([] { return false; }, 100);
+        QTest::qWait(100);
         EXPECT_EQ(server->frameTypes(), QList<int>());
     }
 

@@ -119,7 +119,7 @@ TEST_F(GeneratedDemo, TheIdleMainMenuReplaysRoundOneAndGivesTheLivePlayerBack)
     EXPECT_EQ(log->lines.last(), "playerId(1)");
     EXPECT_EQ(client->getPlayerId(), 1);
     EXPECT_TRUE(log->items.isEmpty());
-    waitUntil([] { return false; }, 100);
+    QTest::qWait(100);
     EXPECT_EQ(server->frameTypes(), QList<int>());
 }
 

@@ -74,18 +74,18 @@ TEST(Recording, ALoopbackGameSavedAndLoadedAgainGivesTheFramesTheClientReceived)
     playback->setRecording(true);
 
     client.loginRequest("127.0.0.1", "coder");
-    ASSERT_TRUE(waitUntil([&] { return log.lines.contains("loginResponse(1)"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.lines.contains("loginResponse(1)"); }, WaitCeiling));
     client.createGameAutomatic();
-    ASSERT_TRUE(waitUntil([&] { return log.lines.contains("createGameResponse(1,1,1)"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.lines.contains("createGameResponse(1,1,1)"); }, WaitCeiling));
     client.joinGame(1);
-    ASSERT_TRUE(waitUntil([&] { return log.lines.contains("joinGameResponse(1)"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.lines.contains("joinGameResponse(1)"); }, WaitCeiling));
     client.levelLoaded("data/level-castle");
     client.startGame(1);
-    ASSERT_TRUE(waitUntil([&] { return log.lines.contains("gameStarted"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.lines.contains("gameStarted"); }, WaitCeiling));
     client.processKeyPressed(Qt::Key_Right);
-    ASSERT_TRUE(waitUntil([&] { return log.starting("setPlayerPosition").size() > 5; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.starting("setPlayerPosition").size() > 5; }, WaitCeiling));
     client.processKeyReleased(Qt::Key_Right);
-    waitUntil([] { return false; }, 100);
+    QTest::qWait(100);
 
     const qsizetype recorded = playback->queue().size();
     playback->save("round.tqr");

@@ -3,24 +3,9 @@
 #include "server/protocol/Packet.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTcpSocket>
 #include <QThread>
 #include <QtEndian>
-
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 QByteArray stampless(Packet &packet)
 {
@@ -49,7 +34,7 @@ quint16 ScriptedServer::port() const
 
 bool ScriptedServer::accept()
 {
-    if (!waitUntil([this] { return m_server.hasPendingConnections(); }))
+    if (!QTest::qWaitFor([this] { return m_server.hasPendingConnections(); }, WaitCeiling))
         return false;
     m_connection = m_server.nextPendingConnection();
     connect(m_connection, &QTcpSocket::readyRead, this, &ScriptedServer::readData);
@@ -73,7 +58,7 @@ void ScriptedServer::deliver(Packet &packet)
 {
     send(packet);
     // Bytes written on loopback arrive within a few event loop turns.
-    waitUntil([this] { return m_connection->bytesToWrite() == 0; });
+    (void)QTest::qWaitFor([this] { return m_connection->bytesToWrite() == 0; }, WaitCeiling);
     for (int i = 0; i < 20; ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::msleep(1);
@@ -87,7 +72,7 @@ void ScriptedServer::closeConnection()
 
 bool ScriptedServer::waitForFrames(int count, int timeoutMs)
 {
-    return waitUntil([&] { return frames.size() >= count; }, timeoutMs);
+    return QTest::qWaitFor([&] { return frames.size() >= count; }, timeoutMs);
 }
 
 QList<int> ScriptedServer::frameTypes() const

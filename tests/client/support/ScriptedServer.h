@@ -1,6 +1,8 @@
 #ifndef FUSELING_TESTS_SCRIPTEDSERVER_H
 #define FUSELING_TESTS_SCRIPTEDSERVER_H
 
+#include "tests/common/WaitCeiling.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -10,12 +12,6 @@
 
 class Packet;
 class QTcpSocket;
-
-// A ceiling for what must arrive; only a fault reaches it, not a busy machine.
-constexpr int DefaultWaitMs = 60000;
-
-// Runs the event loop until the condition holds or the time is up; returns the condition.
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = DefaultWaitMs);
 
 // The frame of a packet with its time stamp zeroed, so frames compare exactly.
 QByteArray stampless(Packet &packet);
@@ -40,7 +36,7 @@ public:
     void closeConnection();
 
     // Waits until the client wrote that many frames in all.
-    bool waitForFrames(int count, int timeoutMs = DefaultWaitMs);
+    bool waitForFrames(int count, int timeoutMs = WaitCeiling);
     QList<QByteArray> frames;
     // The type codes of the frames in order.
     QList<int> frameTypes() const;

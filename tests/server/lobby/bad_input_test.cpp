@@ -1,4 +1,4 @@
-#include "ScriptedClient.h"
+#include "tests/common/ScriptedClient.h"
 #include "ServerThread.h"
 #include "SettingsFile.h"
 

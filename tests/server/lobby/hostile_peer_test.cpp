@@ -1,5 +1,5 @@
 #include "RawPeer.h"
-#include "ScriptedClient.h"
+#include "tests/common/ScriptedClient.h"
 #include "ServerThread.h"
 #include "SettingsFile.h"
 

@@ -1,4 +1,4 @@
-#include "ScriptedClient.h"
+#include "tests/common/ScriptedClient.h"
 #include "ServerThread.h"
 #include "SettingsFile.h"
 
@@ -245,7 +245,7 @@ TEST_F(LobbyTest, GameIdsStayWithinOneSignedByteAndAreReused)
 
     // The creator's disconnect removes its empty games, freeing their ids.
     creators.front()->close();
-    ASSERT_TRUE(ScriptedClient::waitUntil([&] { return next->createGame("Fun") == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return next->createGame("Fun") == 1; }, WaitCeiling));
 }
 
 TEST_F(LobbyTest, PlayerIdsStayWithinOneSignedByteAndAreReused)
@@ -262,14 +262,14 @@ TEST_F(LobbyTest, PlayerIdsStayWithinOneSignedByteAndAreReused)
     clients[5]->waitForDisconnect();
     // The server may see the new connection before the closed one is gone.
     int reusedId = -1;
-    ScriptedClient::waitUntil([&] {
+    (void)QTest::qWaitFor([&] {
         auto again = connect();
         if (again->waitForDisconnect(100))
             return false;
         reusedId = again->login("Again");
         clients.push_back(std::move(again));
         return true;
-    });
+    }, WaitCeiling);
     EXPECT_EQ(reusedId, 5);
 }
 

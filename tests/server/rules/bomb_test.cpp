@@ -178,12 +178,12 @@ TEST_F(BombTest, DebrisStopsFlamesUntilItsOwnSecondIsOver)
         const QPointF away(serverPlayer(index).getX(), serverPlayer(index).getY());
         teleport(index, x + 0.5f, y + 0.5f);
         client(index).send(KeyPacket(0, Constants::KeyBomb));
-        ASSERT_TRUE(ScriptedClient::waitUntil([&] { return serverPlayer(index).isBombRequested(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return serverPlayer(index).isBombRequested(); }, WaitCeiling));
         ticks(1);
         teleport(index, float(away.x()), float(away.y()));
         const MapItem *bomb = game->getMap()->getItem(x, y);
         ASSERT_TRUE(bomb && bomb->getType() == MapItem::Bomb);
-        ASSERT_TRUE(ScriptedClient::waitUntil([&] { return game->getMap()->getItem(x, y) != bomb; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return game->getMap()->getItem(x, y) != bomb; }, WaitCeiling));
     };
     const int half = Game::DebrisTime / Game::TickInterval / 2;
     placeStone(4, 2);

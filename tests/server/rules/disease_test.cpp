@@ -35,7 +35,7 @@ protected:
         const int x = int(serverPlayer(index).getX());
         const int y = int(serverPlayer(index).getY());
         placeExtra(x, y, Constants::ExtraSkull)->setSkullTypes({skullType});
-        ASSERT_TRUE(ScriptedClient::waitUntil([&] { return serverPlayer(index).hasDisease(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return serverPlayer(index).hasDisease(); }, WaitCeiling));
     }
 };
 
@@ -49,10 +49,10 @@ TEST_F(DiseaseTest, TheSkullsAgeSelectsTheDiseaseAndASecondSkullCuresTheFirst)
     placeExtra(1, 0, Constants::ExtraSkull);
     ExtraMapItem *older = placeExtra(4, 0, Constants::ExtraSkull);
     teleport(0, 1.5f, 0.5f);
-    ASSERT_TRUE(ScriptedClient::waitUntil([&] { return serverPlayer(0).hasDisease(); }));
-    ASSERT_TRUE(ScriptedClient::waitUntil([&] { return older->getAge() >= 1.2f; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return serverPlayer(0).hasDisease(); }, WaitCeiling));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return older->getAge() >= 1.2f; }, WaitCeiling));
     teleport(0, 4.5f, 0.5f);
-    ASSERT_TRUE(ScriptedClient::waitUntil([&] { return game->getMap()->getItem(4, 0) == nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return game->getMap()->getItem(4, 0) == nullptr; }, WaitCeiling));
     client(1).settle(50);
 
     const std::vector<PlayerInfectedPacket *> infections = infectionsOf(client(1), serverPlayer(0).getId());

@@ -37,7 +37,7 @@ protected:
         if (skullType == NoDisease)
             return;
         placeExtra(cellX(index), cellY(index), Constants::ExtraSkull)->setSkullTypes({skullType});
-        ASSERT_TRUE(ScriptedClient::waitUntil([&] { return serverPlayer(index).hasDisease(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return serverPlayer(index).hasDisease(); }, WaitCeiling));
     }
 
     int cellX(int index) { return int(serverPlayer(index).getX()); }
@@ -139,7 +139,7 @@ protected:
     {
         teleport(0, x + 0.5f, y + 0.5f);
         client(0).send(KeyPacket(0, Constants::KeyBomb));
-        ScriptedClient::waitUntil([&] { return bombAt(x, y) != nullptr; }, 8 * Game::TickInterval);
+        (void)QTest::qWaitFor([&] { return bombAt(x, y) != nullptr; }, 8 * Game::TickInterval);
     }
 };
 

@@ -59,7 +59,7 @@ TEST_F(KickTest, OneMovePacketWhenTheSlideStartsAndOneWhereItsProbeTouchesTheNex
     EXPECT_EQ(game->getMap()->getItem(7, 0)->getUniqueId(), bombId);
 
     // The kicker walks on and presses against the bomb, whose way is shut.
-    ASSERT_TRUE(ScriptedClient::waitUntil([&] { return serverPlayer(0).getX() > 6.4f; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return serverPlayer(0).getX() > 6.4f; }, WaitCeiling));
     client(1).settle(100);
     EXPECT_EQ(nextMove(0), nullptr);
 }
@@ -119,7 +119,7 @@ TEST_F(KickTest, NoBombIsLaidUnderABombSlidingOutOfItsCell)
     ASSERT_NE(nextMove(), nullptr);
     // While the slide is still in its starting cell, that cell is taken.
     client(1).send(KeyPacket(0, Constants::KeyBomb));
-    ASSERT_TRUE(ScriptedClient::waitUntil([&] { return !serverPlayer(1).isBombRequested() && serverPlayer(1).getKeys() == 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !serverPlayer(1).isBombRequested() && serverPlayer(1).getKeys() == 0; }, WaitCeiling));
     client(1).settle(200);
     const MapItem *left = game->getMap()->getItem(3, 0);
     EXPECT_TRUE(left == nullptr || left->getType() != MapItem::Bomb);
@@ -140,7 +140,7 @@ TEST_F(KickTest, NoKickOnceTheRoundIsDecided)
     teleport(0, 0.5f, 10.5f);
     pressKeys(0, Constants::KeyRight);
     client(0).send(StopGameRequestPacket(gameId));
-    ASSERT_TRUE(ScriptedClient::waitUntil([&] { return game->getState() == Constants::GameFinished; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return game->getState() == Constants::GameFinished; }, WaitCeiling));
     teleport(0, 2.45f, 0.5f);
     client(1).settle(150);
     ASSERT_EQ(game->getState(), Constants::GameFinished);

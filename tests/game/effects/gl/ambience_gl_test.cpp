@@ -1,6 +1,6 @@
 // Snow, sky, planet, lens flares and the main-menu logo drawn in a real GL
 // window, read back and saved beside the log.
-#include "GLTestWindow.h"
+#include "EffectScreen.h"
 
 #include "engine/core/FileStream.h"
 #include "engine/render/FrameBuffer.h"
@@ -70,18 +70,14 @@ public:
     std::unique_ptr<FrameBuffer> buffers[3];
 };
 
-class AmbienceOnScreen : public ::testing::Test
+class AmbienceOnScreen : public EffectScreen<LogoWindow>
 {
 protected:
     void SetUp() override
     {
-        logDir = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(FUSELING_DATA_DIR "/.."));
+        ASSERT_NO_FATAL_FAILURE(EffectScreen::SetUp());
         FileStream::addSearchPath("data");
-        FileStream::addSearchPath("data/shaders");
         FileStream::addSearchPath("data/level-space");
-        ASSERT_TRUE(window.open());
-        window.makeCurrent();
         for (auto &buffer : window.buffers)
             buffer = std::make_unique<FrameBuffer>(Width, Height, 1, 0);
         Random::fixSeed(1207);
@@ -89,15 +85,7 @@ protected:
     void TearDown() override
     {
         FileStream::removeSearchPath("data/level-space");
-        window.doneCurrent();
-        QDir::setCurrent(logDir);
-    }
-    void keep(const QImage &picture, const QString &suffix)
-    {
-        const QString root = QDir::currentPath();
-        QDir::setCurrent(logDir);
-        savePicture(picture, suffix);
-        QDir::setCurrent(root);
+        EffectScreen::TearDown();
     }
     template <class F>
     QImage draw(F pass)
@@ -113,8 +101,6 @@ protected:
         glFinish();
         return readPixels(0, 0, Width, Height);
     }
-    QString logDir;
-    LogoWindow window;
 };
 
 TEST_F(AmbienceOnScreen, TheSkyDriftsHalfATextureIn250Seconds)

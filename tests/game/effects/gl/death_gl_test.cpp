@@ -1,3 +1,4 @@
+#include "EffectScreen.h"
 #include "FigureWindow.h"
 
 #include "engine/scene/Geometry.h"
@@ -62,26 +63,14 @@ TEST(DeathCapture, GridKeepsNearEightThousandParticlesInsideTheClampedRectangle)
     }
 }
 
-class DeathOnScreen : public ::testing::Test
+class DeathOnScreen : public EffectScreen<FigureWindow>
 {
 protected:
-    void keep(const QImage &picture, const QString &suffix)
-    {
-        const QString root = QDir::currentPath();
-        QDir::setCurrent(logDir);
-        savePicture(picture, suffix);
-        QDir::setCurrent(root);
-    }
-    QString logDir;
+    DeathOnScreen() : EffectScreen(Width, Height) {}
 
     void SetUp() override
     {
-        // The effects read data/ from the working directory, as the game does.
-        logDir = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(FUSELING_DATA_DIR "/.."));
-        addShaderSearchPath();
-        ASSERT_TRUE(window.open());
-        window.makeCurrent();
+        ASSERT_NO_FATAL_FAILURE(EffectScreen::SetUp());
         window.figure = std::make_unique<FrameBuffer>(Width, Height, 0, FrameBufferDepthTexture);
         particles = std::make_unique<DeathParticles>();
         material = new SquareFigure(&scene, 1.0f, 0.2f, 0.1f);
@@ -98,8 +87,7 @@ protected:
         particles.reset();
         window.figure.reset();
         delete mesh;
-        window.doneCurrent();
-        QDir::setCurrent(logDir);
+        EffectScreen::TearDown();
     }
 
     void view()
@@ -133,7 +121,6 @@ protected:
         return lit / 2500.0f;
     }
 
-    FigureWindow window{Width, Height};
     SceneGraph scene;
     SquareFigure *material = nullptr;
     Mesh *mesh = nullptr;

@@ -1,5 +1,5 @@
 #include "FakeClock.h"
-#include "GLTestWindow.h"
+#include "EffectScreen.h"
 
 #include "game/effects/ExtraExplosion.h"
 #include "game/effects/ExtraReveal.h"
@@ -36,35 +36,21 @@ int brightness(QRgb p)
     return qRed(p) + qGreen(p) + qBlue(p);
 }
 
-class ExtrasOnScreen : public ::testing::Test
+class ExtrasOnScreen : public EffectScreen<GLTestWindow>
 {
 protected:
-    // Pictures go beside the test's log.
-    void keep(const QImage &picture, const QString &suffix)
-    {
-        const QString root = QDir::currentPath();
-        QDir::setCurrent(logDir);
-        savePicture(picture, suffix);
-        QDir::setCurrent(root);
-    }
-    QString logDir;
+    ExtrasOnScreen() : EffectScreen(Width, Height) {}
 
     void SetUp() override
     {
-        // The effects read data/ from the working directory, as the game does.
-        logDir = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(FUSELING_DATA_DIR "/.."));
-        addShaderSearchPath();
-        ASSERT_TRUE(window.open());
-        window.makeCurrent();
+        ASSERT_NO_FATAL_FAILURE(EffectScreen::SetUp());
         Random::seed(2813);
         ExtraExplosion::initializeTextures();
         ExtraReveal::initialize();
     }
     void TearDown() override
     {
-        window.doneCurrent();
-        QDir::setCurrent(logDir);
+        EffectScreen::TearDown();
     }
 
     void view()
@@ -102,7 +88,6 @@ protected:
         EXPECT_TRUE(mask);
     }
 
-    GLTestWindow window{Width, Height};
     // Made after the window, so that it is the frame clock.
     FakeClock clock{50.0f};
 };

@@ -1,3 +1,4 @@
+#include "EffectScreen.h"
 #include "FigureWindow.h"
 
 #include "engine/core/Quat.h"
@@ -97,25 +98,15 @@ struct Swarm
     float column = -1, row = -1;
 };
 
-class SwarmOnScreen : public ::testing::Test
+class SwarmOnScreen : public EffectScreen<FigureWindow>
 {
 protected:
-    void keep(const QImage &picture, const QString &suffix)
-    {
-        const QString root = QDir::currentPath();
-        QDir::setCurrent(logDir);
-        savePicture(picture, suffix);
-        QDir::setCurrent(root);
-    }
+    SwarmOnScreen() : EffectScreen(Width, Height) {}
+
 
     void SetUp() override
     {
-        // The effects read data/ from the working directory, as the game does.
-        logDir = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(FUSELING_DATA_DIR "/.."));
-        addShaderSearchPath();
-        ASSERT_TRUE(window.open());
-        window.makeCurrent();
+        ASSERT_NO_FATAL_FAILURE(EffectScreen::SetUp());
         window.figure = std::make_unique<FrameBuffer>(Width, Height, 0, FrameBufferDepthTexture);
         swarms = std::make_unique<InfectedParticles>();
         material = new MovingSquare(&scene);
@@ -130,8 +121,7 @@ protected:
         swarms.reset();
         window.figure.reset();
         delete mesh;
-        window.doneCurrent();
-        QDir::setCurrent(logDir);
+        EffectScreen::TearDown();
     }
 
     void moveTo(int column, int row)
@@ -180,8 +170,6 @@ protected:
         EXPECT_TRUE(mask);
     }
 
-    QString logDir;
-    FigureWindow window{Width, Height};
     SceneGraph scene;
     MovingSquare *material = nullptr;
     Mesh *mesh = nullptr;

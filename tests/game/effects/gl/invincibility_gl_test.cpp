@@ -1,4 +1,5 @@
 #include "FakeClock.h"
+#include "EffectScreen.h"
 #include "FigureWindow.h"
 
 #include "engine/core/Quat.h"
@@ -31,27 +32,14 @@ GLint integer(GLenum name)
     return value;
 }
 
-class HaloOnScreen : public ::testing::Test
+class HaloOnScreen : public EffectScreen<FigureWindow>
 {
 protected:
-    // Pictures go beside the test's log.
-    void keep(const QImage &picture, const QString &suffix)
-    {
-        const QString root = QDir::currentPath();
-        QDir::setCurrent(logDir);
-        savePicture(picture, suffix);
-        QDir::setCurrent(root);
-    }
-    QString logDir;
+    HaloOnScreen() : EffectScreen(Width, Height) {}
 
     void SetUp() override
     {
-        // The effects read data/ from the working directory, as the game does.
-        logDir = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(FUSELING_DATA_DIR "/.."));
-        addShaderSearchPath();
-        ASSERT_TRUE(window.open());
-        window.makeCurrent();
+        ASSERT_NO_FATAL_FAILURE(EffectScreen::SetUp());
         window.figure = std::make_unique<FrameBuffer>(Width, Height, 0, FrameBufferDepthTexture);
         effect = std::make_unique<InvincibilityEffect>();
         material = new SquareFigure(&scene, 1, 1, 1);
@@ -68,8 +56,7 @@ protected:
         effect.reset();
         window.figure.reset();
         delete mesh;
-        window.doneCurrent();
-        QDir::setCurrent(logDir);
+        EffectScreen::TearDown();
     }
 
     // The field seen from above and tilted towards the south, so that the plane
@@ -105,7 +92,6 @@ protected:
         return readPixels(0, 0, Width, Height);
     }
 
-    FigureWindow window{Width, Height};
     FakeClock clock{3.0f};
     SceneGraph scene;
     SquareFigure *material = nullptr;

@@ -1,6 +1,6 @@
 // glIsBuffer comes straight from the library.
 #define GL_GLEXT_PROTOTYPES
-#include "GLTestWindow.h"
+#include "EffectScreen.h"
 
 #include "game/effects/Ribbon.h"
 #include "game/effects/RibbonAnimationFactory.h"
@@ -61,33 +61,19 @@ int changedFarAway(const QImage &picture, QRgb background)
     return changed;
 }
 
-class ShaderEffectsOnScreen : public ::testing::Test
+class ShaderEffectsOnScreen : public EffectScreen<GLTestWindow>
 {
 protected:
-    // Pictures go beside the test's log.
-    void keep(const QImage &picture, const QString &suffix)
-    {
-        const QString root = QDir::currentPath();
-        QDir::setCurrent(logDir);
-        savePicture(picture, suffix);
-        QDir::setCurrent(root);
-    }
-    QString logDir;
+    ShaderEffectsOnScreen() : EffectScreen(Width, Height) {}
 
     void SetUp() override
     {
-        // The effects read data/ from the working directory, as the game does.
-        logDir = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(FUSELING_DATA_DIR "/.."));
-        addShaderSearchPath();
-        ASSERT_TRUE(window.open());
-        window.makeCurrent();
+        ASSERT_NO_FATAL_FAILURE(EffectScreen::SetUp());
         Random::fixSeed(2814);
     }
     void TearDown() override
     {
-        window.doneCurrent();
-        QDir::setCurrent(logDir);
+        EffectScreen::TearDown();
     }
 
     // Seen from above and a little from the south, so the rising effects show.
@@ -109,7 +95,6 @@ protected:
         return readPixels(0, 0, Width, Height);
     }
 
-    GLTestWindow window{Width, Height};
 };
 
 TEST(RibbonStrip, FiveHundredColumnsTwoRowsAndTwoTrianglesBetweenNeighbours)

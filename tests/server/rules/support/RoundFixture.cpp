@@ -27,13 +27,13 @@ void RoundFixture::start(int count, const QVariantMap &values, int extras, int r
         each->send(PlayerSynchronizePacket(0));
     }
     game = server->findGame(gameId);
-    ASSERT_TRUE(ScriptedClient::waitUntil([&] {
+    ASSERT_TRUE(QTest::qWaitFor([&] {
         for (Player *player : game->getPlayers()) {
             if (!player->isSynchronized())
                 return false;
         }
         return true;
-    }));
+    }, WaitCeiling));
     clients[0]->send(StartGameRequestPacket(gameId));
     for (auto &each : clients)
         ASSERT_NE(each->waitFor(Packet::STARTGAMERESPONSE), nullptr);
@@ -102,7 +102,7 @@ void RoundFixture::teleport(int index, float x, float y)
 void RoundFixture::pressKeys(int index, int keys)
 {
     client(index).send(KeyPacket(0, qint8(keys)));
-    ScriptedClient::waitUntil([&] { return (serverPlayer(index).getKeys() & ~Constants::KeyBomb) == (keys & ~Constants::KeyBomb); });
+    (void)QTest::qWaitFor([&] { return (serverPlayer(index).getKeys() & ~Constants::KeyBomb) == (keys & ~Constants::KeyBomb); }, WaitCeiling);
 }
 
 void RoundFixture::layBomb(int index)
@@ -111,10 +111,10 @@ void RoundFixture::layBomb(int index)
     const int x = int(serverPlayer(index).getX());
     const int y = int(serverPlayer(index).getY());
     client(index).send(KeyPacket(0, Constants::KeyBomb));
-    ASSERT_TRUE(ScriptedClient::waitUntil([&] {
+    ASSERT_TRUE(QTest::qWaitFor([&] {
         const MapItem *item = map->getItem(x, y);
         return item && item->getType() == MapItem::Bomb;
-    }));
+    }, WaitCeiling));
 }
 
 void RoundFixture::forgetAll()

@@ -1,7 +1,7 @@
 #ifndef FUSELING_TEST_ROUNDFIXTURE_H
 #define FUSELING_TEST_ROUNDFIXTURE_H
 
-#include "ScriptedClient.h"
+#include "tests/common/ScriptedClient.h"
 #include "SettingsFile.h"
 
 #include "server/Game.h"

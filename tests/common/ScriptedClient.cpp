@@ -1,4 +1,4 @@
-#include "ScriptedClient.h"
+#include "tests/common/ScriptedClient.h"
 
 #include "server/protocol/CreateGameRequestPacket.h"
 #include "server/protocol/CreateGameResponsePacket.h"
@@ -7,44 +7,62 @@
 #include "server/protocol/JoinGameResponsePacket.h"
 #include "server/protocol/LoginRequestPacket.h"
 #include "server/protocol/LoginResponsePacket.h"
+#include "server/protocol/PlayerSynchronizePacket.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QHostAddress>
-#include <QTimer>
 
-ScriptedClient::ScriptedClient(quint16 port) : reader(new FrameReader)
+ScriptedClient::ScriptedClient() : ScriptedClient(new QTcpSocket)
 {
-    QObject::connect(&socket, &QTcpSocket::readyRead, [this] { readAvailable(); });
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    waitUntil([this] { return socket.state() == QAbstractSocket::ConnectedState; });
+}
+
+ScriptedClient::ScriptedClient(quint16 port) : ScriptedClient()
+{
+    connectTo(port);
+}
+
+ScriptedClient::ScriptedClient(QTcpSocket *accepted) : socket(accepted), reader(new FrameReader)
+{
+    socket->setParent(nullptr);
+    QObject::connect(socket.get(), &QTcpSocket::readyRead, [this] { readAvailable(); });
+    readAvailable();
 }
 
 ScriptedClient::~ScriptedClient()
 {
-    QObject::disconnect(&socket, nullptr, nullptr, nullptr);
+    QObject::disconnect(socket.get(), nullptr, nullptr, nullptr);
+}
+
+bool ScriptedClient::connectTo(quint16 port)
+{
+    socket->connectToHost(QHostAddress::LocalHost, port);
+    return QTest::qWaitFor([this] { return isConnected(); }, DefaultTimeout);
 }
 
 bool ScriptedClient::isConnected() const
 {
-    return socket.state() == QAbstractSocket::ConnectedState;
+    return socket->state() == QAbstractSocket::ConnectedState;
 }
 
-void ScriptedClient::send(Packet &&packet)
+void ScriptedClient::send(Packet &packet)
 {
     packet.serialize();
     sendRaw(packet);
 }
 
+void ScriptedClient::send(Packet &&packet)
+{
+    send(packet);
+}
+
 void ScriptedClient::sendRaw(const QByteArray &bytes)
 {
-    socket.write(bytes);
-    socket.flush();
+    socket->write(bytes);
+    socket->flush();
 }
 
 void ScriptedClient::close()
 {
-    socket.disconnectFromHost();
+    socket->disconnectFromHost();
 }
 
 int ScriptedClient::login(const QString &nick, bool bot)
@@ -69,10 +87,10 @@ int ScriptedClient::id() const
 }
 
 int ScriptedClient::createGame(const QString &name, int dimension, int rounds, int duration, const QString &level,
-                               int extras)
+                               int extras, int maxPlayers)
 {
-    send(CreateGameRequestPacket(name, level, rounds, duration, 5, extras & 1, extras & 2, extras & 4, extras & 8,
-                                 extras & 16, dimension));
+    send(CreateGameRequestPacket(name, level, rounds, duration, maxPlayers, extras & 1, extras & 2, extras & 4,
+                                 extras & 8, extras & 16, dimension));
     auto *response = waitFor<CreateGameResponsePacket>(Packet::CREATEGAMERESPONSE);
     return response ? response->getGameInformation().getId() : -1;
 }
@@ -87,6 +105,22 @@ int ScriptedClient::joinGame(int gameId)
     return response && response->isAccepted() ? int(response->getColor()) : -1;
 }
 
+int ScriptedClient::loginAndCreate(const QString &nick, int dimension, int rounds, int duration)
+{
+    if (login(nick) < 0)
+        return -1;
+    const int gameId = createGame(QStringLiteral("bots"), dimension, rounds, duration, QStringLiteral("level-dummy"),
+                                  15, 10);
+    if (gameId < 0)
+        return -1;
+    send(JoinGameRequestPacket(qint8(gameId)));
+    send(PlayerSynchronizePacket(0));
+    auto *joined = waitFor<JoinGameResponsePacket>(Packet::JOINGAMERESPONSE, [this](JoinGameResponsePacket *p) {
+        return p->getPlayerId() == assignedId && p->isAccepted();
+    });
+    return joined ? gameId : -1;
+}
+
 Packet *ScriptedClient::waitFor(int type, int timeout)
 {
     return waitForMatch([type](Packet *packet) { return packet->getType() == type; }, timeout);
@@ -95,7 +129,7 @@ Packet *ScriptedClient::waitFor(int type, int timeout)
 Packet *ScriptedClient::waitForMatch(const std::function<bool(Packet *)> &match, int timeout)
 {
     Packet *found = nullptr;
-    waitUntil(
+    const bool arrived = QTest::qWaitFor(
         [&] {
             readAvailable();
             for (size_t i = 0; i < packets.size() && !found; ++i) {
@@ -107,7 +141,7 @@ Packet *ScriptedClient::waitForMatch(const std::function<bool(Packet *)> &match,
             return found != nullptr;
         },
         timeout);
-    return found;
+    return arrived ? found : nullptr;
 }
 
 void ScriptedClient::forget()
@@ -119,7 +153,7 @@ void ScriptedClient::forget()
 
 bool ScriptedClient::waitForDisconnect(int timeout)
 {
-    return waitUntil([this] { return socket.state() == QAbstractSocket::UnconnectedState; }, timeout);
+    return QTest::qWaitFor([this] { return socket->state() == QAbstractSocket::UnconnectedState; }, timeout);
 }
 
 const std::vector<std::unique_ptr<Packet>> &ScriptedClient::received()
@@ -146,34 +180,21 @@ int ScriptedClient::count(int type)
 
 void ScriptedClient::settle(int milliseconds)
 {
-    QElapsedTimer clock;
-    clock.start();
-    waitUntil([&] { return clock.elapsed() >= milliseconds; }, milliseconds + 1000);
+    QTest::qWait(milliseconds);
     readAvailable();
-}
-
-bool ScriptedClient::waitUntil(const std::function<bool()> &condition, int timeout)
-{
-    QElapsedTimer clock;
-    clock.start();
-    // Keeps the loop waking up even when nothing else happens.
-    QTimer pulse;
-    pulse.start(5);
-    while (!condition()) {
-        if (clock.elapsed() > timeout)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
 }
 
 void ScriptedClient::readAvailable()
 {
-    reader->append(socket.readAll());
+    reader->append(socket->readAll());
     while (reader->hasFrame()) {
         Packet *packet = reader->takePacket();
         if (!packet)
             continue;
+        if (keep && !keep(packet)) {
+            delete packet;
+            continue;
+        }
         packets.emplace_back(packet);
         taken.push_back(false);
     }

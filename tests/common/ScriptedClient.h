@@ -1,7 +1,8 @@
-#ifndef FUSELING_TEST_SCRIPTEDCLIENT_H
-#define FUSELING_TEST_SCRIPTEDCLIENT_H
+#ifndef FUSELING_TESTS_SCRIPTEDCLIENT_H
+#define FUSELING_TESTS_SCRIPTEDCLIENT_H
 
 #include "server/protocol/Packet.h"
+#include "tests/common/WaitCeiling.h"
 
 #include <QTcpSocket>
 
@@ -11,22 +12,35 @@
 
 class FrameReader;
 
-// A protocol client driven by a test script: it writes packets or raw bytes
+// A protocol peer driven by a test script: it writes packets or raw bytes
 // and keeps every packet it receives, in order. Waiting runs the calling
-// thread's event loop, so a server on the same thread keeps working.
+// thread's event loop, so a server or client on the same thread keeps
+// working. One thread, its creator's, uses it.
 class ScriptedClient
 {
 public:
-    // A ceiling for what must arrive; only a fault reaches it, not a busy machine.
-    static constexpr int DefaultTimeout = 60000;
+    static constexpr int DefaultTimeout = WaitCeiling;
 
+    // Not connected yet: see connectTo.
+    ScriptedClient();
+    // Connects to the server on loopback.
     explicit ScriptedClient(quint16 port);
+    // Speaks over a connection the test accepted; takes the socket.
+    explicit ScriptedClient(QTcpSocket *accepted);
     ~ScriptedClient();
 
+    ScriptedClient(const ScriptedClient &) = delete;
+    ScriptedClient &operator=(const ScriptedClient &) = delete;
+
+    bool connectTo(quint16 port);
     bool isConnected() const;
+    void send(Packet &packet);
     void send(Packet &&packet);
     void sendRaw(const QByteArray &bytes);
     void close();
+
+    // Sees every packet first; a packet it returns false for is not kept.
+    std::function<bool(Packet *)> keep;
 
     // Logs in and returns the assigned player id, -1 on failure.
     int login(const QString &nick, bool bot = false);
@@ -34,9 +48,12 @@ public:
     int id() const;
     // Creates a game and returns its id, -1 when refused.
     int createGame(const QString &name, int dimension = 143, int rounds = 1, int duration = 180,
-                   const QString &level = "level-dummy", int extras = 0);
+                   const QString &level = "level-dummy", int extras = 0, int maxPlayers = 5);
     // Joins a game and returns the colour given, -1 when refused.
     int joinGame(int gameId);
+    // Logs in, creates a game for ten players and joins it as its owner;
+    // returns the game id or -1.
+    int loginAndCreate(const QString &nick, int dimension, int rounds = 1, int duration = 180);
 
     // The first packet of the type not yet taken by an earlier wait; it
     // stays owned by the client. Null when none arrives in time.
@@ -73,12 +90,10 @@ public:
     // Lets the event loop run for a while and collects what arrives.
     void settle(int milliseconds);
 
-    static bool waitUntil(const std::function<bool()> &condition, int timeout = DefaultTimeout);
-
 private:
     void readAvailable();
 
-    QTcpSocket socket;
+    std::unique_ptr<QTcpSocket> socket;
     std::unique_ptr<FrameReader> reader;
     std::vector<std::unique_ptr<Packet>> packets;
     std::vector<bool> taken;
