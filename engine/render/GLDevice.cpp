@@ -198,16 +198,19 @@ void GLDevice::deletePendingNames()
 {
     if (!QOpenGLContext::currentContext())
         return;
-    std::vector<GLuint> buffers, textures;
+    std::vector<GLuint> buffers, textures, programs;
     {
         std::lock_guard<std::mutex> lock(m_pendingMutex);
         buffers.swap(m_pendingBuffers);
         textures.swap(m_pendingTextures);
+        programs.swap(m_pendingPrograms);
     }
     if (!buffers.empty())
         GLExtensions::glDeleteBuffersARB(GLsizei(buffers.size()), buffers.data());
     if (!textures.empty())
         glDeleteTextures(GLsizei(textures.size()), textures.data());
+    for (GLuint program : programs)
+        deleteProgramNow(program);
 }
 
 void GLDevice::allocateBuffer(unsigned int target, int id, int bytes, bool dynamic)
@@ -414,6 +417,27 @@ int GLDevice::buildProgram(const char *const files[2], const std::vector<char> t
         GLExtensions::deleteObject(shader);
     useShader(int(program));
     return int(program);
+}
+
+void GLDevice::deleteProgram(int program)
+{
+    if (program <= 0)
+        return;
+    if (!QOpenGLContext::currentContext()) {
+        std::lock_guard<std::mutex> lock(m_pendingMutex);
+        m_pendingPrograms.push_back(GLuint(program));
+        return;
+    }
+    deleteProgramNow(GLuint(program));
+}
+
+void GLDevice::deleteProgramNow(unsigned int program)
+{
+    // GL keeps a current program until it is replaced; its name must not
+    // stay cached as current, or a later program of that name is never used.
+    if (int(program) == m_currentProgram)
+        useShader(0);
+    GLExtensions::deleteObject(program);
 }
 
 void GLDevice::useShader(int program)

@@ -6,7 +6,7 @@
 #include <vector>
 
 // The render device on OpenGL 1.x with ARB and EXT extensions. Needs a current
-// GL context for everything but construction and deleting buffers and textures.
+// GL context for everything but construction and deleting buffers, textures and programs.
 class GLDevice : public RenderDevice
 {
 public:
@@ -37,6 +37,7 @@ public:
     void uploadTexture(const void *pixels, int width, int height, int flags) override;
     int create1DTexture(const void *pixels, int width, int flags) override;
     int loadShader(const char *vertexFile, const char *fragmentFile) override;
+    void deleteProgram(int program) override;
     void useShader(int program) override;
     int uniformLocation(const char *name) override;
     void setUniform1i(int location, int value) override;
@@ -61,9 +62,11 @@ private:
     void deletePendingNames();
     bool linked(unsigned int program, const char *vertexFile, const char *fragmentFile) const;
     void discardProgram(unsigned int program, const unsigned int *shaders, int count);
+    void deleteProgramNow(unsigned int program);
 
     int m_viewport[4];
     std::mutex m_pendingMutex;
     std::vector<unsigned int> m_pendingBuffers;
     std::vector<unsigned int> m_pendingTextures;
+    std::vector<unsigned int> m_pendingPrograms;
 };

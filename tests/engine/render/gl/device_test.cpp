@@ -290,6 +290,34 @@ TEST_F(GLDeviceTest, UseShaderTwiceIssuesOneCall)
     EXPECT_EQ(useProgramCalls, 2);
 }
 
+TEST_F(GLDeviceTest, ProgramsAreDeletedAtOnceOrByTheNextCallThatHasAContext)
+{
+    ShaderFiles files;
+    files.write("good-vert.glsl", goodVertex);
+    files.write("good-frag.glsl", goodFragment);
+    const int current = device->loadShader("good-vert.glsl", "good-frag.glsl");
+    const int later = device->loadShader("good-vert.glsl", "good-frag.glsl");
+    ASSERT_NE(current, 0);
+    ASSERT_NE(later, 0);
+    using IsName = GLboolean (*)(GLuint);
+    const auto isProgram = reinterpret_cast<IsName>(QOpenGLContext::currentContext()->getProcAddress("glIsProgram"));
+
+    // GL keeps a program that is in use; the device lets go of it first.
+    device->useShader(current);
+    device->deleteProgram(current);
+    EXPECT_FALSE(isProgram(GLuint(current)));
+    EXPECT_EQ(device->currentProgram(), 0);
+    EXPECT_EQ(integer(GL_CURRENT_PROGRAM), 0);
+
+    window.doneCurrent();
+    device->deleteProgram(later);
+    window.makeCurrent();
+    EXPECT_TRUE(isProgram(GLuint(later)));
+    device->clear();
+    EXPECT_FALSE(isProgram(GLuint(later)));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 TEST_F(GLDeviceTest, UniformSettersReachTheCurrentProgram)
 {
     ShaderFiles files;
