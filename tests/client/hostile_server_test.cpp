@@ -21,6 +21,12 @@
 #include <limits>
 #include <memory>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr int Cells = 13 * 11;
@@ -41,6 +47,56 @@ Packet *item(int id, int type, int cell)
     made.setUniqueId(id);
     return new MapItemCreatedPacket(&made, -1);
 }
+
+// A port on loopback whose listening socket is never accepted from and whose
+// queue of connections is full: the kernel drops every further handshake, so
+// a connect to it waits.
+class FullBacklog
+{
+public:
+    FullBacklog()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        auto *any = reinterpret_cast<sockaddr *>(&address);
+        if (::bind(m_listener, any, length) != 0 || ::listen(m_listener, 0) != 0
+            || ::getsockname(m_listener, any, &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        // A queue of no places holds one connection and is then full.
+        m_filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ::connect(m_filler, any, length);
+        m_full = waitUntil([this] { return queued() > 0; }, Generous);
+    }
+
+    ~FullBacklog()
+    {
+        ::close(m_filler);
+        ::close(m_listener);
+    }
+
+    bool isFull() const { return m_full; }
+    quint16 port() const { return m_port; }
+
+private:
+    // On a listening socket the kernel reports its queue's length as the unacknowledged count.
+    int queued() const
+    {
+        tcp_info info{};
+        socklen_t length = sizeof info;
+        if (::getsockopt(m_listener, IPPROTO_TCP, TCP_INFO, &info, &length) != 0)
+            return 0;
+        return int(info.tcpi_unacked);
+    }
+
+    int m_listener = -1;
+    int m_filler = -1;
+    quint16 m_port = 0;
+    bool m_full = false;
+};
 
 // A client on a server of the test's own, with a frame loop like the window's.
 class HostileServer : public ::testing::Test
@@ -204,6 +260,24 @@ TEST_F(HostileServer, ALoginLeftUnansweredEndsWithTheTimeoutErrorAndTheMainMenu)
     EXPECT_TRUE(framesRun());
 }
 
+TEST_F(HostileServer, AConnectThatNeverCompletesEndsWithTheTimeoutErrorAndTheMainMenu)
+{
+    FullBacklog unanswered;
+    ASSERT_TRUE(unanswered.isFull());
+    client->setPort(unanswered.port());
+    client->setResponseTimeout(50);
+    MessageCapture debug;
+    client->loginRequest("127.0.0.1", "coder");
+    ASSERT_TRUE(arrives("disconnected"));
+    EXPECT_FALSE(log->lines.contains("connected"));
+    EXPECT_TRUE(log->lines.contains("help:Socket timed out!"));
+    EXPECT_TRUE(log->lines.contains("loginResponse(0)"));
+    EXPECT_FALSE(client->isConnected());
+    EXPECT_EQ(debug.starting("FuselingClient: no connection from the server within 50 ms").size(), 1);
+    EXPECT_TRUE(framesRun());
+    EXPECT_EQ(log->lines.count("help:Socket timed out!"), 1);
+}
+
 TEST_F(HostileServer, AFrameThatNeverCompletesEndsTheGameWithTheTimeoutError)
 {
     logIn();
@@ -232,5 +306,6 @@ TEST_F(HostileServer, FramesThatCompleteLeaveNoClockRunning)
     EXPECT_TRUE(client->isConnected());
     EXPECT_FALSE(log->lines.contains("disconnected"));
 }
+
 
 }
