@@ -5,11 +5,14 @@
 
 #include "client/FuselingClient.h"
 #include "client/GameStateMachine.h"
+#include "client/HeadlessClient.h"
 #include "server/protocol/CountdownPacket.h"
 #include "server/protocol/JoinGameResponsePacket.h"
+#include "server/protocol/LeaveGameResponsePacket.h"
 #include "server/protocol/ListGamesResponsePacket.h"
 #include "server/protocol/LoginResponsePacket.h"
 #include "server/protocol/MapItemCreatedPacket.h"
+#include "server/protocol/MessagePacket.h"
 #include "server/world/MapItem.h"
 #include "server/world/PlayerInfo.h"
 
@@ -307,5 +310,75 @@ TEST_F(HostileServer, FramesThatCompleteLeaveNoClockRunning)
     EXPECT_FALSE(log->lines.contains("disconnected"));
 }
 
+
+Packet *joinOf(int player)
+{
+    return new JoinGameResponsePacket(true, 1, player, "guest", Constants::ColorRed);
+}
+
+// What a server sends after the extra player joined its game, and how often
+// the extra player's client answers with its ready report.
+struct ExtraPlayerJoins
+{
+    const char *label;
+    int count;
+    std::function<Packet *(int)> packet;
+    int readyReports;
+    int warnings;
+};
+
+void PrintTo(const ExtraPlayerJoins &row, std::ostream *out)
+{
+    *out << row.label;
+}
+
+const ExtraPlayerJoins extraPlayerJoins[] = {
+    {"join responses with distinct player ids", 50000, [](int i) { return joinOf(2 + i); }, 10, 2},
+    {"join responses with ids outside 0..127", 20000, [](int i) { return joinOf(i % 2 ? -1 - i : 128 + i); }, 1,
+     1},
+    {"a leave before the eleventh join", 11,
+     [](int i) { return i == 9 ? new LeaveGameResponsePacket(1, 2) : joinOf(i < 9 ? 2 + i : 11); }, 11, 0},
+};
+
+class ExtraPlayerClient : public ::testing::TestWithParam<ExtraPlayerJoins>
+{
+protected:
+    void SetUp() override { GameStateMachine::instance()->setState(Constants::GameStopped); }
+    void TearDown() override { GameStateMachine::instance()->setState(Constants::GameStopped); }
+};
+
+TEST_P(ExtraPlayerClient, AdmitsJoinsWithinTheRulesWithOneWarningPerKind)
+{
+    const ExtraPlayerJoins &row = GetParam();
+    ScriptedServer server;
+    HeadlessClient client;
+    client.initializeSocket();
+    client.setPort(server.port());
+    client.loginRequest("127.0.0.1", "extra");
+    ASSERT_TRUE(server.accept());
+    ASSERT_TRUE(server.waitForFrames(1));
+    LoginResponsePacket login(true, 1, "extra", 3000);
+    JoinGameResponsePacket own(true, 1, 1, "extra", Constants::ColorGreen);
+    server.send(login);
+    server.send(own);
+    MessageCapture debug;
+    QByteArray joins;
+    for (int i = 0; i < row.count; ++i)
+        joins += frameOf(row.packet(i));
+    bool read = false;
+    QObject::connect(&client, &NetworkClient::messageReceived, [&] { read = true; });
+    server.sendBytes(joins + frameOf(new MessagePacket(3, "last", true, -1)));
+    ASSERT_TRUE(waitUntil([&] { return read; }, Generous));
+    // Every ready report the client wrote comes before its answer.
+    client.sendMessage("seen", true);
+    ASSERT_TRUE(waitUntil([&] { return server.frameTypes().contains(Packet::MESSAGE); }, Generous));
+    EXPECT_EQ(server.frameTypes().count(Packet::PLAYERSYNCHRONIZE), row.readyReports);
+    EXPECT_EQ(debug.starting("HeadlessClient: the server claims").size(), row.warnings)
+        << debug.starting("HeadlessClient").join('\n').toStdString();
+    EXPECT_TRUE(client.isConnected());
+    EXPECT_EQ(client.getGameId(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Client, ExtraPlayerClient, ::testing::ValuesIn(extraPlayerJoins));
 
 }
