@@ -5,6 +5,8 @@
 #include <mutex>
 #include <vector>
 
+class QThread;
+
 // The render device on OpenGL 1.x with ARB and EXT extensions. Needs a current
 // GL context for everything but construction and deleting buffers, textures and programs.
 class GLDevice : public RenderDevice
@@ -59,12 +61,14 @@ private:
     // does not compile (the shader is then deleted).
     int attachStage(unsigned int program, unsigned int type, const char *file, const std::vector<char> &text);
     int buildProgram(const char *const files[2], const std::vector<char> texts[2], const bool found[2]);
+    bool deletesNow() const;
     void deletePendingNames();
     bool linked(unsigned int program, const char *vertexFile, const char *fragmentFile) const;
     void discardProgram(unsigned int program, const unsigned int *shaders, int count);
     void deleteProgramNow(unsigned int program);
 
     int m_viewport[4];
+    QThread *m_drawingThread;
     std::mutex m_pendingMutex;
     std::vector<unsigned int> m_pendingBuffers;
     std::vector<unsigned int> m_pendingTextures;
