@@ -22,6 +22,7 @@ FuselingClient *FuselingClient::s_instance = nullptr;
 
 FuselingClient::FuselingClient()
     : NetworkClient(nullptr)
+    , m_claims("FuselingClient")
     , m_interpolation(nullptr)
     , m_botFactory(nullptr)
     , m_addressSource(&FuselingClient::interfaceAddresses)

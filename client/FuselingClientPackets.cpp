@@ -282,13 +282,10 @@ void FuselingClient::processJoinGameResponse(Packet *packet)
             postError(tr("Unable to join;the game!"));
         return;
     }
-    if (!m_claims.check(ServerClaims::PlayerId, player >= 0 && player <= ServerClaims::MaxPlayerId,
-                        "a player id outside 0..127"))
+    const bool known = m_playerInfoMap.contains(player);
+    if (!m_claims.admitsJoin(player, known, int(m_playerInfoMap.size())))
         return;
-    if (!m_playerInfoMap.contains(player)) {
-        if (!m_claims.check(ServerClaims::PlayerCount, m_playerInfoMap.size() < ServerClaims::PlayersPerGame,
-                            "more than 10 players in a game"))
-            return;
+    if (!known) {
         auto *info = new PlayerInfo;
         info->setId(player);
         info->setName(join->getNick());

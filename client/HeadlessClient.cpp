@@ -4,6 +4,7 @@
 #include "server/protocol/GameEventPacket.h"
 #include "server/protocol/JoinGameResponsePacket.h"
 #include "server/protocol/LeaveGameRequestPacket.h"
+#include "server/protocol/LeaveGameResponsePacket.h"
 #include "server/protocol/LoginResponsePacket.h"
 #include "server/protocol/MessagePacket.h"
 #include "server/protocol/Packet.h"
@@ -23,6 +24,7 @@ const int ExtraCollected = 2;
 
 HeadlessClient::HeadlessClient()
     : NetworkClient(nullptr)
+    , m_claims("HeadlessClient")
 {
 }
 
@@ -43,6 +45,8 @@ void HeadlessClient::clearGame()
 {
     m_games.clear();
     m_gameId = -1;
+    m_players.clear();
+    m_claims.resetWarnings();
     GameStateMachine::instance()->setState(Constants::GameStopped);
 }
 
@@ -73,6 +77,8 @@ void HeadlessClient::dispatch(Packet *packet)
         return processGameEvent(packet);
     case Packet::JOINGAMERESPONSE:
         return processJoinGameResponse(packet);
+    case Packet::LEAVEGAMERESPONSE:
+        return processLeaveGameResponse(packet);
     case Packet::KEY:
         qWarning("FuselingClient::data(): wrong direction!");
         return;
@@ -108,10 +114,24 @@ void HeadlessClient::processJoinGameResponse(Packet *packet)
             emit socketError();
         return;
     }
-    if (join->getPlayerId() == m_playerId)
+    const int player = join->getPlayerId();
+    if (!m_claims.admitsJoin(player, m_players.contains(player), int(m_players.size())))
+        return;
+    m_players.insert(player);
+    if (player == m_playerId)
         m_gameId = join->getGameId();
     if (m_gameId != -1)
         reportReady();
+}
+
+// A player who left frees a place for the next one to join.
+void HeadlessClient::processLeaveGameResponse(Packet *packet)
+{
+    const int player = static_cast<LeaveGameResponsePacket *>(packet)->getPlayerId();
+    if (player == m_playerId)
+        m_players.clear();
+    else
+        m_players.remove(player);
 }
 
 void HeadlessClient::reportReady()

@@ -37,11 +37,13 @@ bool isReturn(int key)
 
 NetworkClient::NetworkClient(QObject *parent)
     : QObject(parent)
+    , m_connectTimer(new QTimer(this))
     , m_loginTimer(new QTimer(this))
     , m_frameTimer(new QTimer(this))
 {
-    for (QTimer *timer : {m_loginTimer, m_frameTimer})
+    for (QTimer *timer : {m_connectTimer, m_loginTimer, m_frameTimer})
         timer->setSingleShot(true);
+    connect(m_connectTimer, &QTimer::timeout, this, &NetworkClient::connectTimedOut);
     connect(m_loginTimer, &QTimer::timeout, this, [this] { responseTimedOut("login"); });
     connect(m_frameTimer, &QTimer::timeout, this, [this] { responseTimedOut("frame"); });
     connect(GameStateMachine::instance(), &GameStateMachine::stateChanged, this, &NetworkClient::gameStateChanged);
@@ -52,6 +54,7 @@ NetworkClient::~NetworkClient() = default;
 void NetworkClient::initializeSocket()
 {
     m_socket = new QTcpSocket(this);
+    connect(m_socket, &QTcpSocket::errorOccurred, m_connectTimer, &QTimer::stop);
     connect(m_socket, &QTcpSocket::errorOccurred, this, &NetworkClient::socketError);
     connect(m_socket, &QTcpSocket::readyRead, this, &NetworkClient::readData);
     connect(m_socket, &QTcpSocket::connected, this, &NetworkClient::clientConnect);
@@ -357,6 +360,7 @@ void NetworkClient::connectToServer()
     m_reader = FrameReader();
     m_loginTimer->stop();
     m_frameTimer->stop();
+    m_connectTimer->start(m_responseTimeout);
     m_socket->connectToHost(m_hostName, m_port, QIODevice::ReadWrite);
     m_loginOnConnect = true;
 }
@@ -418,9 +422,18 @@ void NetworkClient::responseTimedOut(const char *what)
         m_socket->abort();
 }
 
+// Qt announces no disconnection of a socket that never connected.
+void NetworkClient::connectTimedOut()
+{
+    responseTimedOut("connection");
+    emit disconnected();
+    dropConnection();
+}
+
 void NetworkClient::clientConnect()
 {
     qDebug("%s::clientConnect()", className());
+    m_connectTimer->stop();
     m_connected = true;
     if (m_loginOnConnect)
         login(m_nick);
@@ -436,13 +449,19 @@ void NetworkClient::clientDisconnect()
         QMetaObject::invokeMethod(
             this, [this] { loginRequest(m_hostName, m_nick); }, Qt::QueuedConnection);
     }
+    dropConnection();
+    qDebug("%s::clientDisconnect: disconnected", className());
+}
+
+void NetworkClient::dropConnection()
+{
     clearGame();
     m_connected = false;
     m_keysBlocked = true;
     emit loginResponse(false);
+    m_connectTimer->stop();
     m_loginTimer->stop();
     m_frameTimer->stop();
-    qDebug("%s::clientDisconnect: disconnected", className());
 }
 
 void NetworkClient::gameStateChanged()

@@ -25,7 +25,7 @@ class NetworkClient : public QObject
 
 public:
     static constexpr quint16 DefaultPort = 6300;
-    // How long a login waits for its answer, and a frame that began to arrive for its last byte.
+    // How long a connect and a login wait for their answer, and a frame that began to arrive for its last byte.
     static constexpr int DefaultResponseTimeout = 10000;
 
     explicit NetworkClient(QObject *parent = nullptr);
@@ -142,9 +142,12 @@ private:
     void connectToServer();
     // A server that leaves the client waiting is given up like a lost connection.
     void responseTimedOut(const char *what);
+    void connectTimedOut();
+    void dropConnection();
     void watchFrames(bool completed);
 
     int m_responseTimeout = DefaultResponseTimeout;
+    QTimer *m_connectTimer;
     QTimer *m_loginTimer;
     QTimer *m_frameTimer;
 };

@@ -4,6 +4,11 @@
 
 #include <algorithm>
 
+ServerClaims::ServerClaims(const char *client)
+    : m_client(client)
+{
+}
+
 GameInformation ServerClaims::bounded(const GameInformation &game)
 {
     const int rounds = std::max(0, game.getRounds());
@@ -18,9 +23,15 @@ bool ServerClaims::check(Kind kind, bool holds, const char *text)
 {
     if (!holds && !m_warned.contains(kind)) {
         m_warned.insert(kind);
-        qWarning("FuselingClient: the server claims %s; such claims are dropped", text);
+        qWarning("%s: the server claims %s; such claims are dropped", m_client, text);
     }
     return holds;
+}
+
+bool ServerClaims::admitsJoin(int player, bool known, int players)
+{
+    return check(PlayerId, player >= 0 && player <= MaxPlayerId, "a player id outside 0..127")
+           && (known || check(PlayerCount, players < PlayersPerGame, "more than 10 players in a game"));
 }
 
 void ServerClaims::resetWarnings()

@@ -17,14 +17,20 @@ public:
 
     enum Kind { PlayerId, PlayerCount, ItemOnCell, ItemCount, ListedCounts };
 
+    // Warnings begin with the client's name.
+    explicit ServerClaims(const char *client);
+
     // The game with its counts brought within what a game can hold.
     static GameInformation bounded(const GameInformation &game);
 
     // Returns holds; warns with the text the first time a claim of its kind fails.
     bool check(Kind kind, bool holds, const char *text);
+    // A join of the player to a game that holds that many players, known when it holds this one.
+    bool admitsJoin(int player, bool known, int players);
     void resetWarnings();
 
 private:
+    const char *m_client;
     QSet<int> m_warned;
 };
 

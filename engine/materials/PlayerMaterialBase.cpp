@@ -63,6 +63,12 @@ PlayerMaterialBase::PlayerMaterialBase(SceneGraph *graph, int type)
 {
 }
 
+PlayerMaterialBase::~PlayerMaterialBase()
+{
+    if (RenderDevice *device = RenderDevice::instance())
+        device->deleteProgram(m_program);
+}
+
 const Array<PlayerMaterialBase::Cluster *> &PlayerMaterialBase::clusters()
 {
     return shared().list;

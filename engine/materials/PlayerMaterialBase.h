@@ -34,6 +34,8 @@ public:
     // Drops them, so that the next upload clusters its geometry again.
     static void releaseClusters();
 
+    ~PlayerMaterialBase() override;
+
     void bind() override;
     void unbind() override;
     void uploadGeometry(Geometry *geometry) override;

@@ -25,6 +25,13 @@ ShadedMaterial::ShadedMaterial(SceneGraph *graph, int type, const char *programN
     m_locations.assign(m_names.size(), -1);
 }
 
+// Each material builds a program of its own and deletes it with itself.
+ShadedMaterial::~ShadedMaterial()
+{
+    if (RenderDevice *device = RenderDevice::instance())
+        device->deleteProgram(m_program);
+}
+
 void ShadedMaterial::createShader()
 {
     const std::string name(m_programName);

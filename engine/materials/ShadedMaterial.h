@@ -19,6 +19,8 @@ public:
     // linear, mipmapped, clamped.
     static constexpr int ImageFlags = 7;
 
+    ~ShadedMaterial() override;
+
     void createShader() override;
     void bind() override;
     void unbind() override;

@@ -5,6 +5,7 @@
 
 #include <QDebug>
 #include <QOpenGLContext>
+#include <QThread>
 
 #include <algorithm>
 #include <vector>
@@ -46,6 +47,7 @@ QByteArray infoLog(GLhandleARB object)
 
 GLDevice::GLDevice()
     : m_viewport{0, 0, 0, 0}
+    , m_drawingThread(QThread::currentThread())
 {
 }
 
@@ -183,7 +185,7 @@ void GLDevice::deleteBuffer(int id)
 {
     if (id <= 0)
         return;
-    if (!QOpenGLContext::currentContext()) {
+    if (!deletesNow()) {
         std::lock_guard<std::mutex> lock(m_pendingMutex);
         m_pendingBuffers.push_back(GLuint(id));
         return;
@@ -192,22 +194,32 @@ void GLDevice::deleteBuffer(int id)
     GLExtensions::glDeleteBuffersARB(1, &name);
 }
 
-// Owners may go where no context is current (a level deleted between frames);
-// their names are deleted by the next call that has one.
+// Owners may go where no context is current (a level deleted between frames)
+// or on the loader's thread. A name deleted in a context other than the one it
+// was drawn with is gone, but the driver keeps the object's storage, so names
+// are deleted on the drawing thread only, by its next call.
+bool GLDevice::deletesNow() const
+{
+    return QOpenGLContext::currentContext() && QThread::currentThread() == m_drawingThread;
+}
+
 void GLDevice::deletePendingNames()
 {
-    if (!QOpenGLContext::currentContext())
+    if (!deletesNow())
         return;
-    std::vector<GLuint> buffers, textures;
+    std::vector<GLuint> buffers, textures, programs;
     {
         std::lock_guard<std::mutex> lock(m_pendingMutex);
         buffers.swap(m_pendingBuffers);
         textures.swap(m_pendingTextures);
+        programs.swap(m_pendingPrograms);
     }
     if (!buffers.empty())
         GLExtensions::glDeleteBuffersARB(GLsizei(buffers.size()), buffers.data());
     if (!textures.empty())
         glDeleteTextures(GLsizei(textures.size()), textures.data());
+    for (GLuint program : programs)
+        deleteProgramNow(program);
 }
 
 void GLDevice::allocateBuffer(unsigned int target, int id, int bytes, bool dynamic)
@@ -295,7 +307,7 @@ void GLDevice::deleteTexture(int id)
 {
     if (id <= 0)
         return;
-    if (!QOpenGLContext::currentContext()) {
+    if (!deletesNow()) {
         std::lock_guard<std::mutex> lock(m_pendingMutex);
         m_pendingTextures.push_back(GLuint(id));
         return;
@@ -414,6 +426,27 @@ int GLDevice::buildProgram(const char *const files[2], const std::vector<char> t
         GLExtensions::deleteObject(shader);
     useShader(int(program));
     return int(program);
+}
+
+void GLDevice::deleteProgram(int program)
+{
+    if (program <= 0)
+        return;
+    if (!deletesNow()) {
+        std::lock_guard<std::mutex> lock(m_pendingMutex);
+        m_pendingPrograms.push_back(GLuint(program));
+        return;
+    }
+    deleteProgramNow(GLuint(program));
+}
+
+void GLDevice::deleteProgramNow(unsigned int program)
+{
+    // GL keeps a current program until it is replaced; its name must not
+    // stay cached as current, or a later program of that name is never used.
+    if (int(program) == m_currentProgram)
+        useShader(0);
+    GLExtensions::deleteObject(program);
 }
 
 void GLDevice::useShader(int program)

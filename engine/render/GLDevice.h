@@ -5,8 +5,10 @@
 #include <mutex>
 #include <vector>
 
+class QThread;
+
 // The render device on OpenGL 1.x with ARB and EXT extensions. Needs a current
-// GL context for everything but construction and deleting buffers and textures.
+// GL context for everything but construction and deleting buffers, textures and programs.
 class GLDevice : public RenderDevice
 {
 public:
@@ -37,6 +39,7 @@ public:
     void uploadTexture(const void *pixels, int width, int height, int flags) override;
     int create1DTexture(const void *pixels, int width, int flags) override;
     int loadShader(const char *vertexFile, const char *fragmentFile) override;
+    void deleteProgram(int program) override;
     void useShader(int program) override;
     int uniformLocation(const char *name) override;
     void setUniform1i(int location, int value) override;
@@ -58,12 +61,16 @@ private:
     // does not compile (the shader is then deleted).
     int attachStage(unsigned int program, unsigned int type, const char *file, const std::vector<char> &text);
     int buildProgram(const char *const files[2], const std::vector<char> texts[2], const bool found[2]);
+    bool deletesNow() const;
     void deletePendingNames();
     bool linked(unsigned int program, const char *vertexFile, const char *fragmentFile) const;
     void discardProgram(unsigned int program, const unsigned int *shaders, int count);
+    void deleteProgramNow(unsigned int program);
 
     int m_viewport[4];
+    QThread *m_drawingThread;
     std::mutex m_pendingMutex;
     std::vector<unsigned int> m_pendingBuffers;
     std::vector<unsigned int> m_pendingTextures;
+    std::vector<unsigned int> m_pendingPrograms;
 };

@@ -77,6 +77,8 @@ public:
     // Builds a program from two files found along the search directories and
     // makes it current. 0 when a stage does not compile or the link fails.
     virtual int loadShader(const char *vertexFile, const char *fragmentFile) = 0;
+    // Like deleteBuffer, also where no context is current.
+    virtual void deleteProgram(int program) = 0;
     // Skips the GL call when program is already current; 0 is fixed function.
     virtual void useShader(int program) = 0;
     // In the current program; -1 when it has no such uniform.

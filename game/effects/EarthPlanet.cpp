@@ -70,6 +70,8 @@ EarthPlanet::~EarthPlanet()
     if (RenderDevice *device = RenderDevice::instance()) {
         device->deleteBuffer(m_vertexBuffer);
         device->deleteBuffer(m_indexBuffer);
+        device->deleteProgram(m_earthProgram);
+        device->deleteProgram(m_auraProgram);
     }
 }
 

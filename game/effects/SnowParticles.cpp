@@ -31,9 +31,10 @@ SnowParticles::SnowParticles()
 
 SnowParticles::~SnowParticles()
 {
-    if (m_vertexBuffer)
-        if (RenderDevice *device = RenderDevice::instance())
-            device->deleteBuffer(m_vertexBuffer);
+    if (RenderDevice *device = RenderDevice::instance()) {
+        device->deleteBuffer(m_vertexBuffer);
+        device->deleteProgram(m_program);
+    }
 }
 
 void SnowParticles::respawn(SnowFlake &flake, float height) const

@@ -5,11 +5,14 @@
 
 #include "client/FuselingClient.h"
 #include "client/GameStateMachine.h"
+#include "client/HeadlessClient.h"
 #include "server/protocol/CountdownPacket.h"
 #include "server/protocol/JoinGameResponsePacket.h"
+#include "server/protocol/LeaveGameResponsePacket.h"
 #include "server/protocol/ListGamesResponsePacket.h"
 #include "server/protocol/LoginResponsePacket.h"
 #include "server/protocol/MapItemCreatedPacket.h"
+#include "server/protocol/MessagePacket.h"
 #include "server/world/MapItem.h"
 #include "server/world/PlayerInfo.h"
 
@@ -20,6 +23,12 @@
 #include <functional>
 #include <limits>
 #include <memory>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -41,6 +50,56 @@ Packet *item(int id, int type, int cell)
     made.setUniqueId(id);
     return new MapItemCreatedPacket(&made, -1);
 }
+
+// A port on loopback whose listening socket is never accepted from and whose
+// queue of connections is full: the kernel drops every further handshake, so
+// a connect to it waits.
+class FullBacklog
+{
+public:
+    FullBacklog()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        auto *any = reinterpret_cast<sockaddr *>(&address);
+        if (::bind(m_listener, any, length) != 0 || ::listen(m_listener, 0) != 0
+            || ::getsockname(m_listener, any, &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        // A queue of no places holds one connection and is then full.
+        m_filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ::connect(m_filler, any, length);
+        m_full = waitUntil([this] { return queued() > 0; }, Generous);
+    }
+
+    ~FullBacklog()
+    {
+        ::close(m_filler);
+        ::close(m_listener);
+    }
+
+    bool isFull() const { return m_full; }
+    quint16 port() const { return m_port; }
+
+private:
+    // On a listening socket the kernel reports its queue's length as the unacknowledged count.
+    int queued() const
+    {
+        tcp_info info{};
+        socklen_t length = sizeof info;
+        if (::getsockopt(m_listener, IPPROTO_TCP, TCP_INFO, &info, &length) != 0)
+            return 0;
+        return int(info.tcpi_unacked);
+    }
+
+    int m_listener = -1;
+    int m_filler = -1;
+    quint16 m_port = 0;
+    bool m_full = false;
+};
 
 // A client on a server of the test's own, with a frame loop like the window's.
 class HostileServer : public ::testing::Test
@@ -204,6 +263,24 @@ TEST_F(HostileServer, ALoginLeftUnansweredEndsWithTheTimeoutErrorAndTheMainMenu)
     EXPECT_TRUE(framesRun());
 }
 
+TEST_F(HostileServer, AConnectThatNeverCompletesEndsWithTheTimeoutErrorAndTheMainMenu)
+{
+    FullBacklog unanswered;
+    ASSERT_TRUE(unanswered.isFull());
+    client->setPort(unanswered.port());
+    client->setResponseTimeout(50);
+    MessageCapture debug;
+    client->loginRequest("127.0.0.1", "coder");
+    ASSERT_TRUE(arrives("disconnected"));
+    EXPECT_FALSE(log->lines.contains("connected"));
+    EXPECT_TRUE(log->lines.contains("help:Socket timed out!"));
+    EXPECT_TRUE(log->lines.contains("loginResponse(0)"));
+    EXPECT_FALSE(client->isConnected());
+    EXPECT_EQ(debug.starting("FuselingClient: no connection from the server within 50 ms").size(), 1);
+    EXPECT_TRUE(framesRun());
+    EXPECT_EQ(log->lines.count("help:Socket timed out!"), 1);
+}
+
 TEST_F(HostileServer, AFrameThatNeverCompletesEndsTheGameWithTheTimeoutError)
 {
     logIn();
@@ -232,5 +309,76 @@ TEST_F(HostileServer, FramesThatCompleteLeaveNoClockRunning)
     EXPECT_TRUE(client->isConnected());
     EXPECT_FALSE(log->lines.contains("disconnected"));
 }
+
+
+Packet *joinOf(int player)
+{
+    return new JoinGameResponsePacket(true, 1, player, "guest", Constants::ColorRed);
+}
+
+// What a server sends after the extra player joined its game, and how often
+// the extra player's client answers with its ready report.
+struct ExtraPlayerJoins
+{
+    const char *label;
+    int count;
+    std::function<Packet *(int)> packet;
+    int readyReports;
+    int warnings;
+};
+
+void PrintTo(const ExtraPlayerJoins &row, std::ostream *out)
+{
+    *out << row.label;
+}
+
+const ExtraPlayerJoins extraPlayerJoins[] = {
+    {"join responses with distinct player ids", 50000, [](int i) { return joinOf(2 + i); }, 10, 2},
+    {"join responses with ids outside 0..127", 20000, [](int i) { return joinOf(i % 2 ? -1 - i : 128 + i); }, 1,
+     1},
+    {"a leave before the eleventh join", 11,
+     [](int i) { return i == 9 ? new LeaveGameResponsePacket(1, 2) : joinOf(i < 9 ? 2 + i : 11); }, 11, 0},
+};
+
+class ExtraPlayerClient : public ::testing::TestWithParam<ExtraPlayerJoins>
+{
+protected:
+    void SetUp() override { GameStateMachine::instance()->setState(Constants::GameStopped); }
+    void TearDown() override { GameStateMachine::instance()->setState(Constants::GameStopped); }
+};
+
+TEST_P(ExtraPlayerClient, AdmitsJoinsWithinTheRulesWithOneWarningPerKind)
+{
+    const ExtraPlayerJoins &row = GetParam();
+    ScriptedServer server;
+    HeadlessClient client;
+    client.initializeSocket();
+    client.setPort(server.port());
+    client.loginRequest("127.0.0.1", "extra");
+    ASSERT_TRUE(server.accept());
+    ASSERT_TRUE(server.waitForFrames(1));
+    LoginResponsePacket login(true, 1, "extra", 3000);
+    JoinGameResponsePacket own(true, 1, 1, "extra", Constants::ColorGreen);
+    server.send(login);
+    server.send(own);
+    MessageCapture debug;
+    QByteArray joins;
+    for (int i = 0; i < row.count; ++i)
+        joins += frameOf(row.packet(i));
+    bool read = false;
+    QObject::connect(&client, &NetworkClient::messageReceived, [&] { read = true; });
+    server.sendBytes(joins + frameOf(new MessagePacket(3, "last", true, -1)));
+    ASSERT_TRUE(waitUntil([&] { return read; }, Generous));
+    // Every ready report the client wrote comes before its answer.
+    client.sendMessage("seen", true);
+    ASSERT_TRUE(waitUntil([&] { return server.frameTypes().contains(Packet::MESSAGE); }, Generous));
+    EXPECT_EQ(server.frameTypes().count(Packet::PLAYERSYNCHRONIZE), row.readyReports);
+    EXPECT_EQ(debug.starting("HeadlessClient: the server claims").size(), row.warnings)
+        << debug.starting("HeadlessClient").join('\n').toStdString();
+    EXPECT_TRUE(client.isConnected());
+    EXPECT_EQ(client.getGameId(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Client, ExtraPlayerClient, ::testing::ValuesIn(extraPlayerJoins));
 
 }

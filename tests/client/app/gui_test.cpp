@@ -247,7 +247,7 @@ TEST_F(AutomaticStart, HostsLogsInAsCoderCreatesJoinsAndStartsItsGame)
     // The flow took the joined game to the lounge, which starts the computer players; on a
     // busy machine the lounge page may come after the countdown has run.
     EXPECT_TRUE(playerNames(gui->client()).contains("coder"));
-    EXPECT_TRUE(waitUntil([&] { return gui->workflow()->currentPageName() == "data/menus/lounge.psd"; }, SlowMs))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gui->workflow()->currentPageName() == "data/menus/lounge.psd"; }, SlowMs))
         << qPrintable(gui->workflow()->currentPageName());
     EXPECT_TRUE(gui->view()->game()->isVisible());
 }

@@ -62,16 +62,19 @@ struct LiveNames
 {
     int buffers = 0;
     int textures = 0;
+    int programs = 0;
 
     static LiveNames count()
     {
         using IsName = GLboolean (*)(GLuint);
         QOpenGLContext *context = QOpenGLContext::currentContext();
         const auto isBuffer = reinterpret_cast<IsName>(context->getProcAddress("glIsBuffer"));
+        const auto isProgram = reinterpret_cast<IsName>(context->getProcAddress("glIsProgram"));
         LiveNames live;
         for (GLuint name = 1; name < (1u << 17); ++name) {
             live.buffers += isBuffer(name) ? 1 : 0;
             live.textures += glIsTexture(name) ? 1 : 0;
+            live.programs += isProgram(name) ? 1 : 0;
         }
         return live;
     }
@@ -79,7 +82,7 @@ struct LiveNames
 
 } // namespace
 
-TEST(ArenaOnScreen, ChangingLevelsLeavesNoBufferOrTextureBehind)
+TEST(ArenaOnScreen, ChangingLevelsLeavesNoBufferTextureOrProgramBehind)
 {
     ArenaOnScreen arena;
     ASSERT_TRUE(arena.opened);
@@ -88,7 +91,7 @@ TEST(ArenaOnScreen, ChangingLevelsLeavesNoBufferOrTextureBehind)
     const char *const levels[] = {"level-castle", "level-mansion", "level-space"};
     float clock = 1.0f;
     // Each load shows two figures for a few frames, so that every material
-    // uploads its buffers and textures.
+    // builds its program and uploads its buffers and textures.
     const auto play = [&](int i) {
         if (!arena.fixture->loadLevel(levels[i % 3]))
             return false;
@@ -112,6 +115,7 @@ TEST(ArenaOnScreen, ChangingLevelsLeavesNoBufferOrTextureBehind)
     arena.window.doneCurrent();
     ASSERT_GT(first.buffers, 0);
     ASSERT_GT(first.textures, 0);
+    ASSERT_GT(first.programs, 0);
     // Twenty-one more changes, ending on the level measured first.
     for (int i = 3; i < 24; ++i)
         ASSERT_TRUE(play(i)) << i;
@@ -121,6 +125,7 @@ TEST(ArenaOnScreen, ChangingLevelsLeavesNoBufferOrTextureBehind)
     arena.window.doneCurrent();
     EXPECT_EQ(last.buffers, first.buffers);
     EXPECT_EQ(last.textures, first.textures);
+    EXPECT_EQ(last.programs, first.programs);
 }
 
 TEST(ArenaOnScreen, LoaderBuildsOnTheSharedContextAndThePaintProjectsLikeTheLevel)

@@ -9,9 +9,11 @@
 #include <QFile>
 #include <QOffscreenSurface>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -288,6 +290,85 @@ TEST_F(GLDeviceTest, UseShaderTwiceIssuesOneCall)
     GLExtensions::glUseProgramObjectARB = realUseProgram;
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(useProgramCalls, 2);
+}
+
+TEST_F(GLDeviceTest, ProgramsAreDeletedAtOnceOrByTheNextCallThatHasAContext)
+{
+    ShaderFiles files;
+    files.write("good-vert.glsl", goodVertex);
+    files.write("good-frag.glsl", goodFragment);
+    const int current = device->loadShader("good-vert.glsl", "good-frag.glsl");
+    const int later = device->loadShader("good-vert.glsl", "good-frag.glsl");
+    ASSERT_NE(current, 0);
+    ASSERT_NE(later, 0);
+    using IsName = GLboolean (*)(GLuint);
+    const auto isProgram = reinterpret_cast<IsName>(QOpenGLContext::currentContext()->getProcAddress("glIsProgram"));
+
+    // GL keeps a program that is in use; the device lets go of it first.
+    device->useShader(current);
+    device->deleteProgram(current);
+    EXPECT_FALSE(isProgram(GLuint(current)));
+    EXPECT_EQ(device->currentProgram(), 0);
+    EXPECT_EQ(integer(GL_CURRENT_PROGRAM), 0);
+
+    window.doneCurrent();
+    device->deleteProgram(later);
+    window.makeCurrent();
+    EXPECT_TRUE(isProgram(GLuint(later)));
+    device->clear();
+    EXPECT_FALSE(isProgram(GLuint(later)));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// As the level loader does with the old level: its names go on its own
+// thread, with a context shared with the window's current.
+TEST_F(GLDeviceTest, NamesDeletedOnAnotherThreadGoWithTheDrawingThreadsNextCall)
+{
+    ShaderFiles files;
+    files.write("good-vert.glsl", goodVertex);
+    files.write("good-frag.glsl", goodFragment);
+    const int program = device->loadShader("good-vert.glsl", "good-frag.glsl");
+    device->useShader(0);
+    const unsigned int pixel = 0xff0000ffu;
+    const int texture = device->createTexture(&pixel, 1, 1, 0);
+    const int buffer = device->createVertexBuffer(16, false);
+    ASSERT_NE(program, 0);
+    QOpenGLContext *drawing = QOpenGLContext::currentContext();
+    using IsName = GLboolean (*)(GLuint);
+    const auto isProgram = reinterpret_cast<IsName>(drawing->getProcAddress("glIsProgram"));
+    const auto isBuffer = reinterpret_cast<IsName>(drawing->getProcAddress("glIsBuffer"));
+    const auto alive = [&] {
+        return std::vector<bool>{bool(isProgram(GLuint(program))), bool(glIsTexture(GLuint(texture))),
+                                 bool(isBuffer(GLuint(buffer)))};
+    };
+    ASSERT_EQ(alive(), std::vector<bool>(3, true));
+
+    QOffscreenSurface surface;
+    surface.setFormat(window.format());
+    surface.create();
+    QOpenGLContext shared;
+    shared.setFormat(window.format());
+    shared.setShareContext(drawing);
+    ASSERT_TRUE(shared.create());
+    QThread *here = QThread::currentThread();
+    bool madeCurrent = false;
+    std::unique_ptr<QThread> loader(QThread::create([&] {
+        madeCurrent = shared.makeCurrent(&surface);
+        device->deleteProgram(program);
+        device->deleteTexture(texture);
+        device->deleteBuffer(buffer);
+        shared.doneCurrent();
+        shared.moveToThread(here);
+    }));
+    shared.moveToThread(loader.get());
+    loader->start();
+    ASSERT_TRUE(loader->wait(120000));
+    ASSERT_TRUE(madeCurrent);
+
+    EXPECT_EQ(alive(), std::vector<bool>(3, true));
+    device->clear();
+    EXPECT_EQ(alive(), std::vector<bool>(3, false));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 TEST_F(GLDeviceTest, UniformSettersReachTheCurrentProgram)

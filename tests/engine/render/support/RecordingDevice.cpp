@@ -223,6 +223,13 @@ int RecordingDevice::loadShader(const char *vertexFile, const char *fragmentFile
     return id;
 }
 
+void RecordingDevice::deleteProgram(int program)
+{
+    programs.erase(program);
+    if (program == m_currentProgram)
+        useShader(0);
+}
+
 void RecordingDevice::useShader(int program)
 {
     if (program == m_currentProgram)

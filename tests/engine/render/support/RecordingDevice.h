@@ -63,6 +63,7 @@ public:
     void uploadTexture(const void *pixels, int width, int height, int flags) override;
     int create1DTexture(const void *pixels, int width, int flags) override;
     int loadShader(const char *vertexFile, const char *fragmentFile) override;
+    void deleteProgram(int program) override;
     void useShader(int program) override;
     int uniformLocation(const char *name) override;
     void setUniform1i(int location, int value) override;
