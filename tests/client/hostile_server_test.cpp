@@ -72,7 +72,7 @@ public:
         // A queue of no places holds one connection and is then full.
         m_filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
         ::connect(m_filler, any, length);
-        m_full = waitUntil([this] { return queued() > 0; }, Generous);
+        m_full = QTest::qWaitFor([this] { return queued() > 0; }, Generous);
     }
 
     ~FullBacklog()
@@ -368,10 +368,10 @@ TEST_P(ExtraPlayerClient, AdmitsJoinsWithinTheRulesWithOneWarningPerKind)
     bool read = false;
     QObject::connect(&client, &NetworkClient::messageReceived, [&] { read = true; });
     server.sendBytes(joins + frameOf(new MessagePacket(3, "last", true, -1)));
-    ASSERT_TRUE(waitUntil([&] { return read; }, Generous));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return read; }, Generous));
     // Every ready report the client wrote comes before its answer.
     client.sendMessage("seen", true);
-    ASSERT_TRUE(waitUntil([&] { return server.frameTypes().contains(Packet::MESSAGE); }, Generous));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.frameTypes().contains(Packet::MESSAGE); }, Generous));
     EXPECT_EQ(server.frameTypes().count(Packet::PLAYERSYNCHRONIZE), row.readyReports);
     EXPECT_EQ(debug.starting("HeadlessClient: the server claims").size(), row.warnings)
         << debug.starting("HeadlessClient").join('\n').toStdString();
