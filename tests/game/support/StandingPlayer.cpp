@@ -56,7 +56,7 @@ void StandingPlayer::send(Packet &&packet)
 Packet *StandingPlayer::waitFor(int type, const std::function<bool(Packet *)> &test)
 {
     m_answer.reset();
-    QTest::qWaitFor([&] {
+    const bool answered = QTest::qWaitFor([&] {
         m_reader.append(m_socket.readAll());
         while (!m_answer && m_reader.hasFrame()) {
             std::unique_ptr<Packet> packet(m_reader.takePacket());
@@ -65,5 +65,5 @@ Packet *StandingPlayer::waitFor(int type, const std::function<bool(Packet *)> &t
         }
         return m_answer != nullptr;
     }, AnswerMs);
-    return m_answer.get();
+    return answered ? m_answer.get() : nullptr;
 }
