@@ -197,6 +197,7 @@ void FuselingClient::clearGame()
     releaseMapItems();
     m_games.clear();
     m_gameId = -1;
+    m_roundShown = false;
     m_field = FieldBounds();
     m_claims.resetWarnings();
     GameStateMachine::instance()->setState(Constants::GameStopped);

@@ -102,6 +102,7 @@ protected:
 
 private:
     void processCountdown(Packet *packet);
+    void showRound();
     void processDetonation(Packet *packet);
     void processError(Packet *packet);
     void processExtraMapItemCreated(Packet *packet);
@@ -164,6 +165,8 @@ private:
     std::function<QStringList()> m_addressSource;
     // Set while a demo this client started replays: its ids are not the live server's.
     bool m_replaying = false;
+    // Whether the coming round's start was shown by its countdown.
+    bool m_roundShown = false;
     int m_livePlayerId = -1;
 };
 

@@ -184,21 +184,27 @@ void FuselingClient::processCountdown(Packet *packet)
     GameStateMachine::instance()->setState(Constants::GameActive);
     qDebug("FuselingClient::processCountdown: left: %d", left);
     if (left == 5) {
-        sound([](SoundEvents &s) { s.fadeOut(1000); });
-        emit showGame();
-        for (PlayerInfo *info : std::as_const(m_playerInfoMap)) {
-            info->setKilled(false);
-            emit addPlayer(info->getId(), info->getName(), static_cast<Constants::Color>(info->getColor()));
-        }
-        // A position kept from an earlier game's field is not shown on this one.
-        for (PlayerInfo *info : std::as_const(m_playerInfoMap))
-            if (m_field.containsPosition(info->getX(), info->getY()))
-                emit setPlayerPosition(info->getId(), info->getX(), info->getY(), info->getAngle());
+        showRound();
     } else if (left >= 0 && left <= 3) {
         // A count below 0 would name no digit of the countdown.
         emit countdown(left);
         sound([left](SoundEvents &s) { s.playSoundTime(left); });
     }
+}
+
+void FuselingClient::showRound()
+{
+    m_roundShown = true;
+    sound([](SoundEvents &s) { s.fadeOut(1000); });
+    emit showGame();
+    for (PlayerInfo *info : std::as_const(m_playerInfoMap)) {
+        info->setKilled(false);
+        emit addPlayer(info->getId(), info->getName(), static_cast<Constants::Color>(info->getColor()));
+    }
+    // A position kept from an earlier game's field is not shown on this one.
+    for (PlayerInfo *info : std::as_const(m_playerInfoMap))
+        if (m_field.containsPosition(info->getX(), info->getY()))
+            emit setPlayerPosition(info->getId(), info->getX(), info->getY(), info->getAngle());
 }
 
 void FuselingClient::processDetonation(Packet *packet)
@@ -444,6 +450,10 @@ void FuselingClient::processPosition(Packet *packet)
 void FuselingClient::processStartGameResponse(Packet *packet)
 {
     qDebug("FuselingClient::data: game %d started", static_cast<StartGameResponsePacket *>(packet)->getGameId());
+    // A server that skips the countdown starts the round without showing it first.
+    if (!m_roundShown)
+        showRound();
+    m_roundShown = false;
     m_chatMode = false;
     GameStateMachine::instance()->setState(Constants::GameRunning);
     m_keysBlocked = false;

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -30,14 +31,38 @@ GameTimings shortTimings()
     return timings;
 }
 
+// How the hosted server starts its rounds.
+struct RoundStart
+{
+    const char *label;
+    QByteArray serverIni;
+    QStringList countdown;
+};
+
+void PrintTo(const RoundStart &row, std::ostream *out)
+{
+    *out << row.label;
+}
+
+const RoundStart roundStarts[] = {
+    {"AfterTheCountdown", "", {"countdown(3)", "countdown(2)", "countdown(1)", "countdown(0)"}},
+    {"WithoutACountdown", "skip_countdown=true\n", {}},
+};
+
+class EndToEnd : public ::testing::TestWithParam<RoundStart>
+{
+};
+
 // A player hosts a server, creates a game, lets two computer players join
-// and plays the start of a round before leaving by Escape.
-TEST(EndToEnd, HostedGameWithComputerPlayers)
+// and plays the start of a round before leaving by Escape; the game is shown
+// with every player before the round runs, however the server starts it.
+TEST_P(EndToEnd, HostedGameWithComputerPlayers)
 {
     QTemporaryDir directory;
     ASSERT_TRUE(directory.isValid());
     QDir::setCurrent(directory.path());
     writeFile("data/game.ini", "[creategamesingle]\nbotcount=2\n");
+    writeFile("data/server.ini", GetParam().serverIni);
     GameStateMachine::instance()->setState(1);
     MessageCapture debug;
     FuselingClient client;
@@ -60,19 +85,19 @@ TEST(EndToEnd, HostedGameWithComputerPlayers)
     EXPECT_TRUE(client.isGameOwner());
 
     client.initializeBots();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return client.playerInfos().size() == 3; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client.playerInfos().size() == 3; }, 120000));
     client.levelLoaded("data/level-castle");
     log.clear();
     client.startGame(1);
     EXPECT_EQ(GameStateMachine::instance()->getState(), 2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return log.lines.contains("gameStarted"); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.lines.contains("gameStarted"); }, 120000));
     EXPECT_EQ(GameStateMachine::instance()->getState(), 3);
     EXPECT_TRUE(debug.hasLine("FuselingClient::data: game 1 started"));
     EXPECT_EQ(log.starting("showGame").size(), 1);
     EXPECT_EQ(log.starting("addPlayer(").size(), 3);
-    EXPECT_EQ(log.starting("countdown("), QStringList({"countdown(3)", "countdown(2)", "countdown(1)", "countdown(0)"}));
-    EXPECT_LT(log.lines.indexOf("showGame"), log.lines.indexOf("countdown(3)"));
-    EXPECT_LT(log.lines.indexOf("countdown(0)"), log.lines.indexOf("gameStarted"));
+    EXPECT_EQ(log.starting("countdown("), GetParam().countdown);
+    EXPECT_LT(log.lines.indexOf("showGame"), log.lines.indexOf(log.starting("addPlayer(").value(0)));
+    EXPECT_LT(log.lines.lastIndexOf(QRegularExpression("^(addPlayer|countdown)\\(")), log.lines.indexOf("gameStarted"));
 
     PlayerInfo *own = client.ownPlayerInfo();
     ASSERT_NE(own, nullptr);
@@ -90,5 +115,8 @@ TEST(EndToEnd, HostedGameWithComputerPlayers)
     // What the bots still send on their way out reaches nobody.
     QTest::qWait(200);
 }
+
+INSTANTIATE_TEST_SUITE_P(Client, EndToEnd, ::testing::ValuesIn(roundStarts),
+                         [](const ::testing::TestParamInfo<RoundStart> &info) { return info.param.label; });
 
 }

@@ -66,8 +66,8 @@ bool isBombGrey(const QColor &pixel)
     return pixel.hsvSaturationF() < 0.2 && pixel.valueF() > 0.15 && pixel.valueF() < 0.55;
 }
 
-// A hosted 25 x 21 castle game with computer players, its scene painted into a
-// real window with the build's figures, textures and shaders.
+// A hosted 25 x 21 castle game against a player who stands still, its scene
+// painted into a real window with the build's figures, textures and shaders.
 class CastlePictures : public ::testing::Test
 {
 protected:
@@ -87,10 +87,10 @@ protected:
         ASSERT_TRUE(game->login());
         ASSERT_TRUE(game->create("level-castle", Constants::DimensionLarge));
         ASSERT_TRUE(game->join());
-        ASSERT_TRUE(game->addBots(3));
+        ASSERT_TRUE(game->addStandingPlayer());
         ASSERT_TRUE(game->start());
         // The figures arrive queued after the scene is shown.
-        ASSERT_TRUE(QTest::qWaitFor([this] { return scene().players().size() == 4; }, AnswerMs));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return scene().players().size() == 2; }, AnswerMs));
     }
 
     void TearDown() override

@@ -1,5 +1,7 @@
 #include "HostedGame.h"
 
+#include "StandingPlayer.h"
+
 #include "client/GameStateMachine.h"
 #include "client/base/CreateGameSettings.h"
 #include "client/base/GameSettings.h"
@@ -96,6 +98,13 @@ bool HostedGame::addBots(int count)
     return QTest::qWaitFor([&] { return m_client->playerInfos().size() == count + 1; }, AnswerMs);
 }
 
+bool HostedGame::addStandingPlayer()
+{
+    m_standing = std::make_unique<StandingPlayer>(m_client->port());
+    return m_standing->join("statue", m_gameId)
+        && QTest::qWaitFor([&] { return m_client->playerInfos().size() == 2; }, AnswerMs);
+}
+
 bool HostedGame::start()
 {
     m_client->startGame(m_gameId);
@@ -109,4 +118,5 @@ void HostedGame::end()
         return;
     m_client->leaveGameRequest();
     m_client.reset();
+    m_standing.reset();
 }

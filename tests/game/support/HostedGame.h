@@ -6,6 +6,7 @@
 #include <memory>
 
 class GameDrawable;
+class StandingPlayer;
 
 // A client that hosts the real server on a free port, wired to a game scene as
 // the application object wires them, and the steps that take it into a running
@@ -23,6 +24,9 @@ public:
     // Joins and waits for the scene to adopt the level.
     bool join();
     bool addBots(int count);
+    // A second player who never moves, where computer players would make the
+    // field and the round depend on how fast their threads run.
+    bool addStandingPlayer();
     bool start();
 
     FuselingClient &client() { return *m_client; }
@@ -33,6 +37,7 @@ public:
 private:
     GameDrawable &m_scene;
     std::unique_ptr<FuselingClient> m_client;
+    std::unique_ptr<StandingPlayer> m_standing;
     int m_gameId;
 };
 
