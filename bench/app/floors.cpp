@@ -293,15 +293,24 @@ double readDirectory(const QString &path, int64_t *bytes)
 
 // --- the figures, from the sibling benchmarks ----------------------------------
 
-// The benchmark's JSON entries of the given name (aggregates such as "_median" included).
+// The benchmark's JSON entries of the given name (aggregates such as "_median" included),
+// from a file of their own: what the program prints would break them.
 QJsonArray runBenchmark(const QString &program, const QString &filter, const QStringList &extra = {})
 {
+    QTemporaryDir directory;
+    const QString results = directory.filePath("results.json");
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program, QStringList{"--benchmark_filter=" + filter, "--benchmark_format=json"} + extra);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(program, QStringList{"--benchmark_filter=" + filter, "--benchmark_out=" + results,
+                                       "--benchmark_out_format=json"}
+                               + extra);
     if (!process.waitForFinished(30 * 60 * 1000))
         return {};
-    return QJsonDocument::fromJson(process.readAllStandardOutput()).object().value("benchmarks").toArray();
+    QFile file(results);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object().value("benchmarks").toArray();
 }
 
 QJsonObject entry(const QJsonArray &benchmarks, const QString &name)
