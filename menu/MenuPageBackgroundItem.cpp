@@ -1,11 +1,48 @@
 #include "menu/MenuPageBackgroundItem.h"
 
+#include "engine/core/Matrix.h"
 #include "engine/render/PSDLayer.h"
 
 #include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>
+
+namespace {
+
+bool whole(float value)
+{
+    return std::fabs(value - std::round(value)) < 1e-3f;
+}
+
+// One unit on one pixel at a whole-pixel offset, unrotated: every pixel then
+// samples one texel at its centre, so no filter changes what it shows.
+bool drawnOneToOne()
+{
+    Matrix projection, modelView;
+    GLint viewport[4];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection.m);
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelView.m);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const Matrix clip = modelView * projection;
+    const float halfWidth = 0.5f * float(viewport[2]);
+    const float halfHeight = 0.5f * float(viewport[3]);
+    const bool flat = clip.m[1] == 0.0f && clip.m[4] == 0.0f && clip.m[3] == 0.0f && clip.m[7] == 0.0f
+                      && clip.m[15] == 1.0f;
+    const bool unitScale = std::fabs(std::fabs(clip.m[0] * halfWidth) - 1.0f) < 1e-4f
+                           && std::fabs(std::fabs(clip.m[5] * halfHeight) - 1.0f) < 1e-4f;
+    return flat && unitScale && whole((clip.m[12] + 1.0f) * halfWidth) && whole((clip.m[13] + 1.0f) * halfHeight);
+}
+
+// Trilinear is how the layers' textures are made.
+void setFilter(unsigned texture, bool oneToOne, GLint oneToOneFilter)
+{
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, oneToOne ? oneToOneFilter : GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, oneToOne ? oneToOneFilter : GL_LINEAR);
+}
+
+}
 
 MenuPageBackgroundItem::MenuPageBackgroundItem(QObject *parent)
     : MenuPageItem(parent)
@@ -14,6 +51,7 @@ MenuPageBackgroundItem::MenuPageBackgroundItem(QObject *parent)
     , m_currentColor(BackgroundDefault)
     , m_previousColor(BackgroundDefault)
     , m_gradients{nullptr, nullptr, nullptr}
+    , m_opaque{false, false, false}
 {
     m_scrollTimer.start();
 }
@@ -24,8 +62,10 @@ void MenuPageBackgroundItem::initialize()
 
 void MenuPageBackgroundItem::setGradientLayer(PSDLayer *layer, int index)
 {
-    if (index >= 0 && index < 3)
-        m_gradients[index] = layer;
+    if (index < 0 || index >= 3)
+        return;
+    m_gradients[index] = layer;
+    m_opaque[index] = layer && layer->isOpaque();
 }
 
 PSDLayer *MenuPageBackgroundItem::gradientLayer(int index) const
@@ -49,24 +89,38 @@ void MenuPageBackgroundItem::unitTest1Slot()
 
 void MenuPageBackgroundItem::render()
 {
-    renderGradients();
-    renderPattern();
+    const bool oneToOne = drawnOneToOne();
+    renderGradients(oneToOne);
+    renderPattern(oneToOne);
 }
 
-void MenuPageBackgroundItem::renderGradients()
+void MenuPageBackgroundItem::renderGradients(bool oneToOne)
 {
-    PSDLayer *current = gradientLayer(m_currentColor);
-    if (!current)
+    if (!gradientLayer(m_currentColor))
         return;
     const float a = std::min(m_colorTimer.elapsed() / 2000.0f, 1.0f);
     if (a > 0.0f)
-        current->draw(0.0f, 0.0f, a);
-    PSDLayer *previous = gradientLayer(m_previousColor);
-    if (previous && 1.0f - a > 0.0f)
-        previous->draw(0.0f, 0.0f, 1.0f - a);
+        renderGradient(m_currentColor, a, oneToOne);
+    if (1.0f - a > 0.0f)
+        renderGradient(m_previousColor, 1.0f - a, oneToOne);
 }
 
-void MenuPageBackgroundItem::renderPattern()
+void MenuPageBackgroundItem::renderGradient(int index, float alpha, bool oneToOne)
+{
+    PSDLayer *layer = gradientLayer(index);
+    if (!layer)
+        return;
+    setFilter(layer->textureId(), oneToOne, GL_NEAREST);
+    // What covers everything under it fully needs no blending.
+    const bool covers = alpha >= 1.0f && m_opaque[index] && glIsEnabled(GL_BLEND);
+    if (covers)
+        glDisable(GL_BLEND);
+    layer->draw(0.0f, 0.0f, alpha);
+    if (covers)
+        glEnable(GL_BLEND);
+}
+
+void MenuPageBackgroundItem::renderPattern(bool oneToOne)
 {
     PSDLayer *layer = getCurrentLayer();
     if (!layer || !m_activeLayer)
@@ -78,7 +132,8 @@ void MenuPageBackgroundItem::renderPattern()
     const float top = float(layer->getTop());
     const float w = float(layer->getWidth());
     const float h = float(layer->getHeight());
-    glBindTexture(GL_TEXTURE_2D, m_activeLayer->textureId());
+    // The scroll puts pixels between texels, which the linear filter keeps smooth.
+    setFilter(m_activeLayer->textureId(), oneToOne, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);

@@ -32,8 +32,10 @@ public slots:
     void unitTest1Slot();
 
 private:
-    void renderGradients();
-    void renderPattern();
+    // At one texel a pixel the layers are drawn unfiltered, without their mips.
+    void renderGradients(bool oneToOne);
+    void renderGradient(int index, float alpha, bool oneToOne);
+    void renderPattern(bool oneToOne);
 
     FrameTimer m_scrollTimer;
     float m_u;
@@ -42,4 +44,5 @@ private:
     int m_currentColor;
     int m_previousColor;
     PSDLayer *m_gradients[3];
+    bool m_opaque[3];
 };

@@ -293,15 +293,24 @@ double readDirectory(const QString &path, int64_t *bytes)
 
 // --- the figures, from the sibling benchmarks ----------------------------------
 
-// The benchmark's JSON entries of the given name (aggregates such as "_median" included).
+// The benchmark's JSON entries of the given name (aggregates such as "_median" included),
+// from a file of their own: what the program prints would break them.
 QJsonArray runBenchmark(const QString &program, const QString &filter, const QStringList &extra = {})
 {
+    QTemporaryDir directory;
+    const QString results = directory.filePath("results.json");
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program, QStringList{"--benchmark_filter=" + filter, "--benchmark_format=json"} + extra);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(program, QStringList{"--benchmark_filter=" + filter, "--benchmark_out=" + results,
+                                       "--benchmark_out_format=json"}
+                               + extra);
     if (!process.waitForFinished(30 * 60 * 1000))
         return {};
-    return QJsonDocument::fromJson(process.readAllStandardOutput()).object().value("benchmarks").toArray();
+    QFile file(results);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object().value("benchmarks").toArray();
 }
 
 QJsonObject entry(const QJsonArray &benchmarks, const QString &name)
@@ -351,6 +360,9 @@ int main(int argc, char **argv)
                                     "real_time");
     const double bareMs = bareStartUp(QCoreApplication::applicationFilePath());
     row("start-up to the main menu", ms(startupMs), "a bare Qt OpenGL window shown: " + ms(bareMs), startupMs / bareMs);
+    const double residentMb = number(
+        entry(startup, "BM_StartUpToMainMenu/iterations:1/repeats:5/manual_time_median"), "resident_mb");
+    row("resident set on the main menu", QString("%1 MB").arg(residentMb, 0, 'f', 0), "-", -1.0);
 
     const QJsonArray menu = runBenchmark(bench + "/menu/menu_bench", ".");
     const double pagesMs = number(entry(menu, "BM_LoadNinePages/iterations:5"), "median_ms");
@@ -365,11 +377,14 @@ int main(int argc, char **argv)
             .arg(ms(decodeMs)),
         pagesMs / decodeMs);
 
-    const double menuFrameMs = number(entry(menu, "BM_CompositedFrame/iterations:200"), "median_ms");
     const double bare1024 = bareFrame(1024, 576);
     const double bare1920 = bareFrame(1920, 1080);
-    row("one menu frame, 1920 x 1080 target", ms(menuFrameMs), "a bare clear and swap, 1920 x 1080: " + ms(bare1920),
-        menuFrameMs / bare1920);
+    const double menu1024 = number(entry(menu, "BM_CompositedFrame/1024/576/iterations:200"), "median_ms");
+    row("one menu frame, 1024 x 576", ms(menu1024), "a bare clear and swap, 1024 x 576: " + ms(bare1024),
+        menu1024 / bare1024);
+    const double menu1920 = number(entry(menu, "BM_CompositedFrame/1920/1080/iterations:200"), "median_ms");
+    row("one menu frame, 1920 x 1080", ms(menu1920), "a bare clear and swap, 1920 x 1080: " + ms(bare1920),
+        menu1920 / bare1920);
 
     const QJsonArray arena = runBenchmark(bench + "/game/arena_bench", "BM_ArenaFrame");
     const double fps = number(entry(arena, "BM_ArenaFrame/iterations:1/real_time"), "frames/s");

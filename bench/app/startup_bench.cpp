@@ -1,7 +1,7 @@
 // The built game as a player starts it, on an X display of its own: how long
 // from the start of the process to its main menu, how long to the first round
-// of its automatic game, and how many frames a second that castle round gets,
-// as the window title says.
+// of its automatic game, how many frames a second that castle round gets, as
+// the window title says, and its resident set two seconds into the main menu.
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -72,6 +72,7 @@ struct Run
 {
     double startupMs = -1.0;
     double fps = -1.0;
+    double residentMb = -1.0;
 };
 
 // Reads what the game writes as it comes: a pipe nobody empties stops the
@@ -105,6 +106,16 @@ public:
             read(5);
         return m_errors.contains(line) ? double(m_clock.nsecsElapsed()) / 1e6 : -1.0;
     }
+    // From the kernel's status of the process; -1 when it cannot be read.
+    double residentMb() const
+    {
+        QFile status(QString("/proc/%1/status").arg(m_process.processId()));
+        if (!status.open(QIODevice::ReadOnly))
+            return -1.0;
+        static const QRegularExpression line("^VmRSS:\\s+(\\d+) kB", QRegularExpression::MultilineOption);
+        const QRegularExpressionMatch match = line.match(QString::fromLatin1(status.readAll()));
+        return match.hasMatch() ? match.captured(1).toDouble() / 1024.0 : -1.0;
+    }
     void runFor(int ms)
     {
         QDeadlineTimer deadline(ms);
@@ -133,8 +144,13 @@ Run runOnce(const QString &display, bool skipMenu, const QString &line)
         return run;
     Game game(directory.path(), display);
     run.startupMs = game.waitForLine(line, 120000);
-    if (run.startupMs < 0 || !skipMenu)
+    if (run.startupMs < 0)
         return run;
+    if (!skipMenu) {
+        game.runFor(2000);
+        run.residentMb = game.residentMb();
+        return run;
+    }
     // Three seconds of the round, then the title's latest report.
     game.runFor(3000);
     if (Display *x = XOpenDisplay(display.toLatin1().constData())) {
@@ -175,6 +191,8 @@ void BM_StartUpToMainMenu(benchmark::State &state)
         state.SkipWithError("no Xvfb");
         return;
     }
+    double resident = 0.0;
+    int runs = 0;
     for (auto _ : state) {
         const Run run = runOnce(screen.display(), false, "pageChanged: main menu");
         if (run.startupMs < 0) {
@@ -182,7 +200,11 @@ void BM_StartUpToMainMenu(benchmark::State &state)
             break;
         }
         state.SetIterationTime(run.startupMs / 1000.0);
+        resident += run.residentMb;
+        ++runs;
     }
+    if (runs > 0)
+        state.counters["resident_mb"] = resident / runs;
 }
 BENCHMARK(BM_StartUpToMainMenu)
     ->Unit(benchmark::kMillisecond)

@@ -1,7 +1,8 @@
 // The menu under llvmpipe: loading the game's nine pages through its menu.ini
 // (target at most 1 s) and one composited frame of the fixture page, which has
-// every kind of control, over the game's background page with the pointer at
-// 1920 x 1080 (the median of 200 frames; target at most 4 ms).
+// every kind of control, over the game's background page with the pointer, in
+// a window of 1024 x 576 and one of 1920 x 1080 (the median of 200 frames;
+// target at most 4 ms).
 #include "engine/core/FileStream.h"
 #include "engine/render/BitmapFont.h"
 #include "engine/render/FontPool.h"
@@ -30,14 +31,16 @@
 
 namespace {
 
-// The game window's frame contract with its two full-size targets.
+// The game window's frame contract with its two targets of the window's size.
 class BenchWindow : public MainDrawable
 {
 public:
-    BenchWindow()
+    BenchWindow(int width, int height)
         : MainDrawable(nullptr, MainDrawable::defaultSurfaceFormat())
+        , m_width(width)
+        , m_height(height)
     {
-        resize(1920, 1080);
+        resize(width, height);
     }
 
     FrameBuffer *frameBuffer(int index) override
@@ -94,8 +97,8 @@ protected:
     {
         m_device = std::make_unique<GLDevice>();
         m_device->init();
-        m_scene = std::make_unique<FrameBuffer>(1920, 1080, 1, 0);
-        m_composite = std::make_unique<FrameBuffer>(1920, 1080, 1, FrameBufferDepthTexture);
+        m_scene = std::make_unique<FrameBuffer>(m_width, m_height, 1, 0);
+        m_composite = std::make_unique<FrameBuffer>(m_width, m_height, 1, FrameBufferDepthTexture);
         FontPool::instance()->add("default", new BitmapFont("data/fonts/font", glyphTable, 2.1f, 3.0f, 32.0f, 0.0f,
                                                             0.0f, 0.0f, 1.0f, 0.1f, 0.05f, -0.025f));
         menu = new MenuDrawable(m_device.get());
@@ -106,6 +109,8 @@ protected:
     void paintGL() override {}
 
 private:
+    int m_width;
+    int m_height;
     std::unique_ptr<GLDevice> m_device;
     std::unique_ptr<FrameBuffer> m_scene;
     std::unique_ptr<FrameBuffer> m_composite;
@@ -134,11 +139,16 @@ void writeMenu()
 
 BenchWindow *g_window = nullptr;
 
-BenchWindow &window()
+// One window at a time, of the size asked for.
+BenchWindow &window(int width, int height)
 {
+    if (g_window && (g_window->width() != width || g_window->height() != height)) {
+        delete g_window;
+        g_window = nullptr;
+    }
     if (!g_window) {
         writeMenu();
-        g_window = new BenchWindow;
+        g_window = new BenchWindow(width, height);
         g_window->show();
         while (!g_window->device())
             QApplication::processEvents();
@@ -155,7 +165,7 @@ BenchWindow &window()
 
 void BM_LoadNinePages(benchmark::State &state)
 {
-    BenchWindow &w = window();
+    BenchWindow &w = window(1920, 1080);
     std::vector<double> times;
     for (auto _ : state)
         times.push_back(w.loadOnce());
@@ -166,7 +176,7 @@ BENCHMARK(BM_LoadNinePages)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_CompositedFrame(benchmark::State &state)
 {
-    BenchWindow &w = window();
+    BenchWindow &w = window(int(state.range(0)), int(state.range(1)));
     for (int i = 0; i < 150; ++i)
         w.paintOnce();
     std::vector<double> times;
@@ -174,7 +184,7 @@ void BM_CompositedFrame(benchmark::State &state)
         times.push_back(w.paintOnce());
     state.counters["median_ms"] = median(times);
 }
-BENCHMARK(BM_CompositedFrame)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompositedFrame)->Args({1024, 576})->Args({1920, 1080})->Iterations(200)->Unit(benchmark::kMillisecond);
 
 }
 

@@ -8,9 +8,16 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 // The letter whose cell gives the line metrics.
 constexpr int MetricsCode = 'M';
+// The atlas holds 0.5 + d / FieldRange, d in glyph pixels; the outline program
+// smooths over at least the width of a pixel reckoned on an atlas this wide.
+constexpr float FieldRange = 64.0f;
+constexpr float ProgramAtlasWidth = 2048.0f;
 
 Vertex corner(float x, float y, float u, float v)
 {
@@ -60,6 +67,7 @@ float BitmapFont::layout(float size, const char *text, float x, float y, float b
     // Read as unsigned so that codes of 128 and above are skipped, never used as negative indexes.
     const unsigned char *codes = reinterpret_cast<const unsigned char *>(text ? text : "");
     m_vertices.clear();
+    m_cellEdges.clear();
     m_layoutX = x;
     m_layoutY = y;
     const float s = m_scale * size;
@@ -69,11 +77,12 @@ float BitmapFont::layout(float size, const char *text, float x, float y, float b
     float penY = y;
     if (boxHeight >= 0.0f)
         penY = y - (boxHeight - s * (float(m_glyphs[MetricsCode].height) - 2.0f * m_pad)) * 0.5f;
+    const float trim = unusedPad(s);
     for (const unsigned char *c = codes; *c; ++c) {
         if (*c >= 128)
             continue;
         const Glyph &g = m_glyphs[*c];
-        appendQuad(g, penX, penY, s);
+        appendQuad(g, penX, penY, s, trim);
         penX += (float(g.xAdvance) + m_spacing) * s;
     }
     return penX;
@@ -89,16 +98,36 @@ float BitmapFont::textWidth(const unsigned char *text, float s) const
     return s * (2.0f * m_pad + sum - m_spacing);
 }
 
-void BitmapFont::appendQuad(const Glyph &g, float penX, float penY, float s)
+// Glyph pixels of the pad that no fragment inks at scale s. Outside the letter
+// the field falls by one unit every FieldRange pixels; the fill and the outline
+// (counted even when clear: its colour may change before the draw) smooth
+// over the program's radius below their edges.
+float BitmapFont::unusedPad(float s) const
 {
-    const float x0 = penX - float(g.xOffset) * s;
-    const float x1 = x0 + float(g.width) * s;
-    const float y0 = penY - float(g.yOffset) * s;
-    const float y1 = y0 - float(g.height) * s;
-    const float u0 = float(g.x) * m_texelWidth;
-    const float u1 = float(g.x + g.width) * m_texelWidth;
-    const float v0 = float(g.y) * m_texelHeight;
-    const float v1 = float(g.y + g.height) * m_texelHeight;
+    if (s == 0.0f)
+        return 0.0f;
+    const float pixel = std::fabs(m_texelWidth / s) * ProgramAtlasWidth / FieldRange;
+    const float reach = std::max(m_aaRadius, pixel) + std::max(m_outlineRadius, 0.0f) - m_threshold;
+    // A pixel for the linear filter's footprint and one for the field's rounding.
+    const float used = std::ceil(std::max(reach, 0.0f) * FieldRange) + 2.0f;
+    return std::max(m_pad - used, 0.0f);
+}
+
+void BitmapFont::appendQuad(const Glyph &g, float penX, float penY, float s, float trim)
+{
+    const float left = penX - float(g.xOffset) * s;
+    m_cellEdges.push_back(left);
+    m_cellEdges.push_back(left + float(g.width) * s);
+    // An empty cell stays as it is.
+    const float t = float(g.width) > 2.0f * trim && float(g.height) > 2.0f * trim ? trim : 0.0f;
+    const float x0 = left + t * s;
+    const float x1 = left + (float(g.width) - t) * s;
+    const float y0 = penY - (float(g.yOffset) + t) * s;
+    const float y1 = penY - (float(g.yOffset + g.height) - t) * s;
+    const float u0 = (float(g.x) + t) * m_texelWidth;
+    const float u1 = (float(g.x + g.width) - t) * m_texelWidth;
+    const float v0 = (float(g.y) + t) * m_texelHeight;
+    const float v1 = (float(g.y + g.height) - t) * m_texelHeight;
     m_vertices.append(corner(x0, y0, u0, v1));
     m_vertices.append(corner(x1, y0, u1, v1));
     m_vertices.append(corner(x1, y1, u1, v0));
@@ -148,7 +177,7 @@ void BitmapFont::characterRect(float size, int index, float *left, float *right,
 {
     const float s = m_scale * size;
     const Glyph &m = m_glyphs[MetricsCode];
-    const int quads = m_vertices.count() / 4;
+    const int quads = int(m_cellEdges.size() / 2);
     if (index < 0)
         index = 0;
     float l, r;
@@ -156,12 +185,12 @@ void BitmapFont::characterRect(float size, int index, float *left, float *right,
         l = m_layoutX;
         r = l + float(m.xAdvance) * s + 2.0f * m_pad * s;
     } else if (index >= quads) {
-        const float lastRight = m_vertices[(quads - 1) * 4 + 1].x;
+        const float lastRight = m_cellEdges[size_t(quads) * 2 - 1];
         l = lastRight - 2.0f * m_pad * s + m_spacing * s;
         r = l + float(m.xAdvance) * s + 2.0f * m_pad * s;
     } else {
-        l = m_vertices[index * 4].x;
-        r = m_vertices[index * 4 + 1].x;
+        l = m_cellEdges[size_t(index) * 2];
+        r = m_cellEdges[size_t(index) * 2 + 1];
     }
     *left = l + m_pad * s;
     *right = r - m_pad * s;

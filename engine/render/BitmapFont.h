@@ -5,9 +5,12 @@
 #include "engine/render/Glyph.h"
 #include "engine/render/Texture.h"
 
+#include <vector>
+
 // Text in the 1920 x 1080 virtual screen from a signed-distance-field atlas:
 // a one-line ASCII string is laid out as textured quads and drawn through the
-// font-outline program, crisp and optionally outlined at any size.
+// font-outline program, crisp and optionally outlined at any size. Each quad
+// covers its cell less the part of the pad that no fragment inks at that size.
 class BitmapFont
 {
 public:
@@ -40,7 +43,8 @@ private:
     // Atlas width per virtual pixel, from the first quad that has a width.
     static float sampleOffset(const Array<Vertex> &quads);
     float textWidth(const unsigned char *text, float s) const;
-    void appendQuad(const Glyph &g, float penX, float penY, float s);
+    float unusedPad(float s) const;
+    void appendQuad(const Glyph &g, float penX, float penY, float s, float trim);
 
     int m_program;
     int m_distanceMapLocation;
@@ -63,4 +67,6 @@ private:
     float m_layoutX;
     float m_layoutY;
     Array<Vertex> m_vertices;
+    // The left and right edges of the laid-out cells, before their trim.
+    std::vector<float> m_cellEdges;
 };

@@ -122,6 +122,23 @@ void PSDLayer::setColor(float red, float green, float blue)
     m_blue = blue;
 }
 
+bool PSDLayer::isOpaque() const
+{
+    const Image *image = m_layer ? m_layer->image() : nullptr;
+    // Another size is padded or resampled into the texture; not looked into.
+    if (!image || m_layer->opacity() != 255 || image->width() != m_layer->width()
+        || image->height() != m_layer->height())
+        return false;
+    for (int y = 0; y < image->height(); ++y) {
+        const unsigned *row = image->scanline(y);
+        for (int x = 0; x < image->width(); ++x) {
+            if (row[x] < 0xFF000000u)
+                return false;
+        }
+    }
+    return true;
+}
+
 int PSDLayer::getWidth() const
 {
     return m_layer ? m_layer->width() : 0;

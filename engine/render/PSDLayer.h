@@ -23,6 +23,8 @@ public:
     void setColor(float red, float green, float blue);
 
     float getOpacity() const { return m_opacity; }
+    // Full opacity over pixels that are all opaque: the quad hides what is under it.
+    bool isOpaque() const;
     // The record's geometry; 0 for a quad without a record.
     int getWidth() const;
     int getHeight() const;

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,7 +25,35 @@ constexpr int Height = 1080;
 constexpr int Grey = 128;
 constexpr float Pad = 32.0f;
 constexpr float Size = 0.5f;
+constexpr float AtlasWidth = 2048.0f;
+constexpr float AtlasHeight = 1024.0f;
 const char Text[] = "PLAYER 1: 0!";
+
+// Glyph pixels the layout trimmed off each side of a quad's cell.
+float trimOf(const Array<Vertex> &quads, int i, unsigned char code)
+{
+    return quads[i * 4].u * AtlasWidth - float(glyphTable[code].x);
+}
+
+// The quads grown back to their whole cells, pad and all.
+Array<Vertex> wholeCells(const Array<Vertex> &quads, const std::string &text, float s)
+{
+    Array<Vertex> cells;
+    for (int i = 0; i < int(text.size()); ++i) {
+        const float t = trimOf(quads, i, static_cast<unsigned char>(text[i]));
+        // Corners: lower left, lower right, upper right, upper left (y down, v up).
+        const float grow[4][2] = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};
+        for (int k = 0; k < 4; ++k) {
+            Vertex v = quads[i * 4 + k];
+            v.x += grow[k][0] * t * s;
+            v.y += grow[k][1] * t * s;
+            v.u += grow[k][0] * t / AtlasWidth;
+            v.v += grow[k][1] * t / AtlasHeight;
+            cells.append(v);
+        }
+    }
+    return cells;
+}
 
 // One laid-out line: its characters and their quads.
 struct Line {
@@ -35,7 +65,8 @@ struct Line {
     {
         const Vertex &lowerLeft = quads[i * 4];
         const Vertex &upperRight = quads[i * 4 + 2];
-        return QRectF(QPointF(lowerLeft.x, upperRight.y), QPointF(upperRight.x, lowerLeft.y));
+        const float t = trimOf(quads, i, static_cast<unsigned char>(text[i])) * s;
+        return QRectF(QPointF(lowerLeft.x, upperRight.y), QPointF(upperRight.x, lowerLeft.y)).adjusted(-t, -t, t, t);
     }
 
     // The glyph's ink: its cell less the pad, grown by some glyph pixels.
@@ -115,6 +146,20 @@ protected:
             for (int x = pixels.left(); x <= pixels.right(); ++x)
                 found += test(picture.pixel(x, y)) ? 1 : 0;
         return found;
+    }
+
+    static int largestDifference(const QImage &a, const QImage &b)
+    {
+        if (a == b)
+            return 0;
+        int largest = 0;
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q))});
+            }
+        return largest;
     }
 
     GLTestWindow window{320, 180};
@@ -203,6 +248,45 @@ TEST_F(TextPictureTest, ClipRectCutsALineAtItsRightEdge)
     // The scissor box's last column is the edge's own.
     EXPECT_EQ(count(picture, QRectF(edge + 1.0, 0.0, Width - edge - 1.0, Height), inked), 0);
     EXPECT_GT(count(picture, QRectF(edge - 40.0, 100.0, 40.0, 400.0), inked), 0);
+}
+
+// The quads leave out only pad that no pixel inks: drawn over their whole
+// cells, the same text gives the same picture, from fine outlines to wide
+// ones, small text smoothed over whole pixels, and thinned or widened letters.
+TEST_F(TextPictureTest, TrimmedQuadsDrawWhatTheirWholeCellsDraw)
+{
+    struct Case {
+        const char *name;
+        float size, outlineAlpha, outlineRadius, aaRadius, threshold;
+        bool trimmed;
+    };
+    const Case cases[] = {
+        {"default", Size, 0.0f, 0.1f, 0.05f, -0.025f, true},
+        {"outlined", Size, 1.0f, 0.35f, 0.03f, -0.025f, true},
+        {"small", 0.08f, 1.0f, 0.1f, 0.05f, -0.025f, true},
+        {"thin", 1.0f, 1.0f, 0.05f, 0.01f, 0.1f, true},
+        {"bold", Size, 1.0f, 0.2f, 0.05f, -0.15f, true},
+        {"no pad to spare", Size, 1.0f, 0.5f, 0.05f, -0.025f, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BitmapFont font(FONT_ATLAS_STEM, glyphTable, 2.1f, 3.0f, Pad, 0.1f, 0.1f, 0.1f, c.outlineAlpha,
+                        c.outlineRadius, c.aaRadius, c.threshold);
+        const std::string text = "Wq@|_1,M";
+        begin();
+        font.layout(c.size, text.c_str(), 100.0f, 600.0f, -1.0f, -1.0f);
+        const Array<Vertex> quads = font.vertices();
+        EXPECT_EQ(trimOf(quads, 0, 'W') > 0.0f, c.trimmed);
+        font.draw(quads);
+        const QImage trimmed = end();
+        begin();
+        font.draw(wholeCells(quads, text, 2.1f * c.size));
+        const QImage whole = end();
+        savePicture(trimmed, QString(c.name).replace(' ', '_'));
+
+        EXPECT_LE(largestDifference(trimmed, whole), 1);
+        EXPECT_GT(count(trimmed, trimmed.rect(), inked), 0);
+    }
 }
 
 }

@@ -58,11 +58,13 @@ TEST_F(FontLayoutTest, SingleLetterQuad)
     struct Corner {
         float x, y, u, v;
     };
+    // The cell (2.1, 65.1) - (277.2, -191.1), atlas 410 - 541 by 516 - 638, less
+    // the 18 glyph pixels on each side that this font never inks.
     const Corner corners[4] = {
-        {2.1f, 65.1f, 410.0f / 2048, 638.0f / 1024},
-        {277.2f, 65.1f, 541.0f / 2048, 638.0f / 1024},
-        {277.2f, -191.1f, 541.0f / 2048, 516.0f / 1024},
-        {2.1f, -191.1f, 410.0f / 2048, 516.0f / 1024},
+        {39.9f, 27.3f, 428.0f / 2048, 620.0f / 1024},
+        {239.4f, 27.3f, 523.0f / 2048, 620.0f / 1024},
+        {239.4f, -153.3f, 523.0f / 2048, 534.0f / 1024},
+        {39.9f, -153.3f, 428.0f / 2048, 534.0f / 1024},
     };
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
@@ -112,13 +114,19 @@ TEST_F(FontLayoutTest, NarrowLettersTakeNoMoreRoomThanTheFontGivesThem)
     EXPECT_LE(narrow, 3.0f * (fontAdvance + 0.5f + 3.0f) * s);
     EXPECT_GE(narrow, 3.0f * (fontAdvance - 0.5f + 3.0f) * s);
     // Neighbouring I's keep apart: each ink box ends before the next begins.
-    for (int i = 0; i < 2; ++i)
-        EXPECT_LT(quads()[i * 4 + 1].x - 32.0f * s, quads()[(i + 1) * 4].x + 32.0f * s) << i;
+    for (int i = 0; i < 2; ++i) {
+        float left, right, nextLeft, nextRight, bottom, top;
+        font->characterRect(1.0f, i, &left, &right, &bottom, &top);
+        font->characterRect(1.0f, i + 1, &nextLeft, &nextRight, &bottom, &top);
+        EXPECT_LT(right, nextLeft) << i;
+    }
 }
 
 TEST_F(FontLayoutTest, BoxesCentreTheText)
 {
     // "A" is s x (2 x 32 + 72 - 3) = 279.3 wide; M's ink is s x 58 = 121.8 high.
+    // The quad starts 18 glyph pixels inside the cell's corner (x0, y0).
+    const float trim = 18.0f * 2.1f;
     struct Case {
         float boxWidth, boxHeight, x0, y0;
     };
@@ -132,8 +140,8 @@ TEST_F(FontLayoutTest, BoxesCentreTheText)
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.boxWidth << " x " << c.boxHeight);
         font->layout(1.0f, "A", 0.0f, 0.0f, c.boxWidth, c.boxHeight);
-        EXPECT_NEAR(quads()[0].x, c.x0, Tolerance);
-        EXPECT_NEAR(quads()[0].y, c.y0, Tolerance);
+        EXPECT_NEAR(quads()[0].x, c.x0 + trim, Tolerance);
+        EXPECT_NEAR(quads()[0].y, c.y0 - trim, Tolerance);
     }
 }
 
@@ -176,6 +184,44 @@ TEST_F(FontLayoutTest, CharacterRectIgnoresVerticalCentring)
     EXPECT_NEAR(top, 50.0f - 123.9f, Tolerance);
 }
 
+// Of each side's 32 pad pixels the quads keep what the smoothing of the fill
+// and the outline reaches (64 pixels a field unit, at least one virtual pixel
+// wide), plus two pixels for the linear filter and the field's rounding.
+TEST_F(FontLayoutTest, QuadsKeepThePadTheirEdgesAndOutlineReach)
+{
+    struct Case {
+        float size, outlineRadius, aaRadius, threshold, kept;
+    };
+    const Case cases[] = {
+        // 64 x (0.05 + 0.1 + 0.025) = 11.2.
+        {1.0f, 0.1f, 0.05f, -0.025f, 14.0f},
+        // A virtual pixel is 1 / (2.1 x 0.05) = 9.5 glyph pixels, more than 64 x 0.05:
+        // 9.5 + 64 x (0.1 + 0.025) = 17.5.
+        {0.05f, 0.1f, 0.05f, -0.025f, 20.0f},
+        // 64 x (0.03 + 0.35 + 0.025) = 25.9.
+        {1.0f, 0.35f, 0.03f, -0.025f, 28.0f},
+        // Thinned letters end inside their ink box.
+        {1.0f, 0.05f, 0.01f, 0.1f, 2.0f},
+        // More than the pad: the whole cell.
+        {1.0f, 0.5f, 0.05f, -0.025f, 32.0f},
+    };
+    const Glyph &a = glyphTable[int('A')];
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size << " " << c.outlineRadius << " " << c.threshold);
+        BitmapFont other(FONT_ATLAS_STEM, glyphTable, 2.1f, 3.0f, 32.0f, 0.0f, 0.0f, 0.0f, 1.0f, c.outlineRadius,
+                         c.aaRadius, c.threshold);
+        other.layout(c.size, "A", 0.0f, 0.0f, -1.0f, -1.0f);
+        const Array<Vertex> &quad = other.vertices();
+        const float trim = 32.0f - c.kept;
+        EXPECT_FLOAT_EQ(quad[0].u * 2048, float(a.x) + trim);
+        EXPECT_FLOAT_EQ(quad[2].u * 2048, float(a.x + a.width) - trim);
+        EXPECT_FLOAT_EQ(quad[2].v * 1024, float(a.y) + trim);
+        EXPECT_FLOAT_EQ(quad[0].v * 1024, float(a.y + a.height) - trim);
+        EXPECT_NEAR(quad[1].x - quad[0].x, (float(a.width) - 2 * trim) * 2.1f * c.size, Tolerance);
+        EXPECT_NEAR(quad[0].y - quad[3].y, (float(a.height) - 2 * trim) * 2.1f * c.size, Tolerance);
+    }
+}
+
 TEST_F(FontLayoutTest, GlyphsExistBelowCode128Only)
 {
     struct Case {
@@ -209,7 +255,7 @@ TEST_F(FontLayoutTest, LaidOutQuadsSurviveTheNextLayoutInACopy)
     kept = font->vertices();
     font->layout(1.0f, "M", 500.0f, 0.0f, -1.0f, -1.0f);
     ASSERT_EQ(kept.count(), 8);
-    EXPECT_NEAR(kept[0].x, 2.1f, Tolerance);
+    EXPECT_NEAR(kept[0].x, 39.9f, Tolerance);
     EXPECT_EQ(font->vertices().count(), 4);
 }
 
