@@ -40,12 +40,13 @@ Image::Image()
 {
 }
 
-Image::Image(int w, int h)
+Image::Image(int w, int h, Fill fill)
     : m_pixels(allocate(w, h))
     , m_width(m_pixels ? w : 0)
     , m_height(m_pixels ? h : 0)
 {
-    std::fill(m_pixels, m_pixels + size_t(m_width) * size_t(m_height), 0u);
+    if (fill == Fill::Zero)
+        std::fill(m_pixels, m_pixels + size_t(m_width) * size_t(m_height), 0u);
 }
 
 Image::Image(const char *name)

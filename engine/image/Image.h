@@ -9,8 +9,11 @@
 class Image : public Referenced
 {
 public:
+    // Zero, or left as allocated for a caller that writes every pixel itself.
+    enum class Fill { Zero, None };
+
     Image();
-    Image(int w, int h);
+    Image(int w, int h, Fill fill = Fill::Zero);
     explicit Image(const char *name);
     Image(const Image &other);
     ~Image() override;

@@ -157,7 +157,7 @@ const unsigned char *PSDLayerRecord::channelData(int id) const
 // A layer without a transparency channel is opaque; a missing colour channel reads as 0.
 void PSDLayerRecord::buildImage()
 {
-    m_image = new Image(width(), height());
+    m_image = new Image(width(), height(), Image::Fill::None);
     const unsigned char *a = channelData(-1);
     const unsigned char *r = channelData(0);
     const unsigned char *g = channelData(1);
