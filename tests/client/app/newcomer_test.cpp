@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -185,15 +186,15 @@ protected:
         ASSERT_TRUE(probe->click(first.center().x(), y)) << combo;
         QThread::msleep(600);
     }
-    // From the main menu to the audio page, with its picture once the music knob shows on its bar.
-    QImage openAudio(const QString &step, const QRect &bar)
+    // From the main menu to the audio page, with its picture once it shows what the step expects.
+    QImage openAudio(const QString &step, const std::function<bool(const QImage &)> &shows)
     {
         const PageLayout main = page("mainmenu");
         click(main, "button_options_active");
         EXPECT_TRUE(game->waitForLine("action: button_options_active", EndMs));
         QThread::msleep(2500);
         click(page("options_video"), "button_audio_active");
-        const QImage picture = lookUntil(step, [&](const QImage &p) { return knobColumn(p, bar) >= 0; });
+        const QImage picture = lookUntil(step, shows);
         // The page change ends after its fade; until then the page takes no drag.
         QThread::msleep(2500);
         return picture;
@@ -309,14 +310,16 @@ TEST_F(Newcomer, PlaysARoundFromTheMenusAndFindsNickVolumeAndServerKeptTheNextTi
     const QRect bar = audio.rect("slider_music_bar");
     ASSERT_FALSE(knob.isEmpty());
     ASSERT_FALSE(bar.isEmpty());
-    picture = openAudio("14_audio", bar);
-    const int column = knobColumn(picture, bar);
-    EXPECT_NEAR(column, bar.center().x(), knob.width());
-    ASSERT_TRUE(probe->drag(column, bar.center().y(), bar.left(), bar.center().y()));
-    picture = lookUntil("15_audio_dragged", [&](const QImage &p) {
+    const auto atLeftEnd = [&](const QImage &p) {
         const int at = knobColumn(p, bar);
-        return at >= 0 && at < bar.left() + knob.width();
+        return at >= bar.left() && at < bar.left() + knob.width();
+    };
+    picture = openAudio("14_audio", [&](const QImage &p) {
+        return std::abs(knobColumn(p, bar) - bar.center().x()) <= knob.width();
     });
+    EXPECT_NEAR(knobColumn(picture, bar), bar.center().x(), knob.width());
+    ASSERT_TRUE(probe->drag(bar.center().x(), bar.center().y(), bar.left(), bar.center().y()));
+    picture = lookUntil("15_audio_dragged", atLeftEnd);
     EXPECT_LT(knobColumn(picture, bar), bar.left() + knob.width());
     click(audio, "button_ok_active");
     ASSERT_NO_FATAL_FAILURE(waitForMainMenu());
@@ -338,7 +341,7 @@ TEST_F(Newcomer, PlaysARoundFromTheMenusAndFindsNickVolumeAndServerKeptTheNextTi
     look("16_main_next_time");
     EXPECT_GT(mostText(nickField, 4000), emptyNick + 40);
     EXPECT_GT(mostText(hostField, 4000), emptyHost + 40);
-    picture = openAudio("17_audio_next_time", bar);
+    picture = openAudio("17_audio_next_time", atLeftEnd);
     EXPECT_LT(knobColumn(picture, bar), bar.left() + knob.width());
     EXPECT_GE(knobColumn(picture, bar), bar.left());
     click(audio, "button_cancel_active");
