@@ -1,9 +1,8 @@
 #pragma once
 
-#include "engine/core/Array.h"
 #include "engine/core/Matrix.h"
 #include "engine/render/Drawable.h"
-#include "game/Map2d.h"
+#include "game/MapItemViews.h"
 #include "game/levels/LevelLoadingThread.h"
 #include "server/common/Constants.h"
 
@@ -12,7 +11,6 @@
 #include <QMap>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QString>
 
 class AnimationSet;
@@ -37,7 +35,6 @@ class Dummy;
 class Level;
 class MapItem;
 class Material;
-class Mesh;
 class Node;
 class PlayerItem;
 class SceneGraph;
@@ -56,7 +53,6 @@ public:
     static constexpr float SceneClockRate = 60.0f;
     // Past this offset a dead figure turns into particles.
     static constexpr float DeathEnd = 10000.0f;
-    static constexpr float DebrisEnd = 4000.0f;
     static constexpr int WinDelayMs = 2000;
 
     explicit GameDrawable(RenderDevice *device);
@@ -75,16 +71,16 @@ public:
     LevelLoadingThread *pendingLoader() const { return m_loader; }
     GamePlayerNameDisplay *nameDisplay() const { return m_nameDisplay; }
     const QMap<int, PlayerItem *> &players() const { return m_players; }
-    Node *itemNode(MapItem *item) const { return m_itemNodes.value(item); }
-    Skull *skull(MapItem *item) const { return m_skulls.value(item); }
-    bool isKnown(MapItem *item) const { return m_knownItems.contains(item); }
-    int knownItemCount() const { return int(m_knownItems.size()); }
-    QList<MapItem *> knownItems() const { return m_knownItems.values(); }
-    const QList<Dummy *> &debris() const { return m_debris; }
-    FuseParticleEmitter *fuseEmitter(MapItem *item) const { return m_fuseEmitters.value(item); }
-    int fuseEmitterCount() const { return int(m_fuseEmitters.size()); }
+    Node *itemNode(MapItem *item) const { return m_items->itemNode(item); }
+    Skull *skull(MapItem *item) const { return m_items->skull(item); }
+    bool isKnown(MapItem *item) const { return m_items->isKnown(item); }
+    int knownItemCount() const { return m_items->knownItemCount(); }
+    QList<MapItem *> knownItems() const { return m_items->knownItems(); }
+    const QList<Dummy *> &debris() const { return m_items->debris(); }
+    FuseParticleEmitter *fuseEmitter(MapItem *item) const { return m_items->fuseEmitter(item); }
+    int fuseEmitterCount() const { return m_items->fuseEmitterCount(); }
     const QList<ExtraExplosion *> &extraExplosions() const { return m_extraExplosions; }
-    const QList<ExtraReveal *> &extraReveals() const { return m_extraReveals; }
+    const QList<ExtraReveal *> &extraReveals() const { return m_items->extraReveals(); }
     // The effects initialize creates; null before it.
     ShroomFade *shroomFade() const { return m_shroomFade; }
     DeathParticles *deathParticles() const { return m_deathParticles; }
@@ -93,10 +89,10 @@ public:
     InvincibilityEffect *invincibility() const { return m_invincibility; }
     RibbonAnimationFactory *ribbons() const { return m_ribbons; }
     StarTalersFactory *starTalers() const { return m_starTalers; }
-    const Map2d<MapItem> &grid() const { return m_grid; }
+    const Map2d<MapItem> &grid() const { return m_items->grid(); }
     float shakeAmplitude() const { return m_shakeAmplitude; }
-    float shakeOf(MapItem *item) const { return m_shakingStones.value(item, 0.0f); }
-    bool isShaking(MapItem *item) const { return m_shakingStones.contains(item); }
+    float shakeOf(MapItem *item) const { return m_items->shakeOf(item); }
+    bool isShaking(MapItem *item) const { return m_items->isShaking(item); }
     float sceneClock() const { return m_sceneClock; }
     bool isWinScheduled() const { return m_winScheduled; }
     int ownPlayerId() const { return m_ownPlayerId; }
@@ -112,10 +108,10 @@ public:
     void advanceStoneShakes();
     void replaceDeadFigures();
     // Mask of a cell's 3 x 3 neighbourhood holding grid items with nodes.
-    int neighbourMask(int x, int y) const;
+    int neighbourMask(int x, int y) const { return m_items->neighbourMask(x, y); }
     // Debris set by flame count and variant by flame direction.
-    static int destructionSetFor(float flameCount);
-    static int variantFor(int direction);
+    static int destructionSetFor(float flameCount) { return MapItemViews::destructionSetFor(flameCount); }
+    static int variantFor(int direction) { return MapItemViews::variantFor(direction); }
 
 signals:
     void keyPressed(QKeyEvent *event);
@@ -150,63 +146,34 @@ public slots:
     void gameStateChanged();
 
 private:
-    Mesh *createBlockNode(Material *material, int x, int y, float scale);
-    Mesh *createBombNode(int x, int y);
-    void createSkull(MapItem *item);
-    void updateNeighbourFlags(int x, int y);
-    Dummy *createDebris(int x, int y, int direction, float flameCount);
-    void deleteDebris(Dummy *group);
-    void removeFromSceneMaterials(Mesh *mesh);
     void removeAllPlayers();
     void unloadLevel();
-    void deleteDestructionSets();
     void applyPlayfieldScale();
     void stopPlayerEffects();
-    void deleteFuseEmitters();
     void stopStatusEffects(PlayerItem *player);
     void paintExtraEffects(float dt);
     void applyShroomFilter(FrameBuffer *fb, float now);
-    void createExtra(MapItem *item);
-    void animateItems(float t);
-    void animateDebris(float dt);
-    void animateSkulls(float t);
-    void advanceShakes(float d);
     void addCameraTargets();
     void renderScenes(const Matrix &view, FrameBuffer *fb);
     void showSceneThroughInvisibleFigures(FrameBuffer *fb);
     void composite(unsigned int texture);
     Material *playerMaterial(int colour) const;
+    Material *itemShadowMaterial() const;
 
     Level *m_level;
     SceneGraph *m_itemScene;
     SceneGraph *m_levelScene;
     SceneGraph *m_playerScene;
-    Array<Node *> m_destructionSets;
     float m_lastAnimateTime;
     float m_previousPaintTime;
-    QSet<MapItem *> m_knownItems;
     QMap<int, PlayerItem *> m_players;
-    QMap<MapItem *, Node *> m_itemNodes;
-    QMap<MapItem *, Skull *> m_skulls;
-    QMap<int, Material *> m_extraMaterials;
-    QMap<MapItem *, float> m_shakingStones;
-    QMap<MapItem *, FuseParticleEmitter *> m_fuseEmitters;
+    MapItemViews *m_items;
     QList<ExtraExplosion *> m_extraExplosions;
-    QList<ExtraReveal *> m_extraReveals;
-    Material *m_stoneMaterial;
-    Material *m_blockMaterial;
-    Material *m_skullMaterial;
-    Material *m_destructionMaterial;
-    Material *m_bombMaterial;
-    Material *m_itemShadowMaterial;
-    Material *m_blockShadowMaterial;
-    QList<Dummy *> m_debris;
     int m_ownPlayerId;
     float m_shakeAmplitude;
     QString m_levelPath;
     float m_inverseScaleX;
     float m_inverseScaleY;
-    Map2d<MapItem> m_grid;
     float m_sceneClock;
     bool m_firstFrame;
     bool m_winScheduled;

@@ -66,9 +66,13 @@ bool HostedGame::login()
     if (!m_client->isHosting())
         return false;
     bool loggedIn = false;
-    QObject::connect(m_client.get(), &FuselingClient::loginResponse, [&](bool ok) { loggedIn = ok; });
+    // A later disconnection answers the login once more; by then loggedIn is gone.
+    const auto connection =
+        QObject::connect(m_client.get(), &FuselingClient::loginResponse, [&](bool ok) { loggedIn = ok; });
     m_client->loginRequest("127.0.0.1", "coder");
-    return QTest::qWaitFor([&] { return loggedIn; }, AnswerMs);
+    const bool answered = QTest::qWaitFor([&] { return loggedIn; }, AnswerMs);
+    QObject::disconnect(connection);
+    return answered;
 }
 
 bool HostedGame::create(const QString &level, int dimension, int extras)
