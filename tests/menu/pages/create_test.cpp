@@ -10,6 +10,8 @@
 #include "menu/MenuPageTextEditItem.h"
 #include "menu/pages/GameMenuInterfaceCreate.h"
 
+#include "tests/common/WaitCeiling.h"
+
 #include <QSettings>
 #include <QTest>
 
@@ -127,9 +129,11 @@ protected:
         client->setPort(0);
         client->host();
         bool granted = false;
-        QObject::connect(client.get(), &FuselingClient::loginResponse, [&](bool ok) { granted = ok; });
+        // The connection ends with this function: a later answer must not reach its local.
+        QObject scope;
+        QObject::connect(client.get(), &FuselingClient::loginResponse, &scope, [&](bool ok) { granted = ok; });
         client->loginRequest("127.0.0.1", "alice");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return granted; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return granted; }, WaitCeiling));
         client->setGameMode(FuselingClient::SinglePlayer);
         show(Create);
     }
@@ -137,15 +141,16 @@ protected:
     GameInformation created()
     {
         int id = -1;
-        QObject::connect(client.get(), &FuselingClient::createGameResponse, [&](bool ok, int game, bool) {
+        QObject scope;
+        QObject::connect(client.get(), &FuselingClient::createGameResponse, &scope, [&](bool ok, int game, bool) {
             id = ok ? game : -2;
         });
         workflow->actionRequest(Create, "button_ok_active");
-        EXPECT_TRUE(QTest::qWaitFor([&] { return id != -1; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return id != -1; }, WaitCeiling));
         EXPECT_GT(id, 0);
         const int before = client->gamesList().size();
         client->gameListRequest();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return client->gameInformation(id) != nullptr; }, 10000)) << before;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return client->gameInformation(id) != nullptr; }, WaitCeiling)) << before;
         const GameInformation *game = client->gameInformation(id);
         return game ? *game : GameInformation();
     }

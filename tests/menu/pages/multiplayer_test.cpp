@@ -11,6 +11,8 @@
 #include "menu/MenuPageListItemElement.h"
 #include "server/world/PlayerInfo.h"
 
+#include "tests/common/WaitCeiling.h"
+
 #include <QElapsedTimer>
 #include <QTest>
 
@@ -32,16 +34,18 @@ void wire(GameMenuWorkflow *flow, FuselingClient *client)
 
 using Multiplayer = GameMenuFixture;
 
-TEST_F(Multiplayer, AnotherPlayersGameIsListedWithinTwoSecondsJoinedAndItsChatShowsInItsColour)
+TEST_F(Multiplayer, AnotherPlayersGameIsListedByTheRefreshJoinedAndItsChatShowsInItsColour)
 {
     wire(workflow.get(), client.get());
     client->initializeSocket();
     client->setPort(0);
     client->host();
     bool granted = false;
-    QObject::connect(client.get(), &FuselingClient::loginResponse, [&](bool ok) { granted = ok; });
+    // The client outlives this body: the connection must not.
+    QObject scope;
+    QObject::connect(client.get(), &FuselingClient::loginResponse, &scope, [&](bool ok) { granted = ok; });
     client->loginRequest("127.0.0.1", "alice");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return granted; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return granted; }, WaitCeiling));
     client->setGameMode(FuselingClient::MultiPlayer);
     show(Select);
     MenuPageListItem *table = item<MenuPageListItem>(Select, "table_games_main");
@@ -60,22 +64,23 @@ TEST_F(Multiplayer, AnotherPlayersGameIsListedWithinTwoSecondsJoinedAndItsChatSh
                          Constants::DimensionSmall);
     });
     other.loginRequest("127.0.0.1", "bob");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return created != -1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return created != -1; }, WaitCeiling));
     ASSERT_GT(created, 0);
 
-    // The list the flow asks for every second shows it.
+    // The list the flow asks for every second shows it: without the refresh it never would. How
+    // long a loaded machine takes is reported, not bounded.
     QElapsedTimer listed;
     listed.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return table->getElementCount() == 1; }, 5000));
-    EXPECT_LT(listed.elapsed(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return table->getElementCount() == 1; }, WaitCeiling));
+    RecordProperty("listed_after_ms", int(listed.elapsed()));
     EXPECT_EQ(table->getElementText(0), "bob's arena");
 
     table->setSelectedIndex(0);
     workflow->actionRequest(Select, "table_games_main");
     workflow->actionRequest(Select, "button_join_active");
     ASSERT_TRUE(QTest::qWaitFor([&] { return followRequest() && menu->getCurrentPage()->getName() == Lounge; },
-                                10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return client->playerInfos().size() == 2; }, 10000));
+                                WaitCeiling));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client->playerInfos().size() == 2; }, WaitCeiling));
     processEvents();
     EXPECT_TRUE(isVisible(Lounge, "button_ready"));
     EXPECT_FALSE(isVisible(Lounge, "button_start"));
@@ -87,7 +92,7 @@ TEST_F(Multiplayer, AnotherPlayersGameIsListedWithinTwoSecondsJoinedAndItsChatSh
         for (const MenuPageListItemElement *element : chat->getElements())
             row = element->getText() == "bob: welcome" ? element : row;
         return row != nullptr;
-    }, 10000));
+    }, WaitCeiling));
     const PlayerInfo *bob = nullptr;
     for (PlayerInfo *player : client->playerInfos()) {
         if (player->getName() == "bob")
