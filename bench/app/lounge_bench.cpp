@@ -1,8 +1,8 @@
 // The game's window on the lounge of a full game: ten players in their slots
 // and fifty chat lines, at 1024 x 576, as fast as the frame loop runs. The
 // frames a second are the ones the window reports for its title.
-#include "client/app/FuselingClientGui.h"
-#include "client/app/FuselingView.h"
+#include "app/FuselingClientGui.h"
+#include "app/FuselingView.h"
 #include "menu/MenuDrawable.h"
 #include "menu/pages/GameMenuInterfaceLounge.h"
 #include "menu/pages/GameMenuPages.h"

@@ -7,12 +7,12 @@
 // held) without it, so the arena behind does not count.
 #include "GameDataDirectory.h"
 
+#include "app/FuselingClientGui.h"
+#include "app/FuselingView.h"
 #include "audio/SoundManager.h"
 #include "client/FuselingClient.h"
 #include "client/GameStateMachine.h"
 #include "client/HeadlessClient.h"
-#include "client/app/FuselingClientGui.h"
-#include "client/app/FuselingView.h"
 #include "client/base/CreateGameSettings.h"
 #include "client/base/GameSettings.h"
 #include "client/base/HelpManager.h"

@@ -1,5 +1,5 @@
-#include "client/app/FuselingClientGui.h"
-#include "client/app/TerminationSignals.h"
+#include "app/FuselingClientGui.h"
+#include "app/TerminationSignals.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "client/app/TerminationSignals.h"
+#include "app/TerminationSignals.h"
 
 #include <QSocketNotifier>
 

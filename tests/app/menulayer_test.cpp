@@ -5,7 +5,7 @@
 #include "MenuPages.h"
 #include "tests/common/MessageCapture.h"
 
-#include "client/app/FuselingView.h"
+#include "app/FuselingView.h"
 #include "engine/render/FrameBuffer.h"
 #include "game/GameDrawable.h"
 #include "game/effects/GameLogoDrawable.h"

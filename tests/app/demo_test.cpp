@@ -3,10 +3,10 @@
 #include "GameDataDirectory.h"
 #include "tests/common/MessageCapture.h"
 
+#include "app/FuselingClientGui.h"
+#include "app/FuselingView.h"
 #include "client/FuselingClient.h"
 #include "client/GamePlayback.h"
-#include "client/app/FuselingClientGui.h"
-#include "client/app/FuselingView.h"
 #include "game/GameDrawable.h"
 #include "game/PlayerItem.h"
 #include "server/world/MapItem.h"

@@ -1,5 +1,6 @@
-#include "client/app/FuselingClientGui.h"
+#include "app/FuselingClientGui.h"
 
+#include "app/FuselingView.h"
 #include "audio/SoundManager.h"
 #include "client/FuselingClient.h"
 #include "client/GameJoystickIntegration.h"
@@ -10,7 +11,6 @@
 #include "client/HeadlessIntegration.h"
 #include "client/JoystickInterface.h"
 #include "client/PositionInterpolation.h"
-#include "client/app/FuselingView.h"
 #include "client/base/AudioSettings.h"
 #include "client/base/DevelopmentSettings.h"
 #include "client/base/GameSettings.h"

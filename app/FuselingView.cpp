@@ -1,4 +1,4 @@
-#include "client/app/FuselingView.h"
+#include "app/FuselingView.h"
 
 #include "client/GameStateMachine.h"
 #include "server/common/Constants.h"

@@ -3,8 +3,8 @@
 #include "GameDataDirectory.h"
 #include "tests/common/MessageCapture.h"
 
+#include "app/FuselingView.h"
 #include "client/GameStateMachine.h"
-#include "client/app/FuselingView.h"
 #include "client/VideoOptions.h"
 #include "client/base/GameSettings.h"
 #include "client/base/VideoSettings.h"
