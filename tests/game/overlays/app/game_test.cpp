@@ -47,8 +47,8 @@
 
 namespace {
 
-// Long enough that the probes between the countdown and the round's end fit on a busy machine.
-const int RoundSeconds = 40;
+// Short, so that few of the computer players' blasts sound over the end sound.
+const int RoundSeconds = 16;
 // Waits for what the server, the players and the window do; only a fault reaches it.
 const int CeilingMs = 180000;
 
@@ -331,6 +331,9 @@ TEST_F(OverlaysInAGame, AHostedRoundShowsEveryOverlayInTurn)
 
     // Three computer players and a second client join.
     client->initializeBots();
+    // The guest joins last, so its colour is the fifth: a coloured one, which the death below
+    // turns grey (the first two, white and near-black, are grey already).
+    ASSERT_TRUE(waitFor([&] { return client->playerInfos().size() == 4; }));
     guest = std::make_unique<HeadlessClient>();
     guest->initializeSocket();
     guest->setPort(client->port());
