@@ -9,11 +9,11 @@
 #include "server/common/Random.h"
 #include "server/world/ExtraMapItem.h"
 #include "server/world/MapItem.h"
+#include "server/world/PlayerInfo.h"
 
 #include <QColor>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
 #include <QLineF>
 #include <QTest>
@@ -34,7 +34,7 @@ const int Height = 576;
 // A field whose stones next to the own corner hide extras.
 const quint32 FieldSeed = 5;
 // A ceiling only: the longest the game may run for one undisturbed report of each probed kind.
-const qint64 GameMs = 600000;
+const qint64 GameMs = 300000;
 // Farther than any flame of the own bombs reaches before an extra is collected.
 const int FlameReach = 3;
 // No kicks: a bomb stays on the cell it was reported on.
@@ -99,12 +99,6 @@ protected:
         addShaderSearchPath();
         fixture = std::make_unique<ArenaFixture>("", FUSELING_DATA_DIR);
         ASSERT_TRUE(fixture->loaded());
-        // The fixture's own working directory: a fuse long enough to reach the
-        // shelter however slowly a loaded machine steers the figure.
-        QFile ini("data/server.ini");
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("tick_count=8000\n");
-        ini.close();
         window.makeCurrent();
         scene().initialize();
         window.doneCurrent();
