@@ -7,9 +7,7 @@
 #include "game/PlayerItem.h"
 #include "game/levels/Level.h"
 #include "server/common/Random.h"
-#include "server/world/ExtraMapItem.h"
 #include "server/world/MapItem.h"
-#include "server/world/PlayerInfo.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -22,21 +20,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <functional>
-#include <map>
 #include <optional>
 
 namespace {
 
 const int Width = 1024;
 const int Height = 576;
-// A field whose stones next to the own corner hide extras.
+// A field on which the computer players lay bombs and collect extras within seconds.
 const quint32 FieldSeed = 5;
-// A ceiling only: the longest the game may run for one undisturbed report of each probed kind.
-const qint64 GameMs = 300000;
-// Farther than any flame of the own bombs reaches before an extra is collected.
-const int FlameReach = 3;
+// The longest the game may run for one undisturbed report of each probed kind.
+const qint64 GameMs = 180000;
 // No kicks: a bomb stays on the cell it was reported on.
 const int Extras = Constants::ExtraBomb | Constants::ExtraFlame | Constants::ExtraSpeedup | Constants::ExtraSkull;
 
@@ -86,9 +80,8 @@ struct Probe
     Frame shownFrame;
 };
 
-// A hosted castle game on the small field against a player who stands still,
-// its scene painted into a real window as the own figure bombs its way to the
-// extras: only the test's own moves draw from the server's random numbers.
+// A hosted castle game on the small field against computer players, its scene
+// painted into a real window as the game runs.
 class CastleEffects : public ::testing::Test
 {
 protected:
@@ -107,10 +100,10 @@ protected:
         ASSERT_TRUE(game->login());
         ASSERT_TRUE(game->create("level-castle", Constants::DimensionSmall, Extras));
         ASSERT_TRUE(game->join());
-        ASSERT_TRUE(game->addStandingPlayer());
+        ASSERT_TRUE(game->addBots(4));
         record();
         ASSERT_TRUE(game->start());
-        ASSERT_TRUE(QTest::qWaitFor([this] { return scene().players().size() == 2; }, 120000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return scene().players().size() == 5; }, 120000));
     }
 
     void TearDown() override
@@ -383,201 +376,6 @@ protected:
         return false;
     }
 
-    // The own figure's plan: lay a bomb beside a stone, wait in a cell out of
-    // its reach until the flames are gone, collect what it revealed unless a
-    // skull, and again until an extra is collected.
-    enum class Step { Plan, ToBomb, ToShelter, AwaitBlast, ToExtra, Done };
-
-    static bool isSkull(const MapItem *item)
-    {
-        const auto *extra = qobject_cast<const ExtraMapItem *>(item);
-        return extra && extra->getExtraType() == Constants::ExtraSkull;
-    }
-
-    bool walkable(QPoint c) const
-    {
-        if (!scene().grid().contains(c.x(), c.y()))
-            return false;
-        const MapItem *item = scene().grid().at(c.x(), c.y());
-        return !item || (item->getType() == MapItem::Extra && !isSkull(item));
-    }
-
-    // Walls do not stop the reach here, so a shelter is safe whatever the flame meets.
-    static bool inReach(QPoint bomb, QPoint c)
-    {
-        return (c.y() == bomb.y() && std::abs(c.x() - bomb.x()) <= FlameReach)
-            || (c.x() == bomb.x() && std::abs(c.y() - bomb.y()) <= FlameReach);
-    }
-
-    // The walkable cells from the one after from to the nearest cell that passes, empty when none.
-    std::vector<QPoint> route(QPoint from, const std::function<bool(QPoint)> &goal) const
-    {
-        std::map<std::pair<int, int>, QPoint> cameFrom;
-        std::deque<QPoint> open{from};
-        cameFrom[{from.x(), from.y()}] = from;
-        while (!open.empty()) {
-            const QPoint c = open.front();
-            open.pop_front();
-            if (c != from && goal(c)) {
-                std::vector<QPoint> cells;
-                for (QPoint at = c; at != from; at = cameFrom[{at.x(), at.y()}])
-                    cells.insert(cells.begin(), at);
-                return cells;
-            }
-            for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
-                const QPoint n = c + d;
-                if (walkable(n) && cameFrom.emplace(std::make_pair(n.x(), n.y()), c).second)
-                    open.push_back(n);
-            }
-        }
-        return {};
-    }
-
-    bool besideStone(QPoint c) const
-    {
-        for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
-            const MapItem *item = scene().grid().at(c.x() + d.x(), c.y() + d.y());
-            if (item && item->getType() == MapItem::Stone)
-                return true;
-        }
-        return false;
-    }
-
-    // The nearest cell beside a stone from which a cell out of the bomb's reach can be walked to.
-    std::optional<QPoint> bombCell(QPoint own) const
-    {
-        const auto fits = [this](QPoint c) {
-            return besideStone(c) && !route(c, [c](QPoint s) { return !inReach(c, s); }).empty();
-        };
-        if (fits(own))
-            return own;
-        const std::vector<QPoint> way = route(own, fits);
-        if (way.empty())
-            return std::nullopt;
-        return way.back();
-    }
-
-    std::optional<QPoint> ownCell() const
-    {
-        const std::optional<QPointF> at = figureCell(game->client().getPlayerId());
-        if (!at)
-            return std::nullopt;
-        return QPoint(int(std::floor(at->x())), int(std::floor(at->y())));
-    }
-
-    void press(int keys)
-    {
-        const int all[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right};
-        for (int key : all) {
-            if (key != keys && held == key)
-                game->client().processKeyReleased(key);
-        }
-        if (keys && held != keys)
-            game->client().processKeyPressed(keys);
-        held = keys;
-    }
-
-    // One step along the route; true once the figure stands on the centre of its last cell.
-    bool walk()
-    {
-        const std::optional<QPointF> at = figureCell(game->client().getPlayerId());
-        if (!at)
-            return false;
-        if (path.empty()) {
-            press(0);
-            return true;
-        }
-        const QPointF centre = QPointF(path.front()) + QPointF(0.5, 0.5);
-        const QPointF d = centre - *at;
-        // Near enough the centre for the server's lane help to take the turn.
-        if (std::fabs(d.x()) < 0.2 && std::fabs(d.y()) < 0.2) {
-            path.erase(path.begin());
-            if (path.empty()) {
-                press(0);
-                return true;
-            }
-            return walk();
-        }
-        if (std::fabs(d.x()) > std::fabs(d.y()))
-            press(d.x() > 0 ? Qt::Key_Right : Qt::Key_Left);
-        else
-            press(d.y() > 0 ? Qt::Key_Down : Qt::Key_Up);
-        return false;
-    }
-
-    std::optional<QPoint> revealedExtra() const
-    {
-        for (MapItem *item : scene().knownItems()) {
-            if (item->getType() == MapItem::Extra && !isSkull(item)
-                && scene().grid().at(item->getX(), item->getY()) == item)
-                return QPoint(item->getX(), item->getY());
-        }
-        return std::nullopt;
-    }
-
-    // Whether the figure is on its way, when no frame should hold up its steering.
-    bool walking() const { return step == Step::ToBomb || step == Step::ToShelter || step == Step::ToExtra; }
-
-    void drive()
-    {
-        const std::optional<QPoint> own = ownCell();
-        if (!own || step == Step::Done)
-            return;
-        switch (step) {
-        case Step::Plan:
-            if (const std::optional<QPoint> extra = revealedExtra()) {
-                path = route(*own, [&](QPoint c) { return c == *extra; });
-                if (!path.empty()) {
-                    step = Step::ToExtra;
-                    return;
-                }
-            }
-            if (const std::optional<QPoint> cell = bombCell(*own)) {
-                bomb = *cell;
-                path = *cell == *own ? std::vector<QPoint>() : route(*own, [&](QPoint c) { return c == bomb; });
-                step = Step::ToBomb;
-            }
-            return;
-        case Step::ToBomb:
-            if (!walk())
-                return;
-            game->client().processKeyPressed(Qt::Key_Space);
-            game->client().processKeyReleased(Qt::Key_Space);
-            blasts = countOf(Detonation);
-            path = route(bomb, [this](QPoint c) { return !inReach(bomb, c); });
-            step = Step::ToShelter;
-            return;
-        case Step::ToShelter:
-            if (walk())
-                step = Step::AwaitBlast;
-            return;
-        case Step::AwaitBlast:
-            // The flames are out and the debris has gone.
-            if (countOf(Detonation) > blasts && sceneMs > lastOf(Detonation) + 3000)
-                step = Step::Plan;
-            return;
-        case Step::ToExtra:
-            if (walk())
-                step = countOf(Collected) > 0 ? Step::Done : Step::Plan;
-            return;
-        case Step::Done:
-            return;
-        }
-    }
-
-    int countOf(Kind kind) const
-    {
-        return int(std::count_if(events.begin(), events.end(), [kind](const Event &e) { return e.kind == kind; }));
-    }
-
-    qint64 lastOf(Kind kind) const
-    {
-        qint64 last = -1;
-        for (const Event &e : events)
-            last = e.kind == kind ? e.ms : last;
-        return last;
-    }
-
     void save(const Frame &frame, const QString &suffix)
     {
         const QString here = QDir::currentPath();
@@ -594,18 +392,12 @@ protected:
     // The scene's clock: the real one, held back to each probe's moment when painting lags.
     qint64 sceneMs = 0;
     std::vector<Event> events;
-    Step step = Step::Plan;
-    std::vector<QPoint> path;
-    QPoint bomb;
-    int blasts = 0;
-    int held = 0;
 };
 
 } // namespace
 
 // Every blast and collected extra the client reports is probed where no other
-// effect or like-coloured figure can show at the same time; the own figure lays
-// the bombs and collects the extras. Bombs, burnt and
+// effect or like-coloured figure can show at the same time. Bombs, burnt and
 // revealed extras, kills and diseases are watched for what they show round them.
 TEST_F(CastleEffects, EachEffectShowsAtItsCellAndIsGoneAfterItsLifetime)
 {
@@ -642,10 +434,6 @@ TEST_F(CastleEffects, EachEffectShowsAtItsCellAndIsGoneAfterItsLifetime)
             else if (!p.done)
                 next = std::min(next, e.ms + l.goneMs);
         }
-        drive();
-        // A frame takes long under load, and a figure steered late runs past its turn.
-        if (walking() && next >= clock.elapsed())
-            continue;
         // The scene takes up what was reported before the frame's moment.
         QCoreApplication::sendPostedEvents();
         const Frame frame = paintAt(std::max(next, sceneMs));
