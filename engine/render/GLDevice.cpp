@@ -183,13 +183,8 @@ int GLDevice::genBuffer()
 
 void GLDevice::deleteBuffer(int id)
 {
-    if (id <= 0)
+    if (id <= 0 || deferred(m_pendingBuffers, id))
         return;
-    if (!deletesNow()) {
-        std::lock_guard<std::mutex> lock(m_pendingMutex);
-        m_pendingBuffers.push_back(GLuint(id));
-        return;
-    }
     const GLuint name = GLuint(id);
     GLExtensions::glDeleteBuffersARB(1, &name);
 }
@@ -198,6 +193,16 @@ void GLDevice::deleteBuffer(int id)
 // or on the loader's thread. A name deleted in a context other than the one it
 // was drawn with is gone, but the driver keeps the object's storage, so names
 // are deleted on the drawing thread only, by its next call.
+// Without this thread's context the name waits for the next call that has it.
+bool GLDevice::deferred(std::vector<unsigned int> &pending, int name)
+{
+    if (deletesNow())
+        return false;
+    std::lock_guard<std::mutex> lock(m_pendingMutex);
+    pending.push_back(GLuint(name));
+    return true;
+}
+
 bool GLDevice::deletesNow() const
 {
     return QOpenGLContext::currentContext() && QThread::currentThread() == m_drawingThread;
@@ -305,13 +310,8 @@ int GLDevice::createTexture(const void *pixels, int width, int height, int flags
 
 void GLDevice::deleteTexture(int id)
 {
-    if (id <= 0)
+    if (id <= 0 || deferred(m_pendingTextures, id))
         return;
-    if (!deletesNow()) {
-        std::lock_guard<std::mutex> lock(m_pendingMutex);
-        m_pendingTextures.push_back(GLuint(id));
-        return;
-    }
     const GLuint name = GLuint(id);
     glDeleteTextures(1, &name);
 }
@@ -430,13 +430,8 @@ int GLDevice::buildProgram(const char *const files[2], const std::vector<char> t
 
 void GLDevice::deleteProgram(int program)
 {
-    if (program <= 0)
+    if (program <= 0 || deferred(m_pendingPrograms, program))
         return;
-    if (!deletesNow()) {
-        std::lock_guard<std::mutex> lock(m_pendingMutex);
-        m_pendingPrograms.push_back(GLuint(program));
-        return;
-    }
     deleteProgramNow(GLuint(program));
 }
 

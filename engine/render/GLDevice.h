@@ -62,6 +62,7 @@ private:
     int attachStage(unsigned int program, unsigned int type, const char *file, const std::vector<char> &text);
     int buildProgram(const char *const files[2], const std::vector<char> texts[2], const bool found[2]);
     bool deletesNow() const;
+    bool deferred(std::vector<unsigned int> &pending, int name);
     void deletePendingNames();
     bool linked(unsigned int program, const char *vertexFile, const char *fragmentFile) const;
     void discardProgram(unsigned int program, const unsigned int *shaders, int count);
