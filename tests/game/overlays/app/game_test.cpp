@@ -329,8 +329,9 @@ TEST_F(OverlaysInAGame, AHostedRoundShowsEveryOverlayInTurn)
         EXPECT_FALSE(view->loading()->isVisible());
     }
 
-    // Three computer players and a second client join.
-    client->initializeBots();
+    // Three computer players and a second client join. The lounge starts the computer
+    // players itself, a second after it shows: a start of the test's own as well would
+    // send a second three, one of which a loaded machine lets in before the guest.
     // The guest joins last, so its colour is the fifth: a coloured one, which the death below
     // turns grey (the first two, white and near-black, are grey already).
     ASSERT_TRUE(waitFor([&] { return client->playerInfos().size() == 4; }));
