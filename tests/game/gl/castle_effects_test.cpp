@@ -13,10 +13,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <iterator>
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -38,13 +38,14 @@ struct Frame
     Matrix viewProjection;
 };
 
-// One effect as the client hands it to the scene, with where and how it is
-// looked for: when after its report it shows, how long after that it is gone,
+// One effect as the client hands it to the scene on a cell of the small
+// field's floor, with how it is looked for: when after its report it shows, how long after that it is gone,
 // where (height and radius in cells), how many more pixels than before the
 // report it brings and how many more may stay once it is gone.
 struct Case
 {
     const char *name;
+    QPoint cell;
     std::function<void(GameDrawable &, int x, int y)> report;
     std::function<bool(const QColor &)> colour;
     int showMs;
@@ -178,41 +179,46 @@ protected:
 // and is gone after its lifetime; one effect after the other.
 TEST_F(CastleEffects, EachEffectShowsAtItsCellAndIsGoneAfterItsLifetime)
 {
-    const Case cases[] = {
-        {"detonation",
-         [](GameDrawable &s, int x, int y) { s.addDetonation(x, y, 2, 2, 2, 2, 1.0f); },
-         isFlame, 500, 2100, 0.3f, 0.45f, 200, 250},
-        {"collected bomb", collected(Constants::ExtraBomb), talersOf(105), 600, 10600, 0.8f, 1.2f, 1000, 500},
-        {"collected flame", collected(Constants::ExtraFlame), talersOf(30), 600, 10600, 0.8f, 1.2f, 1000, 500},
-        {"collected speed-up", collected(Constants::ExtraSpeedup), talersOf(205), 600, 10600, 0.8f, 1.2f, 1000, 500},
-        {"collected kick", collected(Constants::ExtraKick), talersOf(278), 600, 10600, 0.8f, 1.2f, 1000, 500},
+    const auto blast = [](GameDrawable &s, int x, int y) { s.addDetonation(x, y, 2, 2, 2, 2, 1.0f); };
+    // The blast alone, then the four extras' talers at once: their lifetimes are
+    // long, and each shows in a tint of its own on a cell of its own.
+    const std::vector<std::vector<Case>> rounds = {
+        {{"detonation", {4, 6}, blast, isFlame, 500, 2100, 0.3f, 0.45f, 200, 250}},
+        {{"collected bomb", {3, 3}, collected(Constants::ExtraBomb), talersOf(105), 600, 10600, 0.8f, 1.2f, 1000, 500},
+         {"collected flame", {9, 3}, collected(Constants::ExtraFlame), talersOf(30), 600, 10600, 0.8f, 1.2f, 1000, 500},
+         {"collected speed-up", {3, 7}, collected(Constants::ExtraSpeedup), talersOf(205), 600, 10600, 0.8f, 1.2f,
+          1000, 500},
+         {"collected kick", {9, 7}, collected(Constants::ExtraKick), talersOf(278), 600, 10600, 0.8f, 1.2f, 1000,
+          500}},
     };
-    // A cell of the small field's floor for each, and the cell mirrored
-    // through the field's centre, where nothing of it may show.
-    const QPoint cells[] = {{4, 6}, {8, 3}, {3, 3}, {9, 7}, {2, 8}};
     const FieldBounds field = FieldBounds::forDimension(Constants::DimensionSmall);
+    // Where a case is looked for, and the cell mirrored through the field's centre, where nothing of it may show.
+    const auto here = [](const Case &c) { return QPointF(c.cell) + QPointF(0.5, 0.5); };
+    const auto there = [&](const Case &c) {
+        return QPointF(field.width() - 1 - c.cell.x() + 0.5, field.height() - 1 - c.cell.y() + 0.5);
+    };
     paintUntil(1000);
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        const Case &c = cases[i];
-        const QPoint at = cells[i];
-        SCOPED_TRACE(c.name);
-        const QPointF here(at.x() + 0.5, at.y() + 0.5);
-        const QPointF there(field.width() - 1 - at.x() + 0.5, field.height() - 1 - at.y() + 0.5);
+    for (const std::vector<Case> &round : rounds) {
         const Frame previous = paintAt(now);
-        const int before = count(previous, c, here), beforeThere = count(previous, c, there);
         const qint64 start = now;
-        c.report(scene(), at.x(), at.y());
-        const Frame shown = paintUntil(start + c.showMs);
-        const Frame gone = paintUntil(start + c.goneMs);
-        const int shownHere = count(shown, c, here), shownThere = count(shown, c, there);
-        const int goneHere = count(gone, c, here);
-        std::printf("%-20s before %4d shown %4d gone %4d, mirrored before %4d shown %4d\n", c.name, before, shownHere,
-                    goneHere, beforeThere, shownThere);
-        EXPECT_GE(shownHere, before + c.margin);
-        EXPECT_LT(shownThere, beforeThere + c.margin / 4) << "at the mirrored cell";
-        EXPECT_LE(goneHere, before + c.slack);
-        save(shown, QString("%1_shown").arg(c.name).replace(' ', '_'));
-        save(gone, QString("%1_gone").arg(c.name).replace(' ', '_'));
+        for (const Case &c : round)
+            c.report(scene(), c.cell.x(), c.cell.y());
+        const Frame shown = paintUntil(start + round.front().showMs);
+        const Frame gone = paintUntil(start + round.front().goneMs);
+        for (const Case &c : round) {
+            SCOPED_TRACE(c.name);
+            const int before = count(previous, c, here(c)), beforeThere = count(previous, c, there(c));
+            const int shownHere = count(shown, c, here(c)), shownThere = count(shown, c, there(c));
+            const int goneHere = count(gone, c, here(c));
+            std::printf("%-20s before %4d shown %4d gone %4d, mirrored before %4d shown %4d\n", c.name, before,
+                        shownHere, goneHere, beforeThere, shownThere);
+            EXPECT_GE(shownHere, before + c.margin);
+            EXPECT_LT(shownThere, beforeThere + c.margin / 4) << "at the mirrored cell";
+            EXPECT_LE(goneHere, before + c.slack);
+        }
+        const QString name = round.size() == 1 ? round.front().name : "collected";
+        save(shown, name + "_shown");
+        save(gone, name + "_gone");
         paintUntil(now + 500);
     }
 }
