@@ -193,7 +193,6 @@ void GLDevice::deleteBuffer(int id)
 // or on the loader's thread. A name deleted in a context other than the one it
 // was drawn with is gone, but the driver keeps the object's storage, so names
 // are deleted on the drawing thread only, by its next call.
-// Without this thread's context the name waits for the next call that has it.
 bool GLDevice::deferred(std::vector<unsigned int> &pending, int name)
 {
     if (deletesNow())
