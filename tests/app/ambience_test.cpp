@@ -96,9 +96,10 @@ TEST(AmbienceOnTheScreen, TheCastleShowsItsFlareAndThenSnow)
     const auto white = [](QRgb p) { return qRed(p) > 150 && qGreen(p) > 150 && qBlue(p) > 150; };
     // The sun's glare, wherever the intro's camera has it.
     EXPECT_GT(countPixels(early, early.rect(), white), 5000);
-    // Flakes over the dark beside the field, where neither the field nor the flare's ghosts reach.
+    // Flakes over the dark beside the field, where neither the field nor the flare's ghosts reach,
+    // and above the chat lines of the joins, which the early picture may still show at the bottom left.
     const auto flake = [](QRgb p) { return qRed(p) > 100 && qGreen(p) > 100 && qBlue(p) > 100; };
-    const QRect sides[] = {QRect(0, 80, 140, 496), QRect(890, 80, 134, 496)};
+    const QRect sides[] = {QRect(0, 80, 140, 340), QRect(890, 80, 134, 496)};
     int before = 0, after = 0;
     for (const QRect &side : sides) {
         before += countPixels(early, side, flake);
