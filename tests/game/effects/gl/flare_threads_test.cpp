@@ -27,15 +27,23 @@ TEST(LensFlareThreads, SelectingOnTheLoaderWhileRenderingSeesWholeGroups)
     LensFlareFactory factory;
     ASSERT_EQ(factory.groups().size(), 3);
     std::atomic<bool> done{false};
+    std::atomic<int> frames{0};
     std::thread loader([&] {
         const char *const names[] = {"castle", "space", "nowhere", "mansion"};
-        for (int i = 0; i < 4000; ++i) {
-            factory.selectFlare(names[i % 4]);
-            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        for (int round = 0; round < 40; ++round) {
+            // A burst races the frames; the frame after it draws its last name whole.
+            // Waiting for frames, not for time, keeps a slow machine from skipping that.
+            for (int i = 0; i < 100; ++i) {
+                factory.selectFlare(names[(round + i) % 4]);
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+            }
+            const int seen = frames;
+            while (frames < seen + 2)
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
+        factory.selectFlare("mansion");
         done = true;
     });
-    int frames = 0;
     while (!done) {
         // Every sun in front of the eye, so every group the render reads is drawn.
         glMatrixMode(GL_PROJECTION);
@@ -47,7 +55,6 @@ TEST(LensFlareThreads, SelectingOnTheLoaderWhileRenderingSeesWholeGroups)
     factory.render();
     window.doneCurrent();
     QDir::setCurrent(root);
-    EXPECT_GT(frames, 10);
     int built = 0;
     for (const LensFlare *flare : factory.groups()) {
         if (!flare->isBuilt())
