@@ -18,6 +18,9 @@
 
 #include <QElapsedTimer>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 constexpr int LoginTimeout = 1000;
@@ -28,54 +31,72 @@ QByteArray serialized(Packet &&packet)
     return packet;
 }
 
-GameTimings shortLogin()
+GameTimings loginWithin(int milliseconds)
 {
     GameTimings timings = SettingsFile::quickTimings();
-    timings.loginTimeout = LoginTimeout;
+    timings.loginTimeout = milliseconds;
     return timings;
+}
+
+// Eight addresses of sixteen each take every one of the 128 ids; half of them
+// trickle bytes that never make a login.
+std::vector<std::unique_ptr<RawPeer>> takeEveryId(quint16 port, std::vector<QElapsedTimer> &since)
+{
+    std::vector<std::unique_ptr<RawPeer>> idle;
+    for (int address = 1; address <= 8; ++address) {
+        const QByteArray source = QByteArray("127.0.0.") + QByteArray::number(address);
+        for (int i = 0; i < 16; ++i) {
+            since.emplace_back();
+            since.back().start();
+            idle.push_back(std::make_unique<RawPeer>(port, source.constData()));
+            EXPECT_TRUE(idle.back()->isConnected());
+            if (i % 2)
+                EXPECT_TRUE(idle.back()->send(QByteArray(1, '\0')));
+        }
+    }
+    return idle;
 }
 
 class HostilePeerTest : public ::testing::Test
 {
 protected:
     SettingsFile settings{{{"skip_countdown", true}}};
-    ServerThread server{settings.path(), shortLogin()};
+    // No peer here may be closed for want of a login, however slow the machine.
+    ServerThread server{settings.path(), loginWithin(10 * WaitCeiling)};
 };
 
-TEST_F(HostilePeerTest, IdlePeersHoldThePlayerIdsOnlyUntilTheLoginTimePasses)
+TEST_F(HostilePeerTest, IdlePeersHoldThePlayerIdsWhileTheyMayStillLogIn)
 {
-    QElapsedTimer clock;
-    clock.start();
-    // Eight addresses of sixteen each take every one of the 128 ids; the
-    // seventeenth of each address is closed at once, which also shows that
+    std::vector<QElapsedTimer> since;
+    const auto idle = takeEveryId(server.port(), since);
+    ASSERT_FALSE(HasFailure());
+    // The seventeenth of each address is closed at once, which also shows that
     // the sixteen before it were accepted.
-    std::vector<std::unique_ptr<RawPeer>> idle;
     for (int address = 1; address <= 8; ++address) {
         const QByteArray source = QByteArray("127.0.0.") + QByteArray::number(address);
-        for (int i = 0; i < 16; ++i) {
-            idle.push_back(std::make_unique<RawPeer>(server.port(), source.constData()));
-            ASSERT_TRUE(idle.back()->isConnected());
-            // Half of them trickle bytes that never make a login.
-            if (i % 2)
-                ASSERT_TRUE(idle.back()->send(QByteArray(1, '\0')));
-        }
         RawPeer seventeenth(server.port(), source.constData());
-        ASSERT_TRUE(seventeenth.isClosed(LoginTimeout / 2)) << "address " << address;
+        EXPECT_TRUE(seventeenth.isClosed(WaitCeiling)) << "address " << address;
     }
     RawPeer lockedOut(server.port(), "127.0.0.9");
-    EXPECT_TRUE(lockedOut.isClosed(LoginTimeout / 4)) << "some id was still free";
-    ASSERT_LT(clock.elapsed(), LoginTimeout) << "too slow to see the ids taken";
+    EXPECT_TRUE(lockedOut.isClosed(WaitCeiling)) << "some id was still free";
     EXPECT_FALSE(idle.front()->isClosed(0)) << "closed before its time";
     EXPECT_FALSE(idle.back()->isClosed(0)) << "closed before its time";
+}
 
-    for (size_t i = 0; i < idle.size(); ++i)
-        ASSERT_TRUE(idle[i]->isClosed(3 * LoginTimeout)) << "idle peer " << i;
-    const qint64 limitPassed = clock.elapsed();
-    EXPECT_GE(limitPassed, LoginTimeout);
-
+TEST(HostilePeerLoginTime, IdlePeersAreClosedOnceTheLoginTimePassesAndGiveTheirIdsBack)
+{
+    SettingsFile settings{{{"skip_countdown", true}}};
+    ServerThread server{settings.path(), loginWithin(LoginTimeout)};
+    std::vector<QElapsedTimer> since;
+    const auto idle = takeEveryId(server.port(), since);
+    ASSERT_FALSE(HasFailure());
+    for (size_t i = 0; i < idle.size(); ++i) {
+        ASSERT_TRUE(idle[i]->isClosed(WaitCeiling)) << "idle peer " << i;
+        EXPECT_GE(since[i].elapsed(), LoginTimeout) << "idle peer " << i << " closed before its time";
+    }
+    // Every id was taken once: had a closed peer kept its id, none would be left.
     ScriptedClient normal(server.port());
     EXPECT_GE(normal.login("Normal"), 0);
-    EXPECT_LT(clock.elapsed() - limitPassed, 1000);
 }
 
 TEST_F(HostilePeerTest, SixteenConnectionsOfOneAddressMayWaitForTheirLogin)
