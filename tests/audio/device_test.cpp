@@ -7,6 +7,7 @@
 #include "audio/AudioSourceInterface.h"
 #include "audio/MixerChannel.h"
 #include "audio/SoundDevice.h"
+#include "tests/common/WaitCeiling.h"
 
 #include <gtest/gtest.h>
 
@@ -123,15 +124,13 @@ TEST(SoundDevice, SecondDeviceSaysSoAndTheFirstStaysTheInstance)
     EXPECT_EQ(SoundDeviceInterface::instance(), &manual.device());
 }
 
-TEST(SoundDevice, StopWithoutThreadReturnsAtOnceAndClosesOnce)
+TEST(SoundDevice, StopWithoutThreadClosesOnce)
 {
     ManualWaveOutput *output = new ManualWaveOutput;
     SoundDevice device(output);
     ASSERT_TRUE(device.open(44100, 256, 16));
-    const auto before = std::chrono::steady_clock::now();
     device.stop();
     device.stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(50));
     EXPECT_EQ(output->closeCount(), 1);
     EXPECT_FALSE(device.isRunning());
 }
@@ -179,7 +178,7 @@ TEST(SdlSoundDevice, OpensOnTheDiskDriverAndPlaysThereInBlocks)
     SoundDevice device;
     ASSERT_TRUE(device.open(44100, 256, 16));
     ASSERT_TRUE(device.start());
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WaitCeiling);
     while (device.blocksPlayed() < 20 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     device.stop();

@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-
 #include <atomic>
 #include <functional>
 
@@ -195,10 +193,9 @@ TEST_F(BotThread, StopEndsTheThreadOnceWhateverFollows)
     bot.wakeUp();
     bot.updatePlayerPosition(3, 0.5f, 0.5f, 0.0f);
     ASSERT_TRUE(QTest::qWaitFor([&] { return bot.thinks >= 1; }, WaitCeiling));
-    QElapsedTimer clock;
-    clock.start();
+    const int thinksBefore = bot.thinks;
     bot.stop();
-    EXPECT_LT(clock.elapsed(), 1000) << "stop waits at most for one sleep and one pass";
+    EXPECT_LE(bot.thinks - thinksBefore, 1) << "stop waits at most for one sleep and one pass";
     EXPECT_TRUE(bot.isFinished());
     EXPECT_EQ(bot.getState(), Bot::StateStopped);
     bot.stop();

@@ -1,5 +1,7 @@
 #include "ManualDevice.h"
 
+#include "tests/common/WaitCeiling.h"
+
 #include <chrono>
 #include <thread>
 
@@ -36,7 +38,7 @@ void ManualDevice::playBlocks(int blocks)
 
 bool ManualDevice::waitRendered()
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WaitCeiling);
     while (m_device.writeIndex() != m_device.currentBlock()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;

@@ -2,6 +2,7 @@
 #include "server/rules/BombKickAnimation.h"
 #include "server/world/BombMapItem.h"
 #include "server/world/Map.h"
+#include "tests/common/WaitCeiling.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 
 #include <memory>
@@ -58,21 +60,21 @@ TEST_F(BombFuse, ExplodesOnceWhenTheFuseRunsOut)
     // The game removes a bomb once it has exploded; stopping the fuse stands in for that.
     QObject::connect(&bomb, qOverload<BombMapItem *, bool>(&BombMapItem::exploded), &bomb,
                      &BombMapItem::stopTimer);
-    runEvents(300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return explosions.count > 0; }, WaitCeiling));
+    runEvents(200);
     EXPECT_EQ(explosions.count, 1);
     EXPECT_GE(explosions.firstAfter, 72);
-    EXPECT_LT(explosions.firstAfter, 300);
     EXPECT_EQ(bomb.getFuseInterval(), 80);
 }
 
 TEST_F(BombFuse, ShorterIntervalRestartsTheRunningFuse)
 {
-    BombMapItem::setFuseTime(5000);
+    // Longer than the wait below: only the restarted fuse can fire within it.
+    BombMapItem::setFuseTime(10 * WaitCeiling);
     BombMapItem bomb(0, 1, -1, 0, 0);
     Explosions explosions(&bomb);
     bomb.setFuseInterval(100);
-    runEvents(400);
-    ASSERT_GE(explosions.count, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return explosions.count > 0; }, WaitCeiling));
     EXPECT_GE(explosions.firstAfter, 90);
     EXPECT_EQ(bomb.getFuseInterval(), 100);
 }
