@@ -1,12 +1,15 @@
 #include "menu/MenuPageBackgroundItem.h"
 
 #include "engine/core/Matrix.h"
+#include "engine/render/FrameBuffer.h"
 #include "engine/render/PSDLayer.h"
+#include "engine/render/RenderDevice.h"
 
 #include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -15,23 +18,48 @@ bool whole(float value)
     return std::fabs(value - std::round(value)) < 1e-3f;
 }
 
+Matrix currentClip()
+{
+    Matrix projection, modelView;
+    glGetFloatv(GL_PROJECTION_MATRIX, projection.m);
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelView.m);
+    return modelView * projection;
+}
+
+bool flat(const Matrix &clip)
+{
+    return clip.m[1] == 0.0f && clip.m[4] == 0.0f && clip.m[3] == 0.0f && clip.m[7] == 0.0f && clip.m[15] == 1.0f;
+}
+
 // One unit on one pixel at a whole-pixel offset, unrotated: every pixel then
 // samples one texel at its centre, so no filter changes what it shows.
 bool drawnOneToOne()
 {
-    Matrix projection, modelView;
     GLint viewport[4];
-    glGetFloatv(GL_PROJECTION_MATRIX, projection.m);
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelView.m);
     glGetIntegerv(GL_VIEWPORT, viewport);
-    const Matrix clip = modelView * projection;
+    const Matrix clip = currentClip();
     const float halfWidth = 0.5f * float(viewport[2]);
     const float halfHeight = 0.5f * float(viewport[3]);
-    const bool flat = clip.m[1] == 0.0f && clip.m[4] == 0.0f && clip.m[3] == 0.0f && clip.m[7] == 0.0f
-                      && clip.m[15] == 1.0f;
     const bool unitScale = std::fabs(std::fabs(clip.m[0] * halfWidth) - 1.0f) < 1e-4f
                            && std::fabs(std::fabs(clip.m[5] * halfHeight) - 1.0f) < 1e-4f;
-    return flat && unitScale && whole((clip.m[12] + 1.0f) * halfWidth) && whole((clip.m[13] + 1.0f) * halfHeight);
+    return flat(clip) && unitScale && whole((clip.m[12] + 1.0f) * halfWidth)
+           && whole((clip.m[13] + 1.0f) * halfHeight);
+}
+
+// Unrotated and over the whole viewport: a copy of the viewport is a copy of the layer.
+bool coversViewport(const PSDLayer &layer, const Matrix &clip)
+{
+    const float x0 = clip.m[0] * float(layer.getLeft()) + clip.m[12];
+    const float x1 = clip.m[0] * float(layer.getRight()) + clip.m[12];
+    const float y0 = clip.m[5] * float(layer.getTop()) + clip.m[13];
+    const float y1 = clip.m[5] * float(layer.getBottom()) + clip.m[13];
+    return flat(clip) && std::min(x0, x1) <= -1.0f && std::max(x0, x1) >= 1.0f && std::min(y0, y1) <= -1.0f
+           && std::max(y0, y1) >= 1.0f;
+}
+
+bool sameMatrix(const Matrix &a, const Matrix &b)
+{
+    return std::equal(std::begin(a.m), std::end(a.m), std::begin(b.m));
 }
 
 // Trilinear is how the layers' textures are made.
@@ -52,9 +80,14 @@ MenuPageBackgroundItem::MenuPageBackgroundItem(QObject *parent)
     , m_previousColor(BackgroundDefault)
     , m_gradients{nullptr, nullptr, nullptr}
     , m_opaque{false, false, false}
+    , m_cachedLayer(nullptr)
+    , m_cachedLeft(0)
+    , m_cachedTop(0)
 {
     m_scrollTimer.start();
 }
+
+MenuPageBackgroundItem::~MenuPageBackgroundItem() = default;
 
 void MenuPageBackgroundItem::initialize()
 {
@@ -110,14 +143,67 @@ void MenuPageBackgroundItem::renderGradient(int index, float alpha, bool oneToOn
     PSDLayer *layer = gradientLayer(index);
     if (!layer)
         return;
-    setFilter(layer->textureId(), oneToOne, GL_NEAREST);
     // What covers everything under it fully needs no blending.
     const bool covers = alpha >= 1.0f && m_opaque[index] && glIsEnabled(GL_BLEND);
     if (covers)
         glDisable(GL_BLEND);
-    layer->draw(0.0f, 0.0f, alpha);
+    if (!covers || oneToOne || !drawCached(layer)) {
+        setFilter(layer->textureId(), oneToOne, GL_NEAREST);
+        layer->draw(0.0f, 0.0f, alpha);
+    }
     if (covers)
         glEnable(GL_BLEND);
+}
+
+// Resampled through its mips, an opaque layer over the whole viewport costs a
+// filtered fetch a pixel; what it shows only changes with the layer, its place,
+// the viewport or the transform, so it is drawn once into a buffer of the
+// viewport's size and copied texel for pixel from then on.
+bool MenuPageBackgroundItem::drawCached(PSDLayer *layer)
+{
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const Matrix clip = currentClip();
+    if (viewport[0] != 0 || viewport[1] != 0 || viewport[2] <= 0 || viewport[3] <= 0
+        || !coversViewport(*layer, clip))
+        return false;
+    const bool stale = !m_cache || m_cache->differs(viewport[2], viewport[3], 0) || m_cachedLayer != layer
+                       || m_cachedLeft != layer->getLeft() || m_cachedTop != layer->getTop()
+                       || !sameMatrix(clip, m_cachedClip);
+    if (stale && !fillCache(layer, viewport[2], viewport[3]))
+        return false;
+    m_cachedLayer = layer;
+    m_cachedLeft = layer->getLeft();
+    m_cachedTop = layer->getTop();
+    m_cachedClip = clip;
+    m_cache->drawFullscreen(1.0f);
+    return true;
+}
+
+bool MenuPageBackgroundItem::fillCache(PSDLayer *layer, int width, int height)
+{
+    m_cachedLayer = nullptr;
+    // Making a buffer binds the window's; the pop binds again what is bound now.
+    FrameBuffer::push(nullptr);
+    if (!m_cache || m_cache->differs(width, height, 0))
+        m_cache = std::make_unique<FrameBuffer>(width, height, 1, FrameBufferNoDepth);
+    const bool made = !m_cache->differs(width, height, 0);
+    if (made) {
+        FrameBuffer::push(m_cache.get());
+        setFilter(layer->textureId(), false, GL_NEAREST);
+        layer->draw(0.0f, 0.0f, 1.0f);
+        FrameBuffer::pop();
+    } else {
+        // A buffer the driver refused is tried again on the next frame.
+        m_cache.reset();
+    }
+    FrameBuffer::pop();
+    // The buffer below may be drawn at less than its size.
+    if (RenderDevice *device = RenderDevice::instance())
+        device->setViewport(0, 0, width, height);
+    else
+        glViewport(0, 0, width, height);
+    return made;
 }
 
 void MenuPageBackgroundItem::renderPattern(bool oneToOne)

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "engine/core/Matrix.h"
 #include "engine/render/FrameTimer.h"
 #include "menu/MenuPageItem.h"
+
+#include <memory>
+
+class FrameBuffer;
 
 // The gradients of the animated menu background.
 enum BackgroundColor {
@@ -18,6 +23,7 @@ class MenuPageBackgroundItem : public MenuPageItem
 
 public:
     explicit MenuPageBackgroundItem(QObject *parent = nullptr);
+    ~MenuPageBackgroundItem() override;
 
     void initialize() override;
     void render() override;
@@ -36,6 +42,9 @@ private:
     void renderGradients(bool oneToOne);
     void renderGradient(int index, float alpha, bool oneToOne);
     void renderPattern(bool oneToOne);
+    // False when the layer does not cover the viewport or no buffer could be made.
+    bool drawCached(PSDLayer *layer);
+    bool fillCache(PSDLayer *layer, int width, int height);
 
     FrameTimer m_scrollTimer;
     float m_u;
@@ -45,4 +54,9 @@ private:
     int m_previousColor;
     PSDLayer *m_gradients[3];
     bool m_opaque[3];
+    std::unique_ptr<FrameBuffer> m_cache;
+    PSDLayer *m_cachedLayer;
+    int m_cachedLeft;
+    int m_cachedTop;
+    Matrix m_cachedClip;
 };

@@ -3,7 +3,10 @@
 #include "MenuFiles.h"
 #include "MenuWindow.h"
 
+#include "engine/image/PSDLayerRecord.h"
+#include "engine/render/FrameBuffer.h"
 #include "engine/render/GLDevice.h"
+#include "engine/render/PSDLayer.h"
 #include "engine/render/ShaderPool.h"
 #include "engine/render/TexturePool.h"
 #include "menu/Menu.h"
@@ -71,7 +74,7 @@ protected:
     void open(const std::vector<std::pair<QString, std::vector<LayerSpec>>> &pages, const QString &groups = QString())
     {
         QString ini = "[pages]\nz_background=data/menus/background.psd\n";
-        dir.writePage("data/menus/background.psd", backgroundLayers(), Width, Height);
+        dir.writePage("data/menus/background.psd", background, Width, Height);
         for (const auto &page : pages) {
             dir.writePage("data/menus/" + page.first + ".psd", page.second, Width, Height);
             ini += page.first + "=data/menus/" + page.first + ".psd\n";
@@ -104,6 +107,7 @@ protected:
 
     MenuPage *page(const QString &name) { return menu->getMenu()->getPageByName("data/menus/" + name + ".psd"); }
 
+    std::vector<LayerSpec> background = backgroundLayers();
     MenuDirectory dir;
     MenuWindow window;
     std::unique_ptr<MenuDrawable> menu;
@@ -297,6 +301,92 @@ TEST_F(MenuPictures, FixturePageWithEveryKindOfItem)
         for (int x = 50; x < 200; ++x)
             bright = std::max(bright, green(picture, x, y));
     EXPECT_GT(bright, 200);
+}
+
+// Pages of 480 x 270 on a window of 256 x 144: the layers are resampled.
+class MenuScaled : public MenuPictures
+{
+protected:
+    MenuScaled()
+        : MenuPictures(256, 144)
+    {
+        // Larger than the page on every side, so that it still covers the page once moved.
+        LayerSpec gradient = box("background_main_gradient", -20, -10, Width + 40, Height + 20, 0);
+        for (int y = gradient.top; y < gradient.bottom; ++y)
+            for (int x = gradient.left; x < gradient.right; ++x)
+                gradient.pixels.push_back(0xFF000000u | uint32_t(x * 37 & 255) << 16 | uint32_t(y * 53 & 255) << 8
+                                          | uint32_t((x ^ y) & 255));
+        background[2] = gradient;
+        // In the same place, so that only the layer tells the two apart.
+        background[0] = box("background_main_gradient_red", -20, -10, Width + 40, Height + 20, Red);
+    }
+
+    // The gradient drawn straight into a buffer of the window's size, filtered
+    // through its mips and unblended, as the menu draws an opaque layer.
+    QImage drawnStraight(PSDLayer *layer)
+    {
+        window.makeCurrent();
+        QImage picture;
+        {
+            FrameBuffer target(window.width(), window.height(), 1, FrameBufferNoDepth);
+            FrameBuffer::push(&target);
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            glOrtho(0, Width, Height, 0, -1, 1);
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            glDisable(GL_BLEND);
+            glDisable(GL_DEPTH_TEST);
+            glBindTexture(GL_TEXTURE_2D, layer->textureId());
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            layer->draw(0.0f, 0.0f, 1.0f);
+            FrameBuffer::pop();
+            picture = readTexture(target.colourTexture());
+        }
+        window.doneCurrent();
+        return picture;
+    }
+
+    // The page as the menu drew it at the given time, before it is composited.
+    QImage pageAt(float seconds)
+    {
+        frameAt(seconds);
+        window.makeCurrent();
+        const QImage picture = readTexture(window.frameBuffer(1)->colourTexture());
+        window.doneCurrent();
+        return picture;
+    }
+};
+
+// Drawn once and copied from then on, the gradient still shows each pixel as
+// drawing it afresh would, and shows the new one once the layer, its colour or
+// its place changes.
+TEST_F(MenuScaled, AnOpaqueGradientShowsWhatDrawingItAfreshShows)
+{
+    open({{"a_main", {box("unused_x", 0, 0, 10, 10, Red)}}});
+    auto *item = qobject_cast<MenuPageBackgroundItem *>(menu->getMenu()->getBackground()->getItemByName("background_main"));
+    ASSERT_NE(item, nullptr);
+    PSDLayer *gradient = item->gradientLayer(BackgroundDefault);
+    ASSERT_NE(gradient, nullptr);
+    const QImage first = pageAt(4.0f);
+    save(first);
+    const QImage straight = drawnStraight(gradient);
+    EXPECT_EQ(first, straight);
+    EXPECT_EQ(pageAt(4.1f), straight);
+
+    item->setBackgroundColor(BackgroundRed);
+    const QImage red = pageAt(7.0f);
+    EXPECT_EQ(red.pixel(100, 70), 0xFFFF0000u);
+    item->setBackgroundColor(BackgroundDefault);
+    pageAt(8.0f);
+    EXPECT_EQ(pageAt(10.0f), straight);
+
+    gradient->record()->move(10, 5);
+    const QImage moved = pageAt(10.1f);
+    save(moved, "moved");
+    EXPECT_NE(moved, straight);
+    EXPECT_EQ(moved, drawnStraight(gradient));
 }
 
 }

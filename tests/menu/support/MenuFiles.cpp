@@ -54,7 +54,10 @@ std::vector<uint8_t> encodePage(const std::vector<LayerSpec> &layers, int width,
         layer.right = spec.right;
         layer.bottom = spec.bottom;
         layer.opacity = spec.opacity;
-        layer.pixels.assign(size_t(spec.right - spec.left) * size_t(spec.bottom - spec.top), spec.color);
+        if (spec.pixels.empty())
+            layer.pixels.assign(size_t(spec.right - spec.left) * size_t(spec.bottom - spec.top), spec.color);
+        else
+            layer.pixels = spec.pixels;
         writer.addLayer(layer);
     }
     std::vector<uint8_t> bytes;

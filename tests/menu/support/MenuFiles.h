@@ -18,6 +18,8 @@ struct LayerSpec {
     int bottom = 0;
     uint32_t color = 0xFFFFFFFFu;
     int opacity = 255;
+    // Row by row; empty for a layer of the one colour.
+    std::vector<uint32_t> pixels = {};
 };
 
 // Makes a fresh temporary directory the working directory while it lives.
@@ -34,7 +36,7 @@ public:
     QString previousPath() const { return m_previous; }
     // Replaces "data/menus/menu.ini".
     void writeIni(const QString &text) const;
-    // Writes a layered page of solid-colour layers at a path relative to the
+    // Writes a layered page of the layers at a path relative to the
     // directory (for example "data/menus/main.psd").
     void writePage(const QString &relativePath, const std::vector<LayerSpec> &layers, int width = 1920,
                    int height = 1080) const;
