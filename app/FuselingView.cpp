@@ -469,10 +469,13 @@ void FuselingView::showMenuWithDelay()
     FrameTimer::singleShot(7000, m_game, SLOT(clear()));
 }
 
-// The game side goes once the menu has faded in.
+// The game side goes once the menu has faded in. Until then no help bubble
+// starts: its body slides in alone and would stand over the results as an
+// empty box. A menu that is in already sends no signal to wait for.
 void FuselingView::hideGameAfterMenuShownStep1()
 {
     showMenuShowEnableMenu();
+    m_helpBubbles->setHeld(m_menu->menuAlpha() < 1.0f);
     connect(m_menu, &MenuDrawable::visible, this, &FuselingView::hideGameAfterMenuShownStep2);
 }
 
@@ -480,6 +483,7 @@ void FuselingView::hideGameAfterMenuShownStep2(bool visible)
 {
     if (visible)
         showMenuDisableGame();
+    m_helpBubbles->setHeld(false);
     disconnect(m_menu, &MenuDrawable::visible, this, &FuselingView::hideGameAfterMenuShownStep2);
 }
 

@@ -59,6 +59,11 @@ void GameHelpDrawable::pageChanged(const QString &page)
     m_currentPage = page;
 }
 
+void GameHelpDrawable::setHeld(bool held)
+{
+    m_held = held;
+}
+
 void GameHelpDrawable::updateHelpItems()
 {
     while (advanceHead()) {
@@ -78,10 +83,12 @@ bool GameHelpDrawable::advanceHead()
         return true;
     }
     if (isOnItsPage(head)) {
-        if (head->isReady())
-            startHead(head);
-        else if (!head->isDelayStarted())
+        if (head->isReady()) {
+            if (!m_held)
+                startHead(head);
+        } else if (!head->isDelayStarted()) {
             head->start();
+        }
         return false;
     }
     delete m_queue.takeFirst();

@@ -35,6 +35,8 @@ public slots:
     virtual void showHelp(const QString &page, const QString &message, Constants::HelpSeverity severity,
                           Constants::HelpLocation location, int delay);
     virtual void pageChanged(const QString &page);
+    // While held no bubble starts; one on screen stays.
+    void setHeld(bool held);
     void showHelp(const QString &page, const QString &message, Constants::HelpSeverity severity,
                   Constants::HelpLocation location);
     void updateHelpItems();
@@ -66,6 +68,7 @@ private:
     BitmapFont *m_font = nullptr;
     QList<HelpElement *> m_queue;
     QString m_currentPage;
+    bool m_held = false;
     FrameTimer m_clock;
     float m_minimumTime = 2000.0f;
     float m_fadeInTime = 1000.0f;

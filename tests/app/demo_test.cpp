@@ -81,17 +81,17 @@ TEST_F(IdleDemo, ShowsTheRecordedFieldAndFiguresOnItsLevel)
 {
     for (int i = 0; i < 3; ++i)
         frame();
-    gui->client()->idle(true);
+    // The main menu's idle timer starts the demo between two frames. The frame
+    // after it comes as late as reading the recording took: one step of the
+    // replay reaches past the recorded player's join, to the field and the
+    // round's countdown.
+    gui->view()->idleTimerTimeout();
     GamePlayback *playback = GamePlayback::instance();
     ASSERT_TRUE(playback->isPlaying());
-    // Frame by frame up to the recorded player's join; its level then loads in
-    // real time on its thread while the held clock stands still.
+    nowMs += 200;
+    // The level loads in real time on its thread while the frames go on.
     ASSERT_TRUE(QTest::qWaitFor([&] {
         frame();
-        return playback->isWaitingForLevel() || game()->level();
-    }, 120000));
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        frame(0);
         return game()->level() && !playback->isWaitingForLevel();
     }, 120000));
     // Four seconds of the demo: past its countdown, figures on the field.

@@ -6,6 +6,8 @@
 #include "tests/common/MessageCapture.h"
 
 #include "app/FuselingView.h"
+#include "client/base/HelpElement.h"
+#include "client/base/HelpManager.h"
 #include "engine/render/FrameBuffer.h"
 #include "game/GameDrawable.h"
 #include "game/effects/GameLogoDrawable.h"
@@ -16,6 +18,7 @@
 #include "menu/MenuDrawable.h"
 #include "menu/MenuMouseCursor.h"
 #include "menu/MenuPage.h"
+#include "server/common/Constants.h"
 
 #include <QImage>
 #include <QMouseEvent>
@@ -210,6 +213,40 @@ TEST_F(MenuLayerTest, TheDelayedSwitchHidesTheGameOnceTheMenuHasFadedIn)
     frameAt(7000);
     ASSERT_TRUE(view->menu()->isVisible());
     EXPECT_TRUE(view->game()->isVisible());
+}
+
+// A notice due while the menu fades in over the results waits for the menu;
+// with the menu in already there is nothing to wait for.
+TEST_F(MenuLayerTest, TheDelayedSwitchHoldsTheHelpBubblesUntilTheMenuIsIn)
+{
+    open();
+    const auto shown = [this] {
+        const QList<HelpElement *> &queue = view->helpBubbles()->queue();
+        return !queue.isEmpty() && queue.first()->isShown();
+    };
+    const auto post = [] {
+        HelpManager::instance()->addMessage(QString(), "due;now", Constants::SeverityInformation,
+                                            Constants::LocationTopRight, 0);
+    };
+    view->showGame();
+    frameAt(1000);
+    view->hideGameAfterMenuShownStep1();
+    post();
+    frameAt(1100);
+    frameAt(2000);
+    EXPECT_FALSE(shown());
+    frameAt(2800);
+    ASSERT_FALSE(view->game()->isVisible());
+    frameAt(2900);
+    EXPECT_TRUE(shown());
+    frameAt(12000);
+    frameAt(12100);
+    ASSERT_TRUE(view->helpBubbles()->queue().isEmpty());
+
+    view->hideGameAfterMenuShownStep1();
+    post();
+    frameAt(12200);
+    EXPECT_TRUE(shown());
 }
 
 } // namespace

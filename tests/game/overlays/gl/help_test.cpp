@@ -83,6 +83,21 @@ TEST_F(HelpOnGL, ANoticeForAnotherPageIsDroppedAndPagesCompareWithoutCase)
     EXPECT_EQ(run(20000), QStringList({"anywhere", "for the options page"}));
 }
 
+// Held, the bubbles start nothing that is due; a bubble already up stays.
+TEST_F(HelpOnGL, NoBubbleStartsWhileHeld)
+{
+    help->setHeld(true);
+    post("", "waits", Constants::SeverityInformation, 0);
+    EXPECT_TRUE(run(3000).isEmpty());
+    help->setHeld(false);
+    EXPECT_EQ(run(500), QStringList({"waits"}));
+    help->setHeld(true);
+    EXPECT_EQ(run(500), QStringList({"waits"}));
+    help->setHeld(false);
+    EXPECT_EQ(run(10000), QStringList({"waits"}));
+    EXPECT_TRUE(help->queue().isEmpty());
+}
+
 // LEAVE takes the lounge's bubble away with the lounge; a bubble for every page stays.
 TEST_F(HelpOnGL, ABubbleOnScreenGoesWithItsPage)
 {
