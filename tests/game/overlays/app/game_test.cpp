@@ -2,7 +2,8 @@
 // window hosts its own server on loopback, three computer players and a second
 // client join, and every overlay is probed on the window's own pictures. The
 // frame clock is the real one plus jumps the test makes, so what takes
-// seconds of frame time needs no waiting; the server keeps real time. Each
+// seconds of frame time needs no waiting; the server keeps real time, and
+// its round lasts until the host ends it with F10 when the probes are done. Each
 // probe compares the frame with the overlay against the same frame (clock
 // held) without it, so the arena behind does not count.
 #include "GameDataDirectory.h"
@@ -47,8 +48,8 @@
 
 namespace {
 
-// Short, so that few of the computer players' blasts sound over the end sound.
-const int RoundSeconds = 16;
+// Longer than any machine takes to reach the end of the round, which the host brings about itself.
+const int RoundSeconds = 3600;
 // Waits for what the server, the players and the window do; only a fault reaches it.
 const int CeilingMs = 180000;
 
@@ -465,20 +466,39 @@ TEST_F(OverlaysInAGame, AHostedRoundShowsEveryOverlayInTurn)
         EXPECT_EQ(differing(later, laterWithout, line), 0);
     }
 
-    // The round ends: the results rows, the end sound after a pause, gone after 8 s.
+    // The host ends the round: the results rows, the end sound after a pause, gone after 8 s.
+    // The frame clock is held from the end on, so that the rows are shown 1.5 s in however
+    // long the end sound takes to reach the output.
     {
         SCOPED_TRACE("results");
         GameWinDrawable *results = view->winScreen();
         qint64 endFrame = -1;
         QObject resultsScope;
         QObject::connect(GameStateMachine::instance(), &GameStateMachine::stateChanged, &resultsScope, [&] {
-            if (endFrame < 0 && GameStateMachine::instance()->getState() == Constants::GameStopped)
+            if (endFrame < 0 && GameStateMachine::instance()->getState() == Constants::GameStopped) {
                 endFrame = QFileInfo(soundFile()).size() / 4;
+                hold();
+            }
         });
-        ASSERT_TRUE(waitFor([&] { return endFrame >= 0; }, RoundSeconds * 1000 + CeilingMs));
+        QTest::keyClick(view, Qt::Key_F10);
+        ASSERT_TRUE(waitFor([&] { return endFrame >= 0; }));
         ASSERT_TRUE(results->isVisible());
-        QTest::qWait(1500);
-        hold();
+        const std::vector<float> sample = waveSamples(results->isDraw() ? "data/sfx/draw.wav" : "data/sfx/win.wav");
+        ASSERT_GT(sample.size(), 8000u);
+        // Searched again as each tenth of a second of output comes, from the end on.
+        long start = -1;
+        qint64 searched = 0;
+        waitFor([&] {
+            QFile output(soundFile());
+            if (!output.open(QIODevice::ReadOnly) || output.size() < searched + 17640 || !output.seek(endFrame * 4))
+                return false;
+            searched = output.size();
+            const long at = findSample(leftChannel(output.readAll(), 2), sample, 0);
+            start = at < 0 ? -1 : endFrame + at;
+            return start >= 0;
+        });
+        shot();
+        advance(1500);
         const QImage table = shot();
         release();
         savePictureBesideLog(table, "results");
@@ -498,12 +518,6 @@ TEST_F(OverlaysInAGame, AHostedRoundShowsEveryOverlayInTurn)
         for (int row = 6; row <= 10; ++row)
             EXPECT_EQ(rank(row), 0) << row;
 
-        QFile output(soundFile());
-        ASSERT_TRUE(output.open(QIODevice::ReadOnly));
-        const std::vector<float> heard = leftChannel(output.readAll(), 2);
-        const std::vector<float> sample = waveSamples(results->isDraw() ? "data/sfx/draw.wav" : "data/sfx/win.wav");
-        ASSERT_GT(sample.size(), 8000u);
-        const long start = findSample(heard, sample, endFrame);
         ASSERT_GE(start, 0) << "the end sound is not in the output";
         const double after = double(start - endFrame) / 44100.0;
         RecordProperty("end_sound_after_ms", int(after * 1000));
