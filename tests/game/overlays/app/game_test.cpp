@@ -443,10 +443,14 @@ TEST_F(OverlaysInAGame, AHostedRoundShowsEveryOverlayInTurn)
         EXPECT_EQ(differing(again, loud, MusicMuteArea), 0);
     }
 
-    // The second client's line, gone 10 s of frame time later.
+    // The second client's line, gone 10 s of frame time later. A line's life starts at the
+    // last frame's time, so the clock is held and drawn before the line is sent: however
+    // long it takes to come, it starts at the held moment.
     {
         SCOPED_TRACE("chat");
         GameMessagingDrawable *chat = view->messaging();
+        hold();
+        shot();
         guest->sendMessage("hello from the guest", true);
         ASSERT_TRUE(waitFor([&] {
             return std::any_of(chat->messages().begin(), chat->messages().end(),
@@ -454,7 +458,6 @@ TEST_F(OverlaysInAGame, AHostedRoundShowsEveryOverlayInTurn)
         }));
         const int lines = int(chat->messages().size());
         const QRect line(5, 1025 - 25 * lines - 16, 600, 25 * lines + 16);
-        hold();
         const auto [with, without] = withAndWithout(chat);
         savePictureBesideLog(with, "chat");
         EXPECT_GT(differing(with, without, line), 150);
@@ -537,9 +540,10 @@ TEST_F(OverlaysInAGame, AHostedRoundShowsEveryOverlayInTurn)
         SCOPED_TRACE("help");
         QTest::keyClick(view, Qt::Key_Escape);
         ASSERT_TRUE(waitFor([&] { return view->menu()->isVisible() && view->helpBubbles()->isVisible(); }));
+        hold();
+        shot();
         HelpManager::instance()->addMessage(QString(), "back in the menu;see you", Constants::SeverityInformation,
                                             Constants::LocationTopRight, 0);
-        hold();
         shot();
         advance(1500);
         const auto [with, without] = withAndWithout(view->helpBubbles());
