@@ -84,7 +84,7 @@ TEST_F(KickTest, BombsKickedTowardEachOtherStopAndStayPut)
     float left = -1.0f;
     float right = -1.0f;
     for (int wait = 0; wait < 50; ++wait) {
-        client(1).settle(100);
+        waitTicks(5);
         if (serverPlayer(0).getX() == left && serverPlayer(1).getX() == right)
             break;
         left = serverPlayer(0).getX();
