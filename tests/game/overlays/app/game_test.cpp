@@ -1,6 +1,6 @@
 // One hosted round as a player sees it: the application object on a 1024 x 576
-// window hosts its own server on loopback, three computer players and a second
-// client join, and every overlay is probed on the window's own pictures. The
+// window hosts its own server on loopback, four more clients join, and every
+// overlay is probed on the window's own pictures. The
 // frame clock is the real one plus jumps the test makes, so what takes
 // seconds of frame time needs no waiting; the server keeps real time, and
 // its round lasts until the host ends it with F10 when the probes are done. Each
@@ -233,8 +233,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(directory.isValid());
-        GameSettings::instance()->createGameSingle()->setBotCount(3);
-        GameSettings::instance()->createGameMulti()->setBotCount(3);
+        GameSettings::instance()->createGameSingle()->setBotCount(0);
+        GameSettings::instance()->createGameMulti()->setBotCount(0);
         gui = std::make_unique<FuselingClientGui>(nullptr);
         gui->client()->setPort(0);
         GameTimings timings;
@@ -251,7 +251,21 @@ protected:
     void TearDown() override
     {
         guest.reset();
+        standing.clear();
         gui.reset();
+    }
+
+    // A client that logs in, joins the game and stands where it starts.
+    std::unique_ptr<HeadlessClient> joined(const QString &nick, int gameId, QObject *scope)
+    {
+        auto client = std::make_unique<HeadlessClient>();
+        client->initializeSocket();
+        client->setPort(gui->client()->port());
+        HeadlessClient *raw = client.get();
+        QObject::connect(raw, &HeadlessClient::loginResponse, scope, [raw, gameId] { raw->joinGame(gameId); });
+        client->setLoginOnConnect(true);
+        client->loginRequest("127.0.0.1", nick);
+        return client;
     }
 
     QString soundFile() const { return directory.path() + "/sound.raw"; }
@@ -278,6 +292,7 @@ protected:
 
     GameWorkingDirectory directory;
     std::unique_ptr<FuselingClientGui> gui;
+    std::vector<std::unique_ptr<HeadlessClient>> standing;
     std::unique_ptr<HeadlessClient> guest;
     QElapsedTimer real;
     qint64 offset = 0;
@@ -330,18 +345,16 @@ TEST_F(OverlaysInAGame, AHostedRoundShowsEveryOverlayInTurn)
         EXPECT_FALSE(view->loading()->isVisible());
     }
 
-    // Three computer players and a second client join. The lounge starts the computer
-    // players itself, a second after it shows: a start of the test's own as well would
-    // send a second three, one of which a loaded machine lets in before the guest.
-    // The guest joins last, so its colour is the fifth: a coloured one, which the death below
-    // turns grey (the first two, white and near-black, are grey already).
-    ASSERT_TRUE(waitFor([&] { return client->playerInfos().size() == 4; }));
-    guest = std::make_unique<HeadlessClient>();
-    guest->initializeSocket();
-    guest->setPort(client->port());
-    QObject::connect(guest.get(), &HeadlessClient::loginResponse, &scope, [&] { guest->joinGame(gameId); });
-    guest->setLoginOnConnect(true);
-    guest->loginRequest("127.0.0.1", "guest");
+    // Four more clients join. Three only stand in their corners: computer players could
+    // all die by their own bombs and end the round before the test does. The guest joins
+    // last, so its colour is the fifth: a coloured one, which the death below turns grey
+    // (the first two, white and near-black, are grey already).
+    for (const char *nick : {"north", "east", "south"}) {
+        standing.push_back(joined(nick, gameId, &scope));
+        const int expected = int(standing.size()) + 1;
+        ASSERT_TRUE(waitFor([&] { return client->playerInfos().size() == expected; }));
+    }
+    guest = joined("guest", gameId, &scope);
     ASSERT_TRUE(waitFor([&] { return client->playerInfos().size() == 5; }));
 
     // The round banner centred at 3 s, then the countdown's layers one after
@@ -405,7 +418,7 @@ TEST_F(OverlaysInAGame, AHostedRoundShowsEveryOverlayInTurn)
                                         [](PlayerInfo *p) { return p->getName() == "guest"; });
         ASSERT_NE(found, players.end());
         PlayerInfo *victim = *found;
-        ASSERT_FALSE(victim->isKilled()) << "a computer player got the guest first";
+        ASSERT_FALSE(victim->isKilled());
         hold();
         guest->processKeyPressed(Qt::Key_Space);
         guest->processKeyReleased(Qt::Key_Space);
