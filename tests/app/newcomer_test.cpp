@@ -340,8 +340,12 @@ TEST_F(Newcomer, PlaysARoundFromTheMenusAndFindsNickVolumeAndServerKeptTheNextTi
     // and the silent music are still there.
     ASSERT_NO_FATAL_FAILURE(start());
     look("16_main_next_time");
-    EXPECT_GT(mostText(nickField, 4000), emptyNick + 40);
-    EXPECT_GT(mostText(hostField, 4000), emptyHost + 40);
+    // As soon as a busy machine draws them.
+    const auto shows = [&](const QRect &field, int empty) {
+        return poll([&] { return whitePixels(probe->grab(), field) > empty + 40; }, EndMs);
+    };
+    EXPECT_TRUE(shows(nickField, emptyNick)) << "the nick";
+    EXPECT_TRUE(shows(hostField, emptyHost)) << "the server";
     picture = openAudio("17_audio_next_time", atLeftEnd);
     EXPECT_LT(knobColumn(picture, bar), bar.left() + knob.width());
     EXPECT_GE(knobColumn(picture, bar), bar.left());
