@@ -5,8 +5,6 @@
 #include "GameProcess.h"
 #include "WindowProbe.h"
 
-#include <QThread>
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -90,22 +88,27 @@ TEST(AmbienceOnTheScreen, TheCastleShowsItsFlareAndThenSnow)
     ASSERT_TRUE(game.waitForWindow(probe)) << game.errors().toStdString();
     const QImage early = probe.grab();
     savePictureBesideLog(early, "early");
-    QThread::msleep(7000);
-    const QImage later = probe.grab();
-    savePictureBesideLog(later, "after7s");
     const auto white = [](QRgb p) { return qRed(p) > 150 && qGreen(p) > 150 && qBlue(p) > 150; };
     // The sun's glare, wherever the intro's camera has it.
     EXPECT_GT(countPixels(early, early.rect(), white), 5000);
     // Flakes over the dark beside the field, where neither the field nor the flare's ghosts reach,
     // and above the chat lines of the joins, which the early picture may still show at the bottom left.
-    const auto flake = [](QRgb p) { return qRed(p) > 100 && qGreen(p) > 100 && qBlue(p) > 100; };
-    const QRect sides[] = {QRect(0, 80, 140, 340), QRect(890, 80, 134, 496)};
-    int before = 0, after = 0;
-    for (const QRect &side : sides) {
-        before += countPixels(early, side, flake);
-        after += countPixels(later, side, flake);
-    }
-    EXPECT_GT(after, before + 20);
+    const auto flakes = [](const QImage &picture) {
+        const auto flake = [](QRgb p) { return qRed(p) > 100 && qGreen(p) > 100 && qBlue(p) > 100; };
+        int n = 0;
+        for (const QRect &side : {QRect(0, 80, 140, 340), QRect(890, 80, 134, 496)})
+            n += countPixels(picture, side, flake);
+        return n;
+    };
+    const int before = flakes(early);
+    // The snow starts some seconds on, as late as a busy machine draws it.
+    QImage later;
+    poll([&] {
+        later = probe.grab();
+        return flakes(later) > before + 20;
+    }, EndMs);
+    savePictureBesideLog(later, "snowing");
+    EXPECT_GT(flakes(later), before + 20);
 }
 
 TEST(AmbienceOnTheScreen, SpaceShowsTheSkyAndThePlanet)
@@ -114,10 +117,13 @@ TEST(AmbienceOnTheScreen, SpaceShowsTheSkyAndThePlanet)
     ASSERT_TRUE(game.waitForLine("FuselingClient::data: game 1 started", StartUpMs)) << game.errors().toStdString();
     WindowProbe probe(game.display());
     ASSERT_TRUE(game.waitForWindow(probe)) << game.errors().toStdString();
-    QThread::msleep(2000);
-    const QImage picture = probe.grab();
-    savePictureBesideLog(picture);
     const auto blue = [](QRgb p) { return qBlue(p) > qRed(p) + 20 && qBlue(p) > 40; };
+    QImage picture;
+    poll([&] {
+        picture = probe.grab();
+        return countPixels(picture, picture.rect(), blue) > 1024 * 576 / 50;
+    }, EndMs);
+    savePictureBesideLog(picture);
     EXPECT_GT(countPixels(picture, picture.rect(), blue), 1024 * 576 / 50);
 }
 

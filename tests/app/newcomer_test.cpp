@@ -285,16 +285,17 @@ TEST_F(Newcomer, PlaysARoundFromTheMenusAndFindsNickVolumeAndServerKeptTheNextTi
     QThread::msleep(1000);
     look("09_round");
     // A bomb under the own feet, and no step away: the bot wins.
+    QElapsedTimer sincePress;
+    sincePress.start();
     ASSERT_TRUE(probe->pressKey("space"));
     ASSERT_TRUE(game->waitForLine("stopped, all rounds finished: 1", StartUpMs)) << game->errors().toStdString();
-    QElapsedTimer sinceStop;
-    sinceStop.start();
     QThread::msleep(2000);
     picture = look("10_results");
     EXPECT_FALSE(reddish(meanColour(picture, QRect(4, 4, 40, 40))));
-    // Seven seconds after the stop the lounge is back.
+    // Seven seconds after the stop the lounge is back. The stop comes 1.5 s after the death at
+    // the earliest; counted from before the press, a late look at the log can only count more.
     ASSERT_TRUE(waitForTint(reddish, "11_lounge_fading_in"));
-    EXPECT_GT(sinceStop.elapsed(), 6000);
+    EXPECT_GT(sincePress.elapsed(), 1500 + 6000);
     picture = lookUntil("12_lounge_again", [&](const QImage &p) { return lightPixels(p, lounge.rect("label_p1")) > 30; });
     EXPECT_GT(lightPixels(picture, lounge.rect("label_p1")), 30);
 
@@ -339,8 +340,12 @@ TEST_F(Newcomer, PlaysARoundFromTheMenusAndFindsNickVolumeAndServerKeptTheNextTi
     // and the silent music are still there.
     ASSERT_NO_FATAL_FAILURE(start());
     look("16_main_next_time");
-    EXPECT_GT(mostText(nickField, 4000), emptyNick + 40);
-    EXPECT_GT(mostText(hostField, 4000), emptyHost + 40);
+    // As soon as a busy machine draws them.
+    const auto shows = [&](const QRect &field, int empty) {
+        return poll([&] { return whitePixels(probe->grab(), field) > empty + 40; }, EndMs);
+    };
+    EXPECT_TRUE(shows(nickField, emptyNick)) << "the nick";
+    EXPECT_TRUE(shows(hostField, emptyHost)) << "the server";
     picture = openAudio("17_audio_next_time", atLeftEnd);
     EXPECT_LT(knobColumn(picture, bar), bar.left() + knob.width());
     EXPECT_GE(knobColumn(picture, bar), bar.left());

@@ -8,6 +8,7 @@
 #include "bots/BotPlayerInfo.h"
 #include "server/common/Constants.h"
 #include "server/protocol/CountdownPacket.h"
+#include "server/protocol/ExtraShakePacket.h"
 #include "server/protocol/GameEventPacket.h"
 #include "server/protocol/JoinGameRequestPacket.h"
 #include "server/protocol/JoinGameResponsePacket.h"
@@ -75,8 +76,19 @@ protected:
 
     void send(Packet &&packet) { peer->send(packet); }
 
-    // Everything the client sends until it has handled what was sent before.
-    void settle() { QTest::qWait(50); }
+    // Until the client has handled what was sent before: it handles packets in order, and a
+    // shake sent after them comes back out as its signal. The moment after is for what the
+    // client sent meanwhile, which only the checks that nothing came need.
+    void settle()
+    {
+        const int marker = ++shakes;
+        bool handled = false;
+        QObject scope;
+        QObject::connect(client, &BotClient::extraShake, &scope, [&](int id) { handled = handled || id == marker; });
+        send(ExtraShakePacket(marker));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return handled; }, WaitCeiling));
+        QTest::qWait(50);
+    }
 
     void login(int id = OwnId)
     {
@@ -105,7 +117,7 @@ protected:
     // The keys of the key packets, once at least the expected number arrived.
     QList<int> keysSent(int expected)
     {
-        (void)QTest::qWaitFor([&] { return peer->receivedOf<KeyPacket>(Packet::KEY).size() >= size_t(expected); }, 3000);
+        (void)QTest::qWaitFor([&] { return peer->receivedOf<KeyPacket>(Packet::KEY).size() >= size_t(expected); }, WaitCeiling);
         settle();
         QList<int> keys;
         for (KeyPacket *packet : peer->receivedOf<KeyPacket>(Packet::KEY))
@@ -124,6 +136,7 @@ protected:
     std::unique_ptr<ScriptedClient> peer;
     BotClient *client = nullptr;
     Bot *bot = nullptr;
+    int shakes = 0;
 };
 
 TEST_F(BotClientOnFakeServer, LogsInAsABotAndJoinsWithTheSizeOfItsGame)

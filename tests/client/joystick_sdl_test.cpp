@@ -3,6 +3,7 @@
 #include "KeySlotRecorder.h"
 #include "QtPrinters.h"
 #include "tests/common/TemporaryWorkingDirectory.h"
+#include "tests/common/WaitCeiling.h"
 #include "VirtualJoysticks.h"
 
 #include "client/GameJoystickIntegration.h"
@@ -25,10 +26,10 @@ namespace {
 
 using namespace JoystickConstants;
 
-// Runs the event loop until the condition holds or two seconds pass.
+// Runs the event loop until the condition holds; only a fault reaches the ceiling.
 bool waitFor(const std::function<bool()> &condition)
 {
-    QDeadlineTimer deadline(2000);
+    QDeadlineTimer deadline(WaitCeiling);
     while (!condition() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return condition();

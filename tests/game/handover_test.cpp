@@ -6,6 +6,7 @@
 #include "game/levels/Level.h"
 #include "game/levels/LevelLoadingThread.h"
 #include "server/world/StoneMapItem.h"
+#include "tests/common/WaitCeiling.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -23,7 +24,7 @@ TEST(LevelHandOver, QuickSecondLoadIsTheOnlyOneAnnounced)
     QSignalSpy loaded(&scene, &GameDrawable::levelLoaded);
     scene.loadLevel("level-castle");
     scene.loadLevel("level-space");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return LevelLoadingThread::loaderCount() == 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return LevelLoadingThread::loaderCount() == 0; }, WaitCeiling));
     QTest::qWait(50);
     ASSERT_EQ(loaded.count(), 1);
     EXPECT_EQ(loaded[0][0].toString(), "data/level-space");
@@ -40,9 +41,9 @@ TEST(LevelHandOver, FinishedLoaderOvertakenByANewerLoadIsNotAdopted)
     QSignalSpy loaded(&scene, &GameDrawable::levelLoaded);
     scene.loadLevel("level-castle");
     // The castle is built and its announcement queued before the next load.
-    ASSERT_TRUE(scene.pendingLoader()->wait(20000));
+    ASSERT_TRUE(scene.pendingLoader()->wait(WaitCeiling));
     scene.loadLevel("level-mansion");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return LevelLoadingThread::loaderCount() == 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return LevelLoadingThread::loaderCount() == 0; }, WaitCeiling));
     QTest::qWait(50);
     ASSERT_EQ(loaded.count(), 1);
     EXPECT_EQ(loaded[0][0].toString(), "data/level-mansion");
@@ -96,5 +97,5 @@ TEST(LevelHandOver, SceneDestroyedMidLoadJoinsItsLoader)
     fixture->scene().loadLevel("level-space");
     // The destructor aborts and joins the pending loader; ASan reports anything left.
     fixture.reset();
-    ASSERT_TRUE(QTest::qWaitFor([] { return LevelLoadingThread::loaderCount() == 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return LevelLoadingThread::loaderCount() == 0; }, WaitCeiling));
 }

@@ -9,6 +9,7 @@
 #include "game/levels/Level.h"
 #include "server/world/MapItem.h"
 #include "server/world/PlayerInfo.h"
+#include "tests/common/WaitCeiling.h"
 
 #include <QTcpSocket>
 #include <QTest>
@@ -126,7 +127,7 @@ TEST(Loopback, DisconnectionMidGameLeavesTheSceneWithoutItems)
     auto *socket = game.client().findChild<QTcpSocket *>();
     ASSERT_NE(socket, nullptr);
     socket->abort();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return scene.knownItemCount() == 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scene.knownItemCount() == 0; }, WaitCeiling));
     EXPECT_EQ(scene.fuseEmitterCount(), 0);
     EXPECT_EQ(GameStateMachine::instance()->getState(), Constants::GameStopped);
     // The figures die with the game; the debris plays out.

@@ -47,7 +47,7 @@ bool MatchOwner::handle(Packet *packet)
     case Packet::STARTGAMERESPONSE:
         played.append(Round());
         alive = players;
-        roundClock.start();
+        roundStart = packet->getTime();
         running = true;
         return true;
     case Packet::STOPGAMERESPONSE:
@@ -55,7 +55,7 @@ bool MatchOwner::handle(Packet *packet)
             Round &round = played.last();
             round.finished = true;
             round.survivors = alive.size();
-            round.milliseconds = roundClock.elapsed();
+            round.milliseconds = sinceStart(packet);
         }
         running = false;
         matchOver = static_cast<StopGameResponsePacket *>(packet)->isAllRoundsFinished();
@@ -93,8 +93,8 @@ bool MatchOwner::handle(Packet *packet)
             break;
         if (killed->getKillerId() == killed->getPlayerId()) {
             ++round.deathsByOwnBomb;
-            round.selfKillTimes.append(roundClock.elapsed());
-            if (roundClock.elapsed() < 15000)
+            round.selfKillTimes.append(sinceStart(packet));
+            if (round.selfKillTimes.last() < 15000)
                 ++round.earlySelfKills;
         } else {
             ++round.deathsByOtherBomb;
@@ -109,4 +109,10 @@ bool MatchOwner::handle(Packet *packet)
         break;
     }
     return false;
+}
+
+qint64 MatchOwner::sinceStart(const Packet *packet) const
+{
+    const qint64 ms = roundStart.msecsTo(packet->getTime());
+    return ms < 0 ? ms + 24 * 60 * 60 * 1000 : ms;
 }

@@ -1,10 +1,10 @@
 #ifndef FUSELING_TESTS_MATCHOWNER_H
 #define FUSELING_TESTS_MATCHOWNER_H
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QtGlobal>
 #include <QSet>
+#include <QTime>
 
 class Packet;
 class ScriptedClient;
@@ -43,12 +43,14 @@ public:
 
 private:
     bool handle(Packet *packet);
+    // By the server's stamps, so that a reader that runs late counts the same.
+    qint64 sinceStart(const Packet *packet) const;
 
     ScriptedClient &client;
     QSet<int> players;
     QSet<int> alive;
     QList<Round> played;
-    QElapsedTimer roundClock;
+    QTime roundStart;
     bool running = false;
     bool matchOver = false;
 };

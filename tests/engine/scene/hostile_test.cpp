@@ -7,6 +7,7 @@
 #include "engine/scene/Light.h"
 #include "engine/scene/Mesh.h"
 #include "engine/scene/SceneGraph.h"
+#include "tests/common/WaitCeiling.h"
 
 #include <gtest/gtest.h>
 
@@ -196,7 +197,7 @@ TEST(SceneLoading, EachThreadSeesItsOwnGraphBeingLoaded)
             std::unique_lock<std::mutex> lock(mutex);
             ++inside;
             both.notify_all();
-            if (!both.wait_for(lock, std::chrono::seconds(10), [&] { return inside == 2; }))
+            if (!both.wait_for(lock, std::chrono::milliseconds(WaitCeiling), [&] { return inside == 2; }))
                 met = false;
             seen[i] = SceneGraph::graphBeingLoaded();
             EXPECT_EQ(seen[i], graph);

@@ -3,6 +3,7 @@
 #include "engine/scene/SceneGraph.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelLoadingThread.h"
+#include "tests/common/WaitCeiling.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -95,7 +96,7 @@ TEST(LevelLoadingThread, SecondLoadWaitsUntilTheFirstLoaderIsGone)
     // Keep the aborted first loader alive: the second must not start meanwhile.
     QObject::disconnect(loads.loaders[0], &QThread::finished, loads.loaders[0], &QObject::deleteLater);
     loads.start("data/level-castle");
-    ASSERT_TRUE(loads.loaders[0]->wait(10000));
+    ASSERT_TRUE(loads.loaders[0]->wait(WaitCeiling));
     QTest::qWait(300);
     EXPECT_TRUE(loads.started.size() <= 1u && (loads.started.empty() || loads.started[0] == 0));
     delete loads.loaders[0].data();
@@ -132,7 +133,7 @@ TEST(LevelLoadingThread, LevelNeverHandedOverDiesWithItsLoader)
     LevelDirectory dir;
     auto loader = std::make_unique<LevelLoadingThread>("data/level-castle");
     loader->start();
-    ASSERT_TRUE(loader->wait(20000));
+    ASSERT_TRUE(loader->wait(WaitCeiling));
     ASSERT_NE(loader->level(), nullptr);
     EXPECT_GT(loader->level()->destructionSets().count(), 0);
     loader.reset(); // ASan reports the level, its scenes or its sets if they leak

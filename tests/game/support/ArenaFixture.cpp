@@ -5,6 +5,7 @@
 
 #include "engine/core/FileStream.h"
 #include "tools/scenewriter/Writer.h"
+#include "tests/common/WaitCeiling.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,7 +58,7 @@ bool ArenaFixture::loadLevel(const QString &level)
 {
     QSignalSpy loaded(m_scene.get(), &GameDrawable::levelLoaded);
     m_scene->loadLevel(level);
-    return loaded.wait(20000) && loaded.count() == 1;
+    return loaded.wait(WaitCeiling) && loaded.count() == 1;
 }
 
 void ArenaFixture::setClock(float seconds)

@@ -15,6 +15,7 @@
 #include "server/protocol/JoinGameResponsePacket.h"
 #include "server/protocol/ListGamesResponsePacket.h"
 #include "server/protocol/LoginResponsePacket.h"
+#include "tests/common/WaitCeiling.h"
 
 #include <QSettings>
 #include <QTest>
@@ -187,7 +188,7 @@ TEST_F(FlowTest, TheGamesListIsRequestedOnEnteringTheSelectPageAndEverySecondUnt
     // The repeats without waiting a second each.
     log.lines.clear();
     workflow->gameListTimer()->setInterval(1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return log.lines.size() >= 2; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return log.lines.size() >= 2; }, WaitCeiling));
     EXPECT_EQ(log.lines.first(), "gameListRequest()");
     for (const QString &page : {Create, Select, Lounge, Select, Main}) {
         show(page);

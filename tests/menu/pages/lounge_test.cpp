@@ -17,6 +17,7 @@
 #include "server/protocol/ListGamesResponsePacket.h"
 #include "server/protocol/LoginResponsePacket.h"
 #include "server/world/PlayerInfo.h"
+#include "tests/common/WaitCeiling.h"
 
 #include <QTest>
 #include <QTimer>
@@ -227,10 +228,11 @@ TEST_F(LoungePage, TypingMarksShowForTheSendersSlotAndGoSixSecondsAfterTheLastNo
     workflow->messageReceived(1, "alice: he", false);
     EXPECT_EQ(lounge->typingTimer(2), mark);
     EXPECT_EQ(mark->interval(), 6000);
-    EXPECT_GT(mark->remainingTime(), 5000);
+    // Above the 10 ms it had, so restarted; only a stall of six seconds could hide that.
+    EXPECT_GT(mark->remainingTime(), 10);
     // Its timeout, here brought forward, takes the mark away.
     mark->start(1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !isVisible(Lounge, "p2_box_type"); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !isVisible(Lounge, "p2_box_type"); }, WaitCeiling));
     EXPECT_EQ(lounge->typingTimer(2), nullptr);
 
     workflow->messageReceived(2, "bob: x", false);

@@ -15,6 +15,7 @@
 #include "menu/pages/HostHistory.h"
 #include "server/protocol/FrameReader.h"
 #include "server/protocol/ListGamesResponsePacket.h"
+#include "tests/common/WaitCeiling.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,7 +112,7 @@ TEST_F(MainPage, LightsFollowConnectionAndServerAndTheVersionIsDimmed)
     client->setPort(0);
     client->host();
     client->loginRequest("127.0.0.1", "dora");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return client->isConnected(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client->isConnected(); }, WaitCeiling));
     workflow->serverOnline(true);
     EXPECT_TRUE(isVisible(Main, "led_green"));
     EXPECT_TRUE(isVisible(Main, "led_orange"));

@@ -16,6 +16,7 @@
 #include "menu/MenuPageSliderItem.h"
 #include "menu/MenuPageTextEditItem.h"
 #include "menu/pages/GameMenuInterfaceOptions.h"
+#include "tests/common/WaitCeiling.h"
 
 #include <QSettings>
 #include <QSignalSpy>
@@ -163,7 +164,7 @@ protected:
     // Waits for the poll that shows what the test set on the device.
     bool shows(const char *label)
     {
-        return QTest::qWaitFor([&] { return isVisible(Controls, label); }, 2000);
+        return QTest::qWaitFor([&] { return isVisible(Controls, label); }, WaitCeiling);
     }
 
     VirtualJoysticks devices;
@@ -191,7 +192,7 @@ TEST_F(JoystickTest, APlainJoysticksButtonLightsAllEightAndAControllerButtonOnly
     ASSERT_TRUE(shows("label_controller_button_back"));
     EXPECT_EQ(shownOf(buttonLabels, 8).size(), 8);
     devices.setButton(stick, 1, false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shownOf(buttonLabels, 8).isEmpty(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownOf(buttonLabels, 8).isEmpty(); }, WaitCeiling));
 }
 
 TEST_F(JoystickTest, AControllersMappedButtonLightsItsLabel)
@@ -202,7 +203,7 @@ TEST_F(JoystickTest, AControllersMappedButtonLightsItsLabel)
     EXPECT_EQ(shownOf(buttonLabels, 8), QStringList{"label_controller_button_shoulder_l"});
     // Button 7 has no label: all eight light.
     devices.setButton(stick, 7, true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shownOf(buttonLabels, 8).size() == 8; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownOf(buttonLabels, 8).size() == 8; }, WaitCeiling));
 }
 
 TEST_F(JoystickTest, AThirtyCharacterNameIsCutToTwentyFiveAndMarked)
@@ -229,11 +230,11 @@ TEST_F(JoystickTest, AFullLeftStickMovesBothMarkersTenUnitsAndBackOnRelease)
     const int outlineLeft = outline->left;
     const int width = active->width();
     devices.setAxis(stick, 0, -32768);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return active->left == activeLeft - 10; }, 2000)) << active->left;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return active->left == activeLeft - 10; }, WaitCeiling)) << active->left;
     EXPECT_EQ(outline->left, outlineLeft - 10);
     EXPECT_EQ(active->width(), width);
     devices.setAxis(stick, 0, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return active->left == activeLeft; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return active->left == activeLeft; }, WaitCeiling));
     EXPECT_EQ(outline->left, outlineLeft);
     EXPECT_FALSE(isVisible(Controls, "controller_analog_2_active"));
 }

@@ -5,6 +5,7 @@
 #include "tests/common/MessageCapture.h"
 #include "tests/server/protocol/support/SamplePackets.h"
 #include "tests/server/protocol/support/WireBytes.h"
+#include "tests/common/WaitCeiling.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,7 +26,7 @@ bool waitFor(const std::function<bool()> &condition)
     QElapsedTimer timer;
     timer.start();
     while (!condition()) {
-        if (timer.elapsed() > 5000)
+        if (timer.elapsed() > WaitCeiling)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }

@@ -53,6 +53,8 @@ TEST_F(DiseaseTest, TheSkullsAgeSelectsTheDiseaseAndASecondSkullCuresTheFirst)
     ASSERT_TRUE(QTest::qWaitFor([&] { return older->getAge() >= 1.2f; }, WaitCeiling));
     teleport(0, 4.5f, 0.5f);
     ASSERT_TRUE(QTest::qWaitFor([&] { return game->getMap()->getItem(4, 0) == nullptr; }, WaitCeiling));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return infectionsOf(client(1), serverPlayer(0).getId()).size() >= 3; },
+                                WaitCeiling));
     client(1).settle(50);
 
     const std::vector<PlayerInfectedPacket *> infections = infectionsOf(client(1), serverPlayer(0).getId());
@@ -83,7 +85,7 @@ TEST_F(DiseaseTest, AnIllPlayerInfectsOnlyWithinAThirdOfACell)
     for (const Case &row : {Case{0.3f, false}, Case{0.25f, true}}) {
         SCOPED_TRACE(row.distance);
         teleport(1, 4.5f + row.distance, 4.5f);
-        client(1).settle(100);
+        waitTicks(5);
         EXPECT_EQ(serverPlayer(1).hasDisease(), row.infected);
     }
     const std::vector<PlayerInfectedPacket *> passed = infectionsOf(client(1), serverPlayer(1).getId());
@@ -182,6 +184,7 @@ TEST_F(ShakeTest, OnlyStonesThatHideAnExtraShake)
     ASSERT_NE(handler, nullptr);
     for (int i = 0; i < 400; ++i)
         handler->check();
+    (void)QTest::qWaitFor([&] { return shaken().size() > 10; }, WaitCeiling);
     client(0).settle(60);
     const QSet<int> ids = shaken();
     EXPECT_GT(ids.size(), 10);

@@ -139,7 +139,7 @@ protected:
     {
         teleport(0, x + 0.5f, y + 0.5f);
         client(0).send(KeyPacket(0, Constants::KeyBomb));
-        (void)QTest::qWaitFor([&] { return bombAt(x, y) != nullptr; }, 8 * Game::TickInterval);
+        waitTicks(3);
     }
 };
 
@@ -152,7 +152,7 @@ TEST_P(DiseaseEffectTest, BombsFlamesAndSpeedFollowTheDisease)
     const int cells[3] = {4, 6, 8};
     for (int x : cells)
         tryBomb(x, 0);
-    client(0).settle(4 * Game::TickInterval);
+    waitTicks(4);
     int laid = 0;
     for (int x : cells) {
         if (BombMapItem *bomb = bombAt(x, 0)) {
@@ -213,7 +213,7 @@ TEST_P(InvulnerabilityTest, TheFlamePassesThePlayerAndKillsOnlyTheVulnerable)
     auto *destroyed = client(1).waitFor<MapItemDestroyedPacket>(
         Packet::MAPITEMDESTROYED, [](MapItemDestroyedPacket *packet) { return packet->getX() == 5 && packet->getY() == 0; });
     ASSERT_NE(destroyed, nullptr) << "the flame stopped at the player";
-    client(1).settle(2 * Game::TickInterval);
+    waitTicks(2);
     EXPECT_EQ(serverPlayer(0).isDead(), row.killed);
     int kills = 0;
     for (PlayerKilledPacket *killed : client(1).receivedOf<PlayerKilledPacket>(Packet::PLAYERKILLED))

@@ -5,10 +5,16 @@
 #include "server/protocol/MapItemMovePacket.h"
 #include "server/protocol/StartGameRequestPacket.h"
 #include "server/protocol/StopGameRequestPacket.h"
+#include "server/world/BombMapItem.h"
 #include "server/world/Map.h"
 #include "server/world/MapItem.h"
 
+#include <QPointer>
+
 namespace {
+
+// A fuse no machine, however busy, sees run out while a test kicks its bomb.
+const int Unburnt = 10 * WaitCeiling;
 
 class KickTest : public RoundFixture
 {
@@ -23,11 +29,19 @@ protected:
             placeStone(stoneColumn, 0);
         teleport(1, 3.5f, 0.5f);
         layBomb(1);
+        kicked = qobject_cast<BombMapItem *>(game->getMap()->getItem(3, 0));
         bombId = game->getMap()->getItem(3, 0)->getUniqueId();
         teleport(1, 12.5f, 10.5f);
         serverPlayer(0).setCanKick(true);
         teleport(0, 2.3f, 0.5f);
         pressKeys(0, Constants::KeyRight);
+    }
+
+    // A fuse that a bomb left running would run out at once; a stopped one stays stopped.
+    static void runOutIfBurning(BombMapItem *bomb)
+    {
+        if (bomb)
+            bomb->setFuseInterval(1);
     }
 
     MapItemMovePacket *nextMove(int timeout = ScriptedClient::DefaultTimeout)
@@ -36,11 +50,12 @@ protected:
     }
 
     int bombId = -1;
+    QPointer<BombMapItem> kicked;
 };
 
 TEST_F(KickTest, OneMovePacketWhenTheSlideStartsAndOneWhereItsProbeTouchesTheNextBlock)
 {
-    kickAlongTheTopRow(3000, 8);
+    kickAlongTheTopRow(Unburnt, 8);
     MapItemMovePacket *start = nextMove();
     ASSERT_NE(start, nullptr);
     EXPECT_EQ(start->getUniqueId(), bombId);
@@ -66,7 +81,7 @@ TEST_F(KickTest, OneMovePacketWhenTheSlideStartsAndOneWhereItsProbeTouchesTheNex
 
 TEST_F(KickTest, BombsKickedTowardEachOtherStopAndStayPut)
 {
-    start(2, {{"tick_count", 5000}});
+    start(2, {{"tick_count", Unburnt}});
     clearField();
     serverPlayer(1).setBombs(2);
     for (int column : {3, 9}) {
@@ -84,7 +99,7 @@ TEST_F(KickTest, BombsKickedTowardEachOtherStopAndStayPut)
     float left = -1.0f;
     float right = -1.0f;
     for (int wait = 0; wait < 50; ++wait) {
-        client(1).settle(100);
+        waitTicks(5);
         if (serverPlayer(0).getX() == left && serverPlayer(1).getX() == right)
             break;
         left = serverPlayer(0).getX();
@@ -107,7 +122,7 @@ TEST_F(KickTest, BombsKickedTowardEachOtherStopAndStayPut)
 
 TEST_F(KickTest, NoBombIsLaidUnderABombSlidingOutOfItsCell)
 {
-    start(2, {{"tick_count", 5000}});
+    start(2, {{"tick_count", Unburnt}});
     clearField();
     // The second player lays a bomb and stays on it; the first kicks it away.
     serverPlayer(1).setBombs(2);
@@ -129,7 +144,7 @@ TEST_F(KickTest, NoBombIsLaidUnderABombSlidingOutOfItsCell)
 TEST_F(KickTest, NoKickOnceTheRoundIsDecided)
 {
     timings.finishDelay = 300;
-    start(2, {{"tick_count", 5000}});
+    start(2, {{"tick_count", Unburnt}});
     clearField();
     teleport(1, 3.5f, 0.5f);
     layBomb(1);
@@ -159,14 +174,17 @@ TEST_F(KickTest, AFuseRunningOutMidSlideExplodesTheBombNearACellCentre)
     EXPECT_EQ(nextMove(0), nullptr) << "a bomb exploding mid-slide sends no stop";
 }
 
+// The test itself runs out what the round left burning.
 TEST_F(KickTest, ASlideStopsWithTheRoundAndDiesWithTheField)
 {
-    kickAlongTheTopRow(400, -1);
+    kickAlongTheTopRow(Unburnt, -1);
     ASSERT_NE(nextMove(), nullptr);
+    ASSERT_TRUE(kicked);
     client(0).send(StopGameRequestPacket(gameId));
     MapItemMovePacket *stop = nextMove();
     ASSERT_NE(stop, nullptr);
     EXPECT_EQ(stop->getDirection(), -1);
+    runOutIfBurning(kicked);
     client(1).settle(500);
     EXPECT_EQ(client(1).count(Packet::DETONATION), 0);
 
@@ -179,9 +197,12 @@ TEST_F(KickTest, ASlideStopsWithTheRoundAndDiesWithTheField)
     teleport(1, 12.5f, 10.5f);
     teleport(0, 2.3f, 0.5f);
     serverPlayer(0).setCanKick(true);
+    QPointer<BombMapItem> old = qobject_cast<BombMapItem *>(game->getMap()->getItem(3, 0));
+    ASSERT_TRUE(old);
     pressKeys(0, Constants::KeyRight);
     ASSERT_NE(nextMove(), nullptr);
     game->prepareGame();
+    runOutIfBurning(old);
     client(1).settle(600);
     EXPECT_EQ(client(1).count(Packet::DETONATION), 0);
 }

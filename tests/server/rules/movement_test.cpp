@@ -103,7 +103,7 @@ TEST_F(MovementTest, APlayerOffTheLaneSlidesRoundTheCornerIntoAFreeColumn)
         pressKeys(0, 0);
         teleport(0, row.x, 0.5f);
         pressKeys(0, Constants::KeyDown);
-        client(0).settle(500);
+        waitTicks(25);
         if (row.entersColumn) {
             EXPECT_FLOAT_EQ(serverPlayer(0).getX(), 2.5f);
             EXPECT_GT(serverPlayer(0).getY(), 1.5f);

@@ -6,6 +6,7 @@
 #include "engine/render/FrameTimer.h"
 #include "engine/render/GLDevice.h"
 #include "engine/render/SharedGLWidget.h"
+#include "tests/common/WaitCeiling.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -234,7 +235,7 @@ TEST(GameWindowInput, ClicksArriveVirtualAndInvisibleDrawablesOnlyResize)
     const int resizedBefore = hidden->resized;
     wide.window.resize(2000, 1000);
     // The window system answers the resize in its own time.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return hidden->resized > resizedBefore; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hidden->resized > resizedBefore; }, WaitCeiling));
 
     ASSERT_EQ(wide.edge->presses.size(), 1u);
     EXPECT_EQ(wide.edge->presses[0], (std::vector<int>{960, 540, int(Qt::LeftButton)}));
@@ -300,7 +301,7 @@ TEST(SharedContext, ATextureMadeOnASecondThreadShowsInTheWindow)
     }));
     ASSERT_TRUE(shared->moveToThread(loader.get()));
     loader->start();
-    ASSERT_TRUE(loader->wait(10000));
+    ASSERT_TRUE(loader->wait(WaitCeiling));
     ASSERT_TRUE(current);
     ASSERT_NE(texture, 0);
     EXPECT_EQ(shared->context()->thread(), QThread::currentThread());

@@ -1,8 +1,9 @@
 // One hosted round as a player sees it: the application object on a 1024 x 576
-// window hosts its own server on loopback, three computer players and a second
-// client join, and every overlay is probed on the window's own pictures. The
+// window hosts its own server on loopback, four more clients join, and every
+// overlay is probed on the window's own pictures. The
 // frame clock is the real one plus jumps the test makes, so what takes
-// seconds of frame time needs no waiting; the server keeps real time. Each
+// seconds of frame time needs no waiting; the server keeps real time, and
+// its round lasts until the host ends it with F10 when the probes are done. Each
 // probe compares the frame with the overlay against the same frame (clock
 // held) without it, so the arena behind does not count.
 #include "GameDataDirectory.h"
@@ -47,8 +48,8 @@
 
 namespace {
 
-// Short, so that few of the computer players' blasts sound over the end sound.
-const int RoundSeconds = 16;
+// Longer than any machine takes to reach the end of the round, which the host brings about itself.
+const int RoundSeconds = 3600;
 // Waits for what the server, the players and the window do; only a fault reaches it.
 const int CeilingMs = 180000;
 
@@ -232,8 +233,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(directory.isValid());
-        GameSettings::instance()->createGameSingle()->setBotCount(3);
-        GameSettings::instance()->createGameMulti()->setBotCount(3);
+        GameSettings::instance()->createGameSingle()->setBotCount(0);
+        GameSettings::instance()->createGameMulti()->setBotCount(0);
         gui = std::make_unique<FuselingClientGui>(nullptr);
         gui->client()->setPort(0);
         GameTimings timings;
@@ -250,7 +251,21 @@ protected:
     void TearDown() override
     {
         guest.reset();
+        standing.clear();
         gui.reset();
+    }
+
+    // A client that logs in, joins the game and stands where it starts.
+    std::unique_ptr<HeadlessClient> joined(const QString &nick, int gameId, QObject *scope)
+    {
+        auto client = std::make_unique<HeadlessClient>();
+        client->initializeSocket();
+        client->setPort(gui->client()->port());
+        HeadlessClient *raw = client.get();
+        QObject::connect(raw, &HeadlessClient::loginResponse, scope, [raw, gameId] { raw->joinGame(gameId); });
+        client->setLoginOnConnect(true);
+        client->loginRequest("127.0.0.1", nick);
+        return client;
     }
 
     QString soundFile() const { return directory.path() + "/sound.raw"; }
@@ -277,6 +292,7 @@ protected:
 
     GameWorkingDirectory directory;
     std::unique_ptr<FuselingClientGui> gui;
+    std::vector<std::unique_ptr<HeadlessClient>> standing;
     std::unique_ptr<HeadlessClient> guest;
     QElapsedTimer real;
     qint64 offset = 0;
@@ -329,18 +345,16 @@ TEST_F(OverlaysInAGame, AHostedRoundShowsEveryOverlayInTurn)
         EXPECT_FALSE(view->loading()->isVisible());
     }
 
-    // Three computer players and a second client join. The lounge starts the computer
-    // players itself, a second after it shows: a start of the test's own as well would
-    // send a second three, one of which a loaded machine lets in before the guest.
-    // The guest joins last, so its colour is the fifth: a coloured one, which the death below
-    // turns grey (the first two, white and near-black, are grey already).
-    ASSERT_TRUE(waitFor([&] { return client->playerInfos().size() == 4; }));
-    guest = std::make_unique<HeadlessClient>();
-    guest->initializeSocket();
-    guest->setPort(client->port());
-    QObject::connect(guest.get(), &HeadlessClient::loginResponse, &scope, [&] { guest->joinGame(gameId); });
-    guest->setLoginOnConnect(true);
-    guest->loginRequest("127.0.0.1", "guest");
+    // Four more clients join. Three only stand in their corners: computer players could
+    // all die by their own bombs and end the round before the test does. The guest joins
+    // last, so its colour is the fifth: a coloured one, which the death below turns grey
+    // (the first two, white and near-black, are grey already).
+    for (const char *nick : {"north", "east", "south"}) {
+        standing.push_back(joined(nick, gameId, &scope));
+        const int expected = int(standing.size()) + 1;
+        ASSERT_TRUE(waitFor([&] { return client->playerInfos().size() == expected; }));
+    }
+    guest = joined("guest", gameId, &scope);
     ASSERT_TRUE(waitFor([&] { return client->playerInfos().size() == 5; }));
 
     // The round banner centred at 3 s, then the countdown's layers one after
@@ -404,7 +418,7 @@ TEST_F(OverlaysInAGame, AHostedRoundShowsEveryOverlayInTurn)
                                         [](PlayerInfo *p) { return p->getName() == "guest"; });
         ASSERT_NE(found, players.end());
         PlayerInfo *victim = *found;
-        ASSERT_FALSE(victim->isKilled()) << "a computer player got the guest first";
+        ASSERT_FALSE(victim->isKilled());
         hold();
         guest->processKeyPressed(Qt::Key_Space);
         guest->processKeyReleased(Qt::Key_Space);
@@ -442,10 +456,14 @@ TEST_F(OverlaysInAGame, AHostedRoundShowsEveryOverlayInTurn)
         EXPECT_EQ(differing(again, loud, MusicMuteArea), 0);
     }
 
-    // The second client's line, gone 10 s of frame time later.
+    // The second client's line, gone 10 s of frame time later. A line's life starts at the
+    // last frame's time, so the clock is held and drawn before the line is sent: however
+    // long it takes to come, it starts at the held moment.
     {
         SCOPED_TRACE("chat");
         GameMessagingDrawable *chat = view->messaging();
+        hold();
+        shot();
         guest->sendMessage("hello from the guest", true);
         ASSERT_TRUE(waitFor([&] {
             return std::any_of(chat->messages().begin(), chat->messages().end(),
@@ -453,7 +471,6 @@ TEST_F(OverlaysInAGame, AHostedRoundShowsEveryOverlayInTurn)
         }));
         const int lines = int(chat->messages().size());
         const QRect line(5, 1025 - 25 * lines - 16, 600, 25 * lines + 16);
-        hold();
         const auto [with, without] = withAndWithout(chat);
         savePictureBesideLog(with, "chat");
         EXPECT_GT(differing(with, without, line), 150);
@@ -465,20 +482,39 @@ TEST_F(OverlaysInAGame, AHostedRoundShowsEveryOverlayInTurn)
         EXPECT_EQ(differing(later, laterWithout, line), 0);
     }
 
-    // The round ends: the results rows, the end sound after a pause, gone after 8 s.
+    // The host ends the round: the results rows, the end sound after a pause, gone after 8 s.
+    // The frame clock is held from the end on, so that the rows are shown 1.5 s in however
+    // long the end sound takes to reach the output.
     {
         SCOPED_TRACE("results");
         GameWinDrawable *results = view->winScreen();
         qint64 endFrame = -1;
         QObject resultsScope;
         QObject::connect(GameStateMachine::instance(), &GameStateMachine::stateChanged, &resultsScope, [&] {
-            if (endFrame < 0 && GameStateMachine::instance()->getState() == Constants::GameStopped)
+            if (endFrame < 0 && GameStateMachine::instance()->getState() == Constants::GameStopped) {
                 endFrame = QFileInfo(soundFile()).size() / 4;
+                hold();
+            }
         });
-        ASSERT_TRUE(waitFor([&] { return endFrame >= 0; }, RoundSeconds * 1000 + CeilingMs));
+        QTest::keyClick(view, Qt::Key_F10);
+        ASSERT_TRUE(waitFor([&] { return endFrame >= 0; }));
         ASSERT_TRUE(results->isVisible());
-        QTest::qWait(1500);
-        hold();
+        const std::vector<float> sample = waveSamples(results->isDraw() ? "data/sfx/draw.wav" : "data/sfx/win.wav");
+        ASSERT_GT(sample.size(), 8000u);
+        // Searched again as each tenth of a second of output comes, from the end on.
+        long start = -1;
+        qint64 searched = 0;
+        waitFor([&] {
+            QFile output(soundFile());
+            if (!output.open(QIODevice::ReadOnly) || output.size() < searched + 17640 || !output.seek(endFrame * 4))
+                return false;
+            searched = output.size();
+            const long at = findSample(leftChannel(output.readAll(), 2), sample, 0);
+            start = at < 0 ? -1 : endFrame + at;
+            return start >= 0;
+        });
+        shot();
+        advance(1500);
         const QImage table = shot();
         release();
         savePictureBesideLog(table, "results");
@@ -498,12 +534,6 @@ TEST_F(OverlaysInAGame, AHostedRoundShowsEveryOverlayInTurn)
         for (int row = 6; row <= 10; ++row)
             EXPECT_EQ(rank(row), 0) << row;
 
-        QFile output(soundFile());
-        ASSERT_TRUE(output.open(QIODevice::ReadOnly));
-        const std::vector<float> heard = leftChannel(output.readAll(), 2);
-        const std::vector<float> sample = waveSamples(results->isDraw() ? "data/sfx/draw.wav" : "data/sfx/win.wav");
-        ASSERT_GT(sample.size(), 8000u);
-        const long start = findSample(heard, sample, endFrame);
         ASSERT_GE(start, 0) << "the end sound is not in the output";
         const double after = double(start - endFrame) / 44100.0;
         RecordProperty("end_sound_after_ms", int(after * 1000));
@@ -523,9 +553,10 @@ TEST_F(OverlaysInAGame, AHostedRoundShowsEveryOverlayInTurn)
         SCOPED_TRACE("help");
         QTest::keyClick(view, Qt::Key_Escape);
         ASSERT_TRUE(waitFor([&] { return view->menu()->isVisible() && view->helpBubbles()->isVisible(); }));
+        hold();
+        shot();
         HelpManager::instance()->addMessage(QString(), "back in the menu;see you", Constants::SeverityInformation,
                                             Constants::LocationTopRight, 0);
-        hold();
         shot();
         advance(1500);
         const auto [with, without] = withAndWithout(view->helpBubbles());

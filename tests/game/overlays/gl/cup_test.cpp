@@ -3,6 +3,7 @@
 // beside the cup, drawn into the shared scene buffer of a real GL window.
 #include "ClientFixture.h"
 #include "OverlayWindow.h"
+#include "tests/common/WaitCeiling.h"
 
 #include "client/GameStateMachine.h"
 #include "engine/core/FileStream.h"
@@ -28,6 +29,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -190,7 +192,10 @@ protected:
         window.frameAt(1.0f);
         GameStateMachine::instance()->setState(Constants::GameStopped);
         window.frameAt(1.0f);
-        QTest::qWait(600);
+        // The figure starts winning on a half-second timer; one started after it fires after it.
+        bool started = false;
+        QTimer::singleShot(600, [&started] { started = true; });
+        EXPECT_TRUE(QTest::qWaitFor([&started] { return started; }, WaitCeiling));
         return window.frameAt(4.0f);
     }
 

@@ -2,6 +2,7 @@
 // the winner or a draw, the ranking by score, the points counting up, the fades.
 #include "ClientFixture.h"
 #include "OverlayWindow.h"
+#include "tests/common/WaitCeiling.h"
 
 #include "audio/SoundManager.h"
 #include "client/GameStateMachine.h"
@@ -180,8 +181,9 @@ TEST_F(ResultsOnGL, TheWinSoundReachesTheSoundOutputHalfASecondAfterTheRoundEnds
     QTest::qWait(300);
     const double end = double(clock.elapsed()) / 1000.0;
     GameStateMachine::instance()->setState(Constants::GameStopped);
-    QTest::qWait(1500);
-    const double heard = firstSound(window.workingDirectory() + "/sound.raw");
+    double heard = -1.0;
+    (void)QTest::qWaitFor([&] { return (heard = firstSound(window.workingDirectory() + "/sound.raw")) > 0.0; },
+                          WaitCeiling);
     ASSERT_GT(heard, 0.0) << "nothing in the output";
     // Never before its half second; how late a loaded machine writes it is reported, not bounded.
     EXPECT_GT(heard - end, 0.35);

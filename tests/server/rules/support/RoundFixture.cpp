@@ -9,6 +9,7 @@
 #include "server/world/StoneMapItem.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 void RoundFixture::start(int count, const QVariantMap &values, int extras, int rounds, int duration)
 {
@@ -121,4 +122,18 @@ void RoundFixture::forgetAll()
 {
     for (auto &each : clients)
         each->forget();
+}
+
+void RoundFixture::waitTicks(int count)
+{
+    QTimer *tick = nullptr;
+    for (QTimer *timer : game->findChildren<QTimer *>(Qt::FindDirectChildrenOnly)) {
+        if (timer->interval() == Game::TickInterval && !timer->isSingleShot())
+            tick = timer;
+    }
+    ASSERT_NE(tick, nullptr);
+    int ticks = 0;
+    QObject scope;
+    QObject::connect(tick, &QTimer::timeout, &scope, [&ticks] { ++ticks; });
+    ASSERT_TRUE(QTest::qWaitFor([&ticks, count] { return ticks >= count; }, WaitCeiling));
 }

@@ -38,6 +38,8 @@ protected:
     void pressKeys(int index, int keys);
     // Lays a bomb where the player stands and waits until every client has seen it.
     void layBomb(int index);
+    // Waits until the game has ticked that often more, however slowly the machine runs.
+    void waitTicks(int count);
     void forgetAll();
 
     GameTimings timings = SettingsFile::quickTimings();

@@ -3,6 +3,7 @@
 #include "engine/core/FileStream.h"
 #include "engine/render/FrameBuffer.h"
 #include "engine/render/GLDevice.h"
+#include "tests/common/WaitCeiling.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -30,7 +31,7 @@ bool GLTestWindow::open()
     show();
     if (!QTest::qWaitForWindowExposed(this))
         return false;
-    return QTest::qWaitFor([this] { return m_device != nullptr; }, 10000) && m_device->isInitialized();
+    return QTest::qWaitFor([this] { return m_device != nullptr; }, WaitCeiling) && m_device->isInitialized();
 }
 
 QImage GLTestWindow::frame()
