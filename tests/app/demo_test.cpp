@@ -1,7 +1,6 @@
 // The idle demo in process, on a real window and the built demo recording,
 // stepped on a frame clock the test holds.
-#include "GameDataDirectory.h"
-#include "tests/common/MessageCapture.h"
+#include "HeldClockGame.h"
 
 #include "app/FuselingClientGui.h"
 #include "app/FuselingView.h"
@@ -12,7 +11,6 @@
 #include "server/world/MapItem.h"
 #include "server/world/PlayerInfo.h"
 
-#include <QCoreApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -22,47 +20,16 @@
 
 namespace {
 
-class IdleDemo : public ::testing::Test
+class IdleDemo : public HeldClockGame
 {
 protected:
-    IdleDemo()
-        : directory({{"development/showsplash", false}, {"development/music", false}})
-    {
-        qputenv("SDL_AUDIODRIVER", "dummy");
-    }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(directory.isValid());
-        gui = std::make_unique<FuselingClientGui>(nullptr);
-        gui->client()->setPort(0);
-        gui->view()->setClock([this] { return nowMs; });
-        gui->initialize();
-        ASSERT_FALSE(gui->view()->glFailed());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(gui->view()));
-    }
-
     void TearDown() override
     {
         GamePlayback::instance()->abort();
-        gui.reset();
+        HeldClockGame::TearDown();
     }
 
     GameDrawable *game() const { return gui->view()->game(); }
-
-    // One painted frame at the held clock, then the clock steps on.
-    QImage frame(qint64 stepMs = 50)
-    {
-        QCoreApplication::processEvents();
-        const QImage picture = gui->view()->grabFramebuffer();
-        nowMs += stepMs;
-        return picture;
-    }
-
-    GameWorkingDirectory directory;
-    MessageCapture messages;
-    std::unique_ptr<FuselingClientGui> gui;
-    qint64 nowMs = 1000;
 };
 
 int changedPixels(const QImage &a, const QImage &b)

@@ -1,8 +1,7 @@
 // From a round's results back to the lounge, in process: a real local server
 // with its computer players, the real menus and a real window stepped on a
 // frame clock the test holds.
-#include "GameDataDirectory.h"
-#include "tests/common/MessageCapture.h"
+#include "HeldClockGame.h"
 
 #include "app/FuselingClientGui.h"
 #include "app/FuselingView.h"
@@ -17,7 +16,6 @@
 #include "menu/pages/GameMenuWorkflow.h"
 #include "server/common/Constants.h"
 
-#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -35,37 +33,9 @@ const int SlowMs = 180000;
 // The results over the arena are the slowest frames there are.
 const int ResultsMs = 600000;
 
-class LoungeReturn : public ::testing::Test
+class LoungeReturn : public HeldClockGame
 {
 protected:
-    LoungeReturn()
-        : directory({{"development/showsplash", false}, {"development/music", false}})
-    {
-        qputenv("SDL_AUDIODRIVER", "dummy");
-    }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(directory.isValid());
-        gui = std::make_unique<FuselingClientGui>(nullptr);
-        gui->client()->setPort(0);
-        gui->view()->setClock([this] { return nowMs; });
-        gui->initialize();
-        ASSERT_FALSE(gui->view()->glFailed());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(gui->view()));
-    }
-
-    void TearDown() override { gui.reset(); }
-
-    // One painted frame at the held clock, then the clock steps on.
-    QImage frame(qint64 stepMs = 50)
-    {
-        QCoreApplication::processEvents();
-        const QImage picture = gui->view()->grabFramebuffer();
-        nowMs += stepMs;
-        return picture;
-    }
-
     bool framesUntil(const std::function<bool()> &done)
     {
         return QTest::qWaitFor([&] {
@@ -93,10 +63,6 @@ protected:
         return queue.isEmpty() || !queue.first()->isShown() ? nullptr : queue.first();
     }
 
-    GameWorkingDirectory directory;
-    MessageCapture messages;
-    std::unique_ptr<FuselingClientGui> gui;
-    qint64 nowMs = 1000;
 };
 
 // Pixels of one colour, give or take 16 a channel, where a top-right bubble
