@@ -9,12 +9,15 @@
 #include "server/protocol/MapItemRemovedPacket.h"
 #include "server/protocol/MessagePacket.h"
 #include "server/protocol/PlayerKilledPacket.h"
+#include "server/protocol/StopGameRequestPacket.h"
 #include "server/protocol/StopGameResponsePacket.h"
+#include "server/world/BombMapItem.h"
 #include "server/world/Map.h"
 #include "server/world/MapItem.h"
 
 #include <QPoint>
 #include <QPointF>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -217,6 +220,32 @@ TEST_F(BombTest, APlayerOnItsOwnBombDiesAtTheCentreFacingAwayFromTheFreeCell)
     EXPECT_EQ(serverPlayer(0).getRoundStats().getDeaths(), 1);
     // Above (4, 0) lies outside the field, which counts as free: face down.
     EXPECT_EQ(serverPlayer(0).getKeys(), Constants::KeyDown);
+}
+
+// A round decided with bombs lying: their fuses stop with it.
+class DecidedRoundTest : public RoundFixture
+{
+};
+
+TEST_F(DecidedRoundTest, ABombLyingWhenTheRoundIsDecidedNeverDetonates)
+{
+    // Neither the fuse nor the field's end comes before the test's own steps, however busy the machine.
+    timings.finishDelay = 10 * WaitCeiling;
+    start(2, {{"tick_count", 10 * WaitCeiling}});
+    clearField();
+    teleport(1, 12.5f, 10.5f);
+    teleport(0, 4.5f, 0.5f);
+    layBomb(0);
+    teleport(0, Away[0], Away[1]);
+    QPointer<BombMapItem> bomb = qobject_cast<BombMapItem *>(game->getMap()->getItem(4, 0));
+    ASSERT_TRUE(bomb);
+    client(0).send(StopGameRequestPacket(gameId));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return game->getState() == Constants::GameFinished; }, WaitCeiling));
+    ASSERT_TRUE(bomb);
+    // A fuse left running would now run out at once.
+    bomb->setFuseInterval(1);
+    client(1).settle(300);
+    EXPECT_EQ(client(1).count(Packet::DETONATION), 0);
 }
 
 }
