@@ -3,26 +3,28 @@
 #include "engine/core/Stream.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
 
 enum Compression { Raw = 0, PackBits = 1 };
+
+void scatter(const unsigned char *row, int width, unsigned char *target, int stride)
+{
+    for (int x = 0; x < width; ++x)
+        target[size_t(x) * size_t(stride)] = row[x];
+}
 
 }
 
 PSDChannel::PSDChannel()
     : id(0)
     , length(0)
-    , rowBytes(0)
-    , data(nullptr)
+    , decoded(false)
 {
-}
-
-PSDChannel::~PSDChannel()
-{
-    delete[] data;
 }
 
 void PSDChannel::readInfo(Stream *stream)
@@ -31,7 +33,7 @@ void PSDChannel::readInfo(Stream *stream)
     length = stream->readInt();
 }
 
-bool PSDChannel::readData(Stream *stream, int width, int height, bool wanted)
+bool PSDChannel::readData(Stream *stream, int width, int height, bool wanted, unsigned char *target, int stride)
 {
     const int compression = stream->readUShort();
     if (!wanted || (compression != Raw && compression != PackBits)) {
@@ -48,30 +50,39 @@ bool PSDChannel::readData(Stream *stream, int width, int height, bool wanted)
         : 2 * int64_t(height) <= remaining && samples <= MaxPackBitsGain * remaining;
     if (!fits)
         return false;
-    rowBytes = width;
-    // Every sample is written below: raw data whole, each PackBits row to its end.
-    data = new unsigned char[size_t(samples)];
-    if (compression == Raw) {
-        stream->read(data, int(samples));
-        return !stream->atEnd();
-    }
-    return readPackBits(stream, height);
+    decoded = true;
+    return compression == Raw ? readRaw(stream, width, height, target, stride)
+                              : readPackBits(stream, width, height, target, stride);
 }
 
-bool PSDChannel::readPackBits(Stream *stream, int height)
+bool PSDChannel::readRaw(Stream *stream, int width, int height, unsigned char *target, int stride)
 {
-    unsigned short *counts = new unsigned short[size_t(height) + 1];
+    std::vector<unsigned char> row(size_t(std::max(width, 0)));
+    const size_t rowStride = size_t(width) * size_t(stride);
+    for (int y = 0; y < height && !stream->atEnd(); ++y) {
+        stream->read(row.data(), width);
+        scatter(row.data(), width, target + size_t(y) * rowStride, stride);
+    }
+    return !stream->atEnd();
+}
+
+bool PSDChannel::readPackBits(Stream *stream, int width, int height, unsigned char *target, int stride)
+{
+    std::vector<unsigned short> counts(static_cast<size_t>(height));
     for (int y = 0; y < height; ++y)
-        counts[y] = stream->readUShort();
-    for (int y = 0; y < height && !stream->atEnd(); ++y)
-        readPackBitsRow(stream, counts[y], data + size_t(y) * rowBytes);
-    delete[] counts;
+        counts[size_t(y)] = stream->readUShort();
+    std::vector<unsigned char> row(size_t(std::max(width, 0)));
+    const size_t rowStride = size_t(width) * size_t(stride);
+    for (int y = 0; y < height && !stream->atEnd(); ++y) {
+        readPackBitsRow(stream, counts[size_t(y)], row.data(), width);
+        scatter(row.data(), width, target + size_t(y) * rowStride, stride);
+    }
     return !stream->atEnd();
 }
 
 // Packets are read until the row's stored byte count is used up; the row keeps
-// at most rowBytes samples of them.
-void PSDChannel::readPackBitsRow(Stream *stream, int count, unsigned char *row)
+// at most width samples of them.
+void PSDChannel::readPackBitsRow(Stream *stream, int count, unsigned char *row, int width)
 {
     const int start = stream->position();
     int filled = 0;
@@ -79,17 +90,17 @@ void PSDChannel::readPackBitsRow(Stream *stream, int count, unsigned char *row)
         const int header = static_cast<signed char>(stream->readChar());
         if (header >= 0) {
             const int literal = header + 1;
-            const int taken = std::min(literal, rowBytes - filled);
+            const int taken = std::min(literal, width - filled);
             stream->read(row + filled, taken);
             stream->skip(literal - taken);
             filled += taken;
         } else if (header != -128) {
             const unsigned char value = stream->readUChar();
-            const int taken = std::min(1 - header, rowBytes - filled);
+            const int taken = std::min(1 - header, width - filled);
             std::memset(row + filled, value, size_t(taken));
             filled += taken;
         }
     }
     // A short row reads as 0 past its data.
-    std::memset(row + filled, 0, size_t(rowBytes - filled));
+    std::memset(row + filled, 0, size_t(width - filled));
 }

@@ -10,22 +10,20 @@ public:
     static constexpr long long MaxPackBitsGain = 64;
 
     PSDChannel();
-    ~PSDChannel();
-    PSDChannel(const PSDChannel &) = delete;
-    PSDChannel &operator=(const PSDChannel &) = delete;
 
     void readInfo(Stream *stream);
-    // Decodes width x height samples when wanted, else passes the stored data by
-    // its length; false when the data cannot be in the file.
-    bool readData(Stream *stream, int width, int height, bool wanted);
+    // Decodes width x height samples when wanted, into every stride-th byte from
+    // target, else passes the stored data by its length; false when the data
+    // cannot be in the file.
+    bool readData(Stream *stream, int width, int height, bool wanted, unsigned char *target, int stride);
 
     short id;
     int length;
-    int rowBytes;
-    // rowBytes x height samples, null when the channel was not decoded.
-    unsigned char *data;
+    // Whether readData wrote the samples.
+    bool decoded;
 
 private:
-    bool readPackBits(Stream *stream, int height);
-    void readPackBitsRow(Stream *stream, int count, unsigned char *row);
+    bool readRaw(Stream *stream, int width, int height, unsigned char *target, int stride);
+    bool readPackBits(Stream *stream, int width, int height, unsigned char *target, int stride);
+    static void readPackBitsRow(Stream *stream, int count, unsigned char *row, int width);
 };

@@ -41,8 +41,7 @@ private:
 
     bool hasFittingRectangle() const;
     bool readChannels(Stream *stream);
-    const unsigned char *channelData(int id) const;
-    void buildImage();
+    void finishImage();
     void freeChannels();
 
     unsigned short m_channelCount;
