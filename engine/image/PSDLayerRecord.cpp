@@ -179,6 +179,12 @@ void PSDLayerRecord::finishImage()
     }
 }
 
+void PSDLayerRecord::releaseImage()
+{
+    delete m_image;
+    m_image = nullptr;
+}
+
 void PSDLayerRecord::freeChannels()
 {
     delete[] m_channels;

@@ -30,6 +30,8 @@ public:
     void setVisible(bool visible);
     const char *name() const { return m_name; }
     Image *image() const { return m_image; }
+    // Frees the pixels once nothing reads them any more; image() is null after.
+    void releaseImage();
 
     int top;
     int left;
