@@ -4,6 +4,7 @@
 #include "engine/image/Image.h"
 #include "engine/image/PSDChannel.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -140,20 +141,20 @@ bool PSDLayerRecord::readImage(Stream *stream)
 // any further channels are passed over.
 bool PSDLayerRecord::readChannels(Stream *stream)
 {
-    // Bytes of a 0xAARRGGBB word in memory: blue, green, red, alpha.
-    static const int laneOfSlot[4] = {3, 2, 1, 0};
-    unsigned char *bytes = reinterpret_cast<unsigned char *>(m_image->scanline(0));
+    static const int shiftOfSlot[4] = {24, 16, 8, 0};
     bool seen[4] = {};
+    bool first = true;
     for (int i = 0; i < m_channelCount; ++i) {
         PSDChannel &channel = m_channels[i];
         const int slot = channel.id + 1;
         const bool wanted = slot >= 0 && slot < 4 && !seen[slot];
-        // An empty layer has no pixels, and no sample is written for it.
-        unsigned char *target = wanted && bytes ? bytes + laneOfSlot[slot] : nullptr;
-        if (!channel.readData(stream, width(), height(), wanted, target, 4))
+        const PSDChannel::Target target = {m_image->scanline(0), wanted ? shiftOfSlot[slot] : 0, first};
+        if (!channel.readData(stream, width(), height(), wanted ? &target : nullptr))
             return false;
-        if (channel.decoded)
+        if (channel.decoded) {
             seen[slot] = true;
+            first = false;
+        }
     }
     return true;
 }
@@ -169,13 +170,15 @@ void PSDLayerRecord::finishImage()
             keep |= 0xFFu << (8 * (3 - slot));
     }
     const unsigned opaque = (keep & 0xFF000000u) ? 0u : 0xFF000000u;
-    const int w = m_image->width();
-    for (int y = 0; y < m_image->height(); ++y) {
-        unsigned *row = m_image->scanline(y);
-        for (int x = 0; x < w; ++x) {
-            const unsigned pixel = (row[x] & keep) | opaque;
-            row[x] = pixel < 0x01000000u ? 0u : pixel;
-        }
+    unsigned *pixels = m_image->scanline(0);
+    const size_t count = size_t(m_image->width()) * size_t(m_image->height());
+    if (!keep) {
+        std::fill(pixels, pixels + count, opaque);
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const unsigned pixel = (pixels[i] & keep) | opaque;
+        pixels[i] = pixel < 0x01000000u ? 0u : pixel;
     }
 }
 
