@@ -27,6 +27,8 @@ void MenuPage::load()
     m_settings = std::make_unique<QSettings>("data/menus/menu.ini", QSettings::IniFormat);
     loadLayers();
     createItems();
+    // The quads have their textures and the items have looked at the pixels.
+    releaseImages();
     readTabIndices();
 }
 

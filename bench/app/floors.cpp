@@ -4,11 +4,6 @@
 //                          (needs a display)
 //   floors --decode-pages  only the floor of the nine pages, for callgrind
 //   floors --bare-window   a bare Qt OpenGL window that says when it is shown
-#include "tools/levelgen/LevelScenes.h"
-#include "tools/levelgen/LevelTextures.h"
-
-#include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -272,19 +267,37 @@ int showBareWindow(int argc, char **argv)
     return app.exec();
 }
 
-// Reads every file of a directory whole; milliseconds, the best of five.
-double readDirectory(const QString &path, int64_t *bytes)
+// The files a castle load opens on the window's context, each once (found by
+// tracing the arena benchmark's load: strace -f -e trace=openat). The materials
+// open several of them again and again; the block shadow atlas's document is
+// read once a process and left out.
+const char *const CastleLoadFiles[] = {
+    "level-castle/level.kmh", "level-castle/block.kmh", "level-castle/bomb.kmh", "level-castle/extra.kmh",
+    "level-castle/skull.kmh", "level-castle/block-destruct0.kmh", "level-castle/block-destruct1.kmh",
+    "level-castle/block-destruct2.kmh", "level-castle/block-destruct.kmh", "level-castle/stone-unwrap.tga",
+    "level-castle/block-unwrap.tga", "level-castle/floor.tga", "level-castle/wall.tga",
+    "level-castle/shadow_block.tga", "game/diffuse_level.tga", "game/specular_level.tga",
+    "game/specular_level2.tga", "game/shadow-cookie.tga", "game/player-ao.tga", "game/shadowdrop-3x3.tga",
+    "game/invisble-mask.tga", "game/diffuse_bomb.tga", "game/bomb.tga", "game/skull.tga", "game/extra_bomb.tga",
+    "game/extra_flame.tga", "game/extra_kick.tga", "game/extra_skull.tga", "game/extra_speedup.tga",
+    "game/player_1.tga", "game/player_2.tga", "game/player_3.tga", "game/player_4.tga", "game/player_5.tga",
+    "game/player_6.tga", "game/player_7.tga", "game/player_8.tga", "game/player_9.tga", "game/player_10.tga",
+};
+
+// Reads each of the castle load's files whole; milliseconds, the best of five,
+// or -1 when one of them is missing.
+double readCastleLoadFiles(const QString &data, int64_t *bytes)
 {
     std::vector<double> runs;
     for (int i = 0; i < 5; ++i) {
         QElapsedTimer clock;
         clock.start();
         *bytes = 0;
-        QDirIterator files(path, QDir::Files, QDirIterator::Subdirectories);
-        while (files.hasNext()) {
-            QFile file(files.next());
-            if (file.open(QIODevice::ReadOnly))
-                *bytes += file.readAll().size();
+        for (const char *name : CastleLoadFiles) {
+            QFile file(data + "/" + name);
+            if (!file.open(QIODevice::ReadOnly))
+                return -1.0;
+            *bytes += file.readAll().size();
         }
         runs.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
@@ -391,14 +404,12 @@ int main(int argc, char **argv)
     const double arenaMs = fps > 0 ? 1000.0 / fps : -1.0;
     row("one arena frame, castle, 10 figures, 1024 x 576", ms(arenaMs), "bare: " + ms(bare1024), arenaMs / bare1024);
 
-    const QJsonArray level = runBenchmark(bench + "/game/level_bench", ".");
-    const double levelMs = number(entry(level, "BM_CastleLoadToAnnouncement/real_time"), "real_time");
-    QTemporaryDir castle;
+    // The load as the game makes it: on the window's shared context, with the shared textures.
+    const QJsonArray level = runBenchmark(bench + "/game/arena_bench", "BM_CastleLoadLevelToLevelLoaded");
+    const double levelMs = number(entry(level, "BM_CastleLoadLevelToLevelLoaded/iterations:10/real_time"),
+                                  "real_time");
     int64_t levelBytes = 0;
-    double readMs = -1.0;
-    if (LevelScenes::writeLevel(castle.path().toStdString(), "castle")
-        && LevelTextures::writeLevel(castle.path().toStdString(), "castle"))
-        readMs = readDirectory(castle.path(), &levelBytes);
+    const double readMs = readCastleLoadFiles(QStringLiteral(FUSELING_SOURCE_DIR "/data"), &levelBytes);
     row("a level load", ms(levelMs),
         QString("reading its %1 MB: %2").arg(double(levelBytes) / 1e6, 0, 'f', 1).arg(ms(readMs)), levelMs / readMs);
 

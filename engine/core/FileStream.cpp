@@ -25,7 +25,7 @@ FileStream::FileStream()
     : m_file(nullptr)
     , m_buffer(new char[BufferSize])
     , m_offset(0)
-    , m_available(0)
+    , m_filled(0)
     , m_bufferStart(0)
     , m_size(0)
     , m_writing(false)
@@ -61,7 +61,7 @@ void FileStream::close()
         std::fclose(m_file);
     m_file = nullptr;
     m_offset = 0;
-    m_available = 0;
+    m_filled = 0;
     m_bufferStart = 0;
     m_size = 0;
     m_writing = false;
@@ -168,27 +168,26 @@ void FileStream::refill()
 {
     m_bufferStart += m_offset;
     m_offset = 0;
-    m_available = int(std::fread(m_buffer, 1, BufferSize, m_file));
+    m_filled = int(std::fread(m_buffer, 1, BufferSize, m_file));
 }
 
 void FileStream::consume(char *dst, int bytes)
 {
     while (bytes > 0) {
-        if (m_available == 0 && m_file && !m_writing)
+        if (m_offset == m_filled && m_file && !m_writing)
             refill();
-        if (m_available == 0) {
+        if (m_offset == m_filled) {
             if (dst)
                 std::memset(dst, 0, bytes);
             setAtEnd();
             return;
         }
-        const int n = std::min(bytes, m_available);
+        const int n = std::min(bytes, m_filled - m_offset);
         if (dst) {
             std::memcpy(dst, m_buffer + m_offset, n);
             dst += n;
         }
         m_offset += n;
-        m_available -= n;
         bytes -= n;
     }
 }

@@ -4,14 +4,18 @@
 #include "engine/core/Stream.h"
 
 #include <cstdio>
+#include <cstring>
 
-// A file read through the C runtime's buffered functions and a 4096-byte buffer
-// of its own, found along the process-wide search directories (the directory
-// added last is tried first, then the plain name).
+// A file read through the C runtime's buffered functions and a buffer of its
+// own, found along the process-wide search directories (the directory added
+// last is tried first, then the plain name).
+//
+// A typed read is a copy out of the buffer, inline; only a value that reaches
+// past the buffer's end goes through a refill.
 //
 // Opened for writing, the file is created under its plain name and written
 // through; nothing is buffered here.
-class FileStream : public Stream
+class FileStream final : public Stream
 {
 public:
     FileStream();
@@ -24,6 +28,12 @@ public:
     String name() const override;
     void read(void *dst, int bytes) override;
     void write(const void *src, int bytes) override;
+    char readChar() override { return readValue<char>(); }
+    unsigned char readUChar() override { return readValue<unsigned char>(); }
+    short readShort() override { return readValue<short>(); }
+    unsigned short readUShort() override { return readValue<unsigned short>(); }
+    int readInt() override { return readValue<int>(); }
+    float readFloat() override { return readValue<float>(); }
     int position() const override;
     void skip(int bytes) override;
     int remaining() const override;
@@ -32,8 +42,26 @@ public:
     static void addSearchPath(const String &dir);
     static void removeSearchPath(const String &dir);
 
+    // Big enough that a file is read in a few calls: at 4 KB the calls alone
+    // cost more than copying the whole file.
+    static constexpr int BufferSize = 256 * 1024;
+
 private:
-    static constexpr int BufferSize = 4096;
+    template <typename T>
+    T readValue()
+    {
+        T value;
+        const int next = m_offset + int(sizeof(T));
+        if (next <= m_filled) {
+            std::memcpy(&value, m_buffer + m_offset, sizeof(T));
+            m_offset = next;
+        } else {
+            consume(reinterpret_cast<char *>(&value), int(sizeof(T)));
+        }
+        if (swaps())
+            value = swapped(value);
+        return value;
+    }
 
     bool openForReading(const String &name);
     bool openFile(const String &path);
@@ -43,8 +71,9 @@ private:
 
     FILE *m_file;
     char *m_buffer;
+    // The buffer holds m_filled bytes of the file; m_offset of them are consumed.
     int m_offset;
-    int m_available;
+    int m_filled;
     int m_bufferStart;
     int m_size;
     bool m_writing;

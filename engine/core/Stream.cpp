@@ -15,10 +15,12 @@ const int CStringLimit = 256;
 Stream::Stream()
     : m_position(0)
     , m_byteOrder(0)
+    , m_swaps(false)
     , m_atEnd(false)
 {
     int unset = -1;
     hostOrder.compare_exchange_strong(unset, 0);
+    m_swaps = m_byteOrder != hostOrder.load();
 }
 
 Stream::~Stream() = default;
@@ -171,16 +173,12 @@ int Stream::byteOrder() const
 void Stream::setByteOrder(int order)
 {
     m_byteOrder = order;
+    m_swaps = order != hostOrder.load();
 }
 
 int Stream::hostByteOrder()
 {
     return hostOrder.load();
-}
-
-bool Stream::swaps() const
-{
-    return m_byteOrder != hostOrder.load();
 }
 
 void Stream::readSwapped(void *value, int bytes)

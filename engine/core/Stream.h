@@ -2,6 +2,8 @@
 
 #include "engine/core/String.h"
 
+#include <algorithm>
+
 // A byte stream with typed readers and writers. Values are swapped exactly when
 // the stream's byte order (0 little-endian, 1 big-endian) differs from the host's.
 //
@@ -53,14 +55,24 @@ public:
 
 protected:
     void setAtEnd(bool atEnd = true);
+    bool swaps() const { return m_swaps; }
+
+    template <typename T>
+    static T swapped(T value)
+    {
+        char *bytes = reinterpret_cast<char *>(&value);
+        std::reverse(bytes, bytes + sizeof(T));
+        return value;
+    }
 
     int m_position;
 
 private:
-    bool swaps() const;
     void readSwapped(void *value, int bytes);
     void writeSwapped(const void *value, int bytes);
 
     int m_byteOrder;
+    // The host order never changes once the first stream is made, so the answer is kept.
+    bool m_swaps;
     bool m_atEnd;
 };

@@ -69,6 +69,12 @@ PSDLayerRecord *PSD::findLayer(const char *name) const
     return nullptr;
 }
 
+void PSD::releaseImages()
+{
+    for (int i = 0; i < m_layerCount; ++i)
+        m_layers[i]->releaseImage();
+}
+
 bool PSD::read(Stream *stream)
 {
     readHeader(stream);

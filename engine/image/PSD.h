@@ -23,6 +23,8 @@ public:
     int layerCount() const { return m_layerCount; }
     PSDLayerRecord *layer(int index) const { return m_layers[index]; }
     PSDLayerRecord *findLayer(const char *name) const;
+    // Frees every layer's pixels, for a reader whose quads hold them as textures.
+    void releaseImages();
 
 private:
     bool read(Stream *stream);

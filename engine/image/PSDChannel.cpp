@@ -3,6 +3,7 @@
 #include "engine/core/Stream.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -10,19 +11,40 @@ namespace {
 
 enum Compression { Raw = 0, PackBits = 1 };
 
+void store(const unsigned char *row, int width, unsigned *words, const PSDChannel::Target &target)
+{
+    const int shift = target.shift;
+    if (target.first) {
+        for (int x = 0; x < width; ++x)
+            words[x] = unsigned(row[x]) << shift;
+        return;
+    }
+    const unsigned keep = ~(0xFFu << shift);
+    for (int x = 0; x < width; ++x)
+        words[x] = (words[x] & keep) | unsigned(row[x]) << shift;
+}
+
+// Makes at least n more bytes of packed follow at; false when the file has not got them.
+bool ensure(Stream *stream, std::vector<unsigned char> &packed, size_t at, size_t n)
+{
+    if (at + n <= packed.size())
+        return true;
+    const size_t missing = at + n - packed.size();
+    if (missing > size_t(std::max(stream->remaining(), 0)))
+        return false;
+    const size_t old = packed.size();
+    packed.resize(old + missing);
+    stream->read(packed.data() + old, int(missing));
+    return !stream->atEnd();
+}
+
 }
 
 PSDChannel::PSDChannel()
     : id(0)
     , length(0)
-    , rowBytes(0)
-    , data(nullptr)
+    , decoded(false)
 {
-}
-
-PSDChannel::~PSDChannel()
-{
-    delete[] data;
 }
 
 void PSDChannel::readInfo(Stream *stream)
@@ -31,10 +53,10 @@ void PSDChannel::readInfo(Stream *stream)
     length = stream->readInt();
 }
 
-bool PSDChannel::readData(Stream *stream, int width, int height, bool wanted)
+bool PSDChannel::readData(Stream *stream, int width, int height, const Target *target)
 {
     const int compression = stream->readUShort();
-    if (!wanted || (compression != Raw && compression != PackBits)) {
+    if (!target || (compression != Raw && compression != PackBits)) {
         // The stored length counts the compression field just read.
         if (length < 2)
             return false;
@@ -48,48 +70,71 @@ bool PSDChannel::readData(Stream *stream, int width, int height, bool wanted)
         : 2 * int64_t(height) <= remaining && samples <= MaxPackBitsGain * remaining;
     if (!fits)
         return false;
-    rowBytes = width;
-    // Every sample is written below: raw data whole, each PackBits row to its end.
-    data = new unsigned char[size_t(samples)];
-    if (compression == Raw) {
-        stream->read(data, int(samples));
-        return !stream->atEnd();
-    }
-    return readPackBits(stream, height);
+    decoded = true;
+    return compression == Raw ? readRaw(stream, width, height, *target)
+                              : readPackBits(stream, width, height, *target);
 }
 
-bool PSDChannel::readPackBits(Stream *stream, int height)
+bool PSDChannel::readRaw(Stream *stream, int width, int height, const Target &target)
 {
-    unsigned short *counts = new unsigned short[size_t(height) + 1];
-    for (int y = 0; y < height; ++y)
-        counts[y] = stream->readUShort();
-    for (int y = 0; y < height && !stream->atEnd(); ++y)
-        readPackBitsRow(stream, counts[y], data + size_t(y) * rowBytes);
-    delete[] counts;
+    std::vector<unsigned char> row(size_t(std::max(width, 1)));
+    for (int y = 0; y < height && !stream->atEnd(); ++y) {
+        stream->read(row.data(), width);
+        store(row.data(), width, target.words + size_t(y) * size_t(width), target);
+    }
     return !stream->atEnd();
 }
 
-// Packets are read until the row's stored byte count is used up; the row keeps
-// at most rowBytes samples of them.
-void PSDChannel::readPackBitsRow(Stream *stream, int count, unsigned char *row)
+// The rows' bytes are read in one piece: every row uses at least its stored
+// count, more only when its last packet runs past it.
+bool PSDChannel::readPackBits(Stream *stream, int width, int height, const Target &target)
 {
-    const int start = stream->position();
+    std::vector<unsigned short> counts(static_cast<size_t>(height));
+    size_t total = 0;
+    for (int y = 0; y < height; ++y) {
+        counts[size_t(y)] = stream->readUShort();
+        total += counts[size_t(y)];
+    }
+    std::vector<unsigned char> packed;
+    if (stream->atEnd() || !ensure(stream, packed, 0, total))
+        return false;
+    std::vector<unsigned char> row(size_t(std::max(width, 1)));
+    size_t at = 0;
+    for (int y = 0; y < height; ++y) {
+        if (!readPackBitsRow(stream, packed, at, counts[size_t(y)], row.data(), width))
+            return false;
+        store(row.data(), width, target.words + size_t(y) * size_t(width), target);
+    }
+    return true;
+}
+
+// Packets are read until the row's count of bytes is used up; the row keeps at
+// most width samples of them, and reads as 0 past them.
+bool PSDChannel::readPackBitsRow(Stream *stream, std::vector<unsigned char> &packed, size_t &at, int count,
+                                 unsigned char *row, int width)
+{
+    const size_t end = at + size_t(count);
     int filled = 0;
-    while (stream->position() - start < count && !stream->atEnd()) {
-        const int header = static_cast<signed char>(stream->readChar());
+    while (at < end) {
+        if (!ensure(stream, packed, at, 1))
+            return false;
+        const int header = static_cast<signed char>(packed[at++]);
         if (header >= 0) {
             const int literal = header + 1;
-            const int taken = std::min(literal, rowBytes - filled);
-            stream->read(row + filled, taken);
-            stream->skip(literal - taken);
+            if (!ensure(stream, packed, at, size_t(literal)))
+                return false;
+            const int taken = std::min(literal, width - filled);
+            std::memcpy(row + filled, packed.data() + at, size_t(taken));
+            at += size_t(literal);
             filled += taken;
         } else if (header != -128) {
-            const unsigned char value = stream->readUChar();
-            const int taken = std::min(1 - header, rowBytes - filled);
-            std::memset(row + filled, value, size_t(taken));
+            if (!ensure(stream, packed, at, 1))
+                return false;
+            const int taken = std::min(1 - header, width - filled);
+            std::memset(row + filled, packed[at++], size_t(taken));
             filled += taken;
         }
     }
-    // A short row reads as 0 past its data.
-    std::memset(row + filled, 0, size_t(rowBytes - filled));
+    std::memset(row + filled, 0, size_t(width - filled));
+    return true;
 }

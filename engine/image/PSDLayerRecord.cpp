@@ -4,6 +4,7 @@
 #include "engine/image/Image.h"
 #include "engine/image/PSDChannel.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -121,60 +122,70 @@ bool PSDLayerRecord::readRecord(Stream *stream)
 bool PSDLayerRecord::readImage(Stream *stream)
 {
     const int64_t samples = int64_t(width()) * height();
-    if (samples > PSDChannel::MaxPackBitsGain * stream->remaining() || !readChannels(stream))
+    if (samples > PSDChannel::MaxPackBitsGain * stream->remaining())
         return false;
-    buildImage();
+    m_image = new Image(width(), height(), Image::Fill::None);
+    const bool ok = readChannels(stream);
+    if (ok) {
+        finishImage();
+    } else {
+        delete m_image;
+        m_image = nullptr;
+    }
     freeChannels();
-    return true;
+    return ok;
 }
 
 // Only the first channel of each id -1 (transparency), 0, 1 and 2 (red, green,
-// blue) is decoded; masks and any further channels are passed over.
+// blue) is decoded, each straight into its byte of the pixel words; masks and
+// any further channels are passed over.
 bool PSDLayerRecord::readChannels(Stream *stream)
 {
+    static const int shiftOfSlot[4] = {24, 16, 8, 0};
     bool seen[4] = {};
+    bool first = true;
     for (int i = 0; i < m_channelCount; ++i) {
         PSDChannel &channel = m_channels[i];
         const int slot = channel.id + 1;
         const bool wanted = slot >= 0 && slot < 4 && !seen[slot];
-        if (!channel.readData(stream, width(), height(), wanted))
+        const PSDChannel::Target target = {m_image->scanline(0), wanted ? shiftOfSlot[slot] : 0, first};
+        if (!channel.readData(stream, width(), height(), wanted ? &target : nullptr))
             return false;
-        if (channel.data)
+        if (channel.decoded) {
             seen[slot] = true;
+            first = false;
+        }
     }
     return true;
 }
 
-const unsigned char *PSDLayerRecord::channelData(int id) const
+// A layer without a transparency channel is opaque; a missing colour channel
+// reads as 0, and a pixel of transparency 0 is 0.
+void PSDLayerRecord::finishImage()
 {
+    unsigned keep = 0;
     for (int i = 0; i < m_channelCount; ++i) {
-        if (m_channels[i].id == id && m_channels[i].data)
-            return m_channels[i].data;
+        const int slot = m_channels[i].id + 1;
+        if (m_channels[i].decoded)
+            keep |= 0xFFu << (8 * (3 - slot));
     }
-    return nullptr;
+    const unsigned opaque = (keep & 0xFF000000u) ? 0u : 0xFF000000u;
+    unsigned *pixels = m_image->scanline(0);
+    const size_t count = size_t(m_image->width()) * size_t(m_image->height());
+    if (!keep) {
+        std::fill(pixels, pixels + count, opaque);
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const unsigned pixel = (pixels[i] & keep) | opaque;
+        pixels[i] = pixel < 0x01000000u ? 0u : pixel;
+    }
 }
 
-// A layer without a transparency channel is opaque; a missing colour channel reads as 0.
-void PSDLayerRecord::buildImage()
+void PSDLayerRecord::releaseImage()
 {
-    m_image = new Image(width(), height(), Image::Fill::None);
-    const unsigned char *a = channelData(-1);
-    const unsigned char *r = channelData(0);
-    const unsigned char *g = channelData(1);
-    const unsigned char *b = channelData(2);
-    const int w = m_image->width();
-    for (int y = 0; y < m_image->height(); ++y) {
-        unsigned *row = m_image->scanline(y);
-        for (int x = 0; x < w; ++x) {
-            const size_t i = size_t(y) * w + x;
-            const unsigned alpha = a ? a[i] : 255;
-            if (alpha == 0) {
-                row[x] = 0;
-                continue;
-            }
-            row[x] = alpha << 24 | unsigned(r ? r[i] : 0) << 16 | unsigned(g ? g[i] : 0) << 8 | (b ? b[i] : 0);
-        }
-    }
+    delete m_image;
+    m_image = nullptr;
 }
 
 void PSDLayerRecord::freeChannels()

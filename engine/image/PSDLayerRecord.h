@@ -30,6 +30,8 @@ public:
     void setVisible(bool visible);
     const char *name() const { return m_name; }
     Image *image() const { return m_image; }
+    // Frees the pixels once nothing reads them any more; image() is null after.
+    void releaseImage();
 
     int top;
     int left;
@@ -41,8 +43,7 @@ private:
 
     bool hasFittingRectangle() const;
     bool readChannels(Stream *stream);
-    const unsigned char *channelData(int id) const;
-    void buildImage();
+    void finishImage();
     void freeChannels();
 
     unsigned short m_channelCount;

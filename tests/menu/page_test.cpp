@@ -399,3 +399,23 @@ TEST_F(MenuPageTest, AMissingFileGivesAnEmptyPage)
 }
 
 }
+
+// The pixels reach the textures whole, and no copy of them stays behind.
+TEST_F(MenuPageTest, LoadedLayersKeepTheirPixelsOnlyInTheirTextures)
+{
+    LayerSpec gradient = layerAt("background_main_gradient", 0, 0, 3, 2);
+    gradient.pixels = {0xFF102030u, 0xFF405060u, 0xFF708090u, 0xFFA0B0C0u, 0xFFD0E0F0u, 0xFF010203u};
+    LayerSpec button = layerAt("button_a", 10, 10, 2, 2);
+    button.pixels = {0xFF336699u, 0x80405060u, 0x00FFFFFFu, 0x01020304u};
+    const std::unique_ptr<MenuPage> page = loadPage({gradient, button});
+    ASSERT_EQ(page->layers().count(), 2);
+    const std::vector<uint32_t> expected[2] = {gradient.pixels, {0xFF336699u, 0x80405060u, 0u, 0x01020304u}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(page->layer(i)->image(), nullptr);
+        const auto texture = device.textures.find(int(page->layers()[i]->textureId()));
+        ASSERT_NE(texture, device.textures.end());
+        EXPECT_EQ(texture->second.width, page->layer(i)->width());
+        EXPECT_EQ(std::vector<uint32_t>(texture->second.pixels.begin(), texture->second.pixels.end()), expected[i]);
+    }
+}

@@ -171,26 +171,94 @@ TEST_F(StreamTest, SkipsNothingForZeroOrNegativeAndStopsAtTheEnd)
     EXPECT_TRUE(in.atEnd());
 }
 
+// Bytes that differ from their neighbours, so that a read from the wrong place shows.
+QByteArray pattern(int size)
+{
+    QByteArray raw(size, 0);
+    for (int i = 0; i < size; ++i)
+        raw[i] = char(i * 7 % 251 + 1);
+    return raw;
+}
+
 TEST_F(StreamTest, BufferedReadsAcrossBlockBoundariesReturnTheFile)
 {
-    QByteArray raw(10000, 0);
-    for (int i = 0; i < raw.size(); ++i)
-        raw[i] = char(i * 7 % 251);
+    const int block = FileStream::BufferSize;
+    const int size = 2 * block + 1000;
+    const QByteArray raw = pattern(size);
     FileStream in;
     openBytes(in, raw);
-    EXPECT_EQ(in.size(), 10000);
+    EXPECT_EQ(in.size(), size);
     QByteArray back;
     int taken = 0;
-    for (int piece : {1, 3, 4090, 4097, 1, 1800, 8}) {
+    for (int piece : {1, 3, block - 10, block + 1, 1, 990, 14}) {
         QByteArray part(piece, 0);
         in.read(part.data(), piece);
         back.append(part);
         taken += piece;
         EXPECT_EQ(in.position(), taken);
-        EXPECT_EQ(in.remaining(), 10000 - taken);
+        EXPECT_EQ(in.remaining(), size - taken);
     }
     EXPECT_EQ(back, raw);
     EXPECT_FALSE(in.atEnd());
+}
+
+// The value of bytes [at, at + width) of raw in the given byte order.
+unsigned expectedValue(const QByteArray &raw, int at, int width, int order)
+{
+    unsigned value = 0;
+    for (int i = 0; i < width; ++i) {
+        const int from = order == 0 ? at + width - 1 - i : at + i;
+        value = value << 8 | quint8(raw[from]);
+    }
+    return value;
+}
+
+TEST_F(StreamTest, TypedReadsThatStraddleTheBufferEndReadTheFile)
+{
+    // Leading bytes put values across every refill: a 4-byte value starting 1, 2 or 3
+    // bytes before the buffer's end, a 2-byte one starting 1 byte before it.
+    struct Case { int lead; int width; int order; };
+    const Case cases[] = {{1, 4, 0}, {2, 4, 1}, {3, 4, 0}, {1, 2, 1}, {1, 4, 1}};
+    const int size = 2 * FileStream::BufferSize + 64;
+    const QByteArray raw = pattern(size);
+    for (const Case &c : cases) {
+        FileStream in;
+        openBytes(in, raw);
+        in.setByteOrder(c.order);
+        for (int i = 0; i < c.lead; ++i)
+            EXPECT_EQ(in.readUChar(), quint8(raw[i]));
+        int mismatches = 0;
+        for (int at = c.lead; at + c.width <= size; at += c.width) {
+            const unsigned read = c.width == 4 ? unsigned(in.readInt()) : unsigned(in.readUShort());
+            if (read != expectedValue(raw, at, c.width, c.order) && ++mismatches == 1)
+                ADD_FAILURE() << "lead " << c.lead << " width " << c.width << " order " << c.order << " at " << at;
+        }
+        EXPECT_EQ(mismatches, 0);
+        EXPECT_FALSE(in.atEnd());
+    }
+}
+
+TEST_F(StreamTest, AValueCutByTheFileEndAfterARefillKeepsItsBytesAndZeros)
+{
+    // The last value starts in the second fill and has only two of its bytes there.
+    const int size = FileStream::BufferSize + 6;
+    const QByteArray raw = pattern(size);
+    for (int order : {0, 1}) {
+        FileStream in;
+        openBytes(in, raw);
+        in.setByteOrder(order);
+        in.skip(size - 6);
+        const unsigned whole = unsigned(in.readInt());
+        EXPECT_EQ(whole, expectedValue(raw, size - 6, 4, order));
+        EXPECT_FALSE(in.atEnd());
+        QByteArray cut = raw.right(2);
+        cut.append(2, '\0');
+        EXPECT_EQ(unsigned(in.readInt()), expectedValue(cut, 0, 4, order)) << order;
+        EXPECT_TRUE(in.atEnd());
+        EXPECT_EQ(in.position(), size);
+        EXPECT_EQ(in.readFloat(), 0.0f);
+        EXPECT_EQ(in.readChar(), 0);
+    }
 }
 
 TEST_F(StreamTest, ListCountsAreTakenOnlyWhenTheDataCanHoldThem)
