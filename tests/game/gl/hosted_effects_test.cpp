@@ -150,8 +150,6 @@ protected:
                 if (pilot->itemAt(stone, MapItem::Extra))
                     return stone;
             }
-            // The flames and the debris of this blast die down.
-            paintAfter(3.0f);
         }
         return QPoint(-1, -1);
     }
@@ -175,7 +173,7 @@ protected:
 
 } // namespace
 
-TEST_F(HostedEffects, AnUncoveredExtraShowsItsBeamAndBurnsRedAndAPlayerOnItsOwnBombSparksThenDiesIntoACloud)
+TEST_F(HostedEffects, AnUncoveredExtraShowsItsBeamAndTheNextBlastBurnsItRed)
 {
     ASSERT_NO_FATAL_FAILURE(startRound(Constants::ExtraFlame, std::nullopt));
     const QPoint extra = uncoverExtra();
@@ -218,7 +216,6 @@ TEST_F(HostedEffects, AnUncoveredExtraShowsItsBeamAndBurnsRedAndAPlayerOnItsOwnB
         const std::optional<FieldPilot::Plan> opening =
             pilot->plan([](const FieldPilot::Plan &p) { return int(p.stones.size()); });
         ASSERT_TRUE(opening && blast(*opening));
-        paintAfter(3.0f);
         burn = pilot->plan(reaching);
     }
     ASSERT_TRUE(burn) << "no bomb place reaches the extra";
@@ -226,19 +223,27 @@ TEST_F(HostedEffects, AnUncoveredExtraShowsItsBeamAndBurnsRedAndAPlayerOnItsOwnB
     ASSERT_TRUE(QTest::qWaitFor([&] { return burnt; }, WaitCeiling));
     // Under the blast's white-hot flames its red sphere cannot be told apart
     // on llvmpipe's pixels: the burning is shown at its moments instead.
-    ASSERT_EQ(scene().extraExplosions().size(), 1);
-    const ExtraExplosion *explosion = scene().extraExplosions().first();
-    EXPECT_TRUE(explosion->isRed());
-    EXPECT_FLOAT_EQ(explosion->position().x, float(middle.x()));
-    EXPECT_FLOAT_EQ(explosion->position().y, -float(middle.y()));
+    // The same blast may burn another extra as well.
+    const auto explosionOver = [&]() -> const ExtraExplosion * {
+        for (const ExtraExplosion *explosion : scene().extraExplosions()) {
+            if (explosion->position().x == float(middle.x()) && explosion->position().y == -float(middle.y()))
+                return explosion;
+        }
+        return nullptr;
+    };
+    ASSERT_NE(explosionOver(), nullptr);
+    EXPECT_TRUE(explosionOver()->isRed());
     EXPECT_FALSE(pilot->itemAt(extra, MapItem::Extra));
     save(paintAfter(0.25f), "burning");
-    EXPECT_EQ(scene().extraExplosions().size(), 1);
+    ASSERT_NE(explosionOver(), nullptr);
+    EXPECT_NEAR(explosionOver()->elapsed(), 250.0f, 1.0f);
     save(paintAfter(0.3f), "burnt");
-    EXPECT_TRUE(scene().extraExplosions().isEmpty());
-    paintAfter(3.0f);
+    EXPECT_EQ(explosionOver(), nullptr);
+}
 
-    // A bomb under its owner's feet: sparks from its fuse, then the death.
+TEST_F(HostedEffects, AFuseSparksUnderItsOwnerWhoDiesInItsBlastIntoACloudOfItsColour)
+{
+    ASSERT_NO_FATAL_FAILURE(startRound(Constants::ExtraFlame, std::nullopt));
     MapItem *bomb = pilot->layBomb();
     ASSERT_NE(bomb, nullptr);
     // Its sparks are points of a pixel or two, round the fuse under the figure
