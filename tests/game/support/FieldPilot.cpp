@@ -39,6 +39,12 @@ QPoint FieldPilot::ownCell() const
     return QPoint(int(std::floor(own->getX())), int(std::floor(own->getY())));
 }
 
+bool FieldPilot::atRest() const
+{
+    const PlayerInfo *own = m_client.ownPlayerInfo();
+    return own && own->getDirectionX() == 0.0f && own->getDirectionY() == 0.0f;
+}
+
 MapItem *FieldPilot::itemAt(QPoint cell, int type) const
 {
     for (MapItem *item : m_scene.knownItems()) {
@@ -130,7 +136,13 @@ bool FieldPilot::walkTo(QPoint cell)
         const QPoint here = ownCell();
         if (here == cell) {
             hold(0);
-            return true;
+            // The release reaches the server late on a busy machine: the walk
+            // ends where the player comes to rest, or goes on from there.
+            if (!QTest::qWaitFor([this] { return atRest(); }, WaitCeiling))
+                return false;
+            if (ownCell() == cell)
+                return true;
+            continue;
         }
         const QList<QPoint> way = path(here, cell);
         if (way.size() < 2) {

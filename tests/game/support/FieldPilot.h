@@ -45,6 +45,8 @@ public:
     MapItem *itemAt(QPoint cell, int type) const;
 
 private:
+    // The server's last word on the own player is that it stands still.
+    bool atRest() const;
     bool inside(QPoint cell) const;
     // Blocks and stones stop a walk; bombs and extras too, but in the exception's cell.
     bool walkable(QPoint cell, QPoint exception) const;
