@@ -307,13 +307,16 @@ TEST_F(HostedEffects, ASkullItsCollectorWalksOntoWrapsItInTheSwarm)
     save(healthy, "healthy");
     save(ill, "swarm");
     save(later, "swarm_later");
+    // Light green where thin, yellow-white where thick: brighter than the olive blocks.
     const auto swarm = [&](const ArenaPicture &p) {
         return p.count(ownPlace(), 0.4f, 0.7f, [](const QColor &c) {
-            return c.hsvSaturationF() > 0.4 && c.valueF() > 0.6 && hueOf(c) > 80 && hueOf(c) < 130;
+            const float hue = hueOf(c);
+            return (c.hsvSaturationF() > 0.4 && c.valueF() > 0.6 && hue > 80 && hue < 130)
+                || (c.hsvSaturationF() > 0.15 && c.valueF() > 0.9 && hue > 40 && hue < 140);
         });
     };
     std::printf("swarm: %d healthy, %d ill, %d later\n", swarm(healthy), swarm(ill), swarm(later));
-    // Its light green particles wrap the figure at once.
+    // A tenth of a second on, its particles wrap the figure where it stopped on the skull.
     EXPECT_GT(swarm(ill), swarm(healthy) + 60);
 }
 
