@@ -346,7 +346,8 @@ TEST_F(HostedEffects, AnInvulnerabilitySkullLightsAHaloRoundItsCollectorAlone)
     save(paintAfter(0.32f), "halo");
     EXPECT_EQ(strength(own()), 1.0f);
     for (PlayerItem *figure : scene().players()) {
-        if (figure != own())
+        if (figure != own()) {
             EXPECT_EQ(strength(figure), 0.0f) << figure->id();
+        }
     }
 }
