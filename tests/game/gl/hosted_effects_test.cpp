@@ -138,7 +138,8 @@ protected:
     // Where the own figure stands, in cells.
     QPointF ownPlace() const { return QPointF(own()->position().x, -own()->position().y); }
 
-    // Bombs stones until one uncovers an extra; its cell, or (-1, -1).
+    // Bombs stones until one uncovers an extra; its cell, (-1, -1) when none
+    // did, (-2, -2) when the own player could not carry a bomb out.
     QPoint uncoverExtra()
     {
         for (int bomb = 0; bomb < MostBombs; ++bomb) {
@@ -335,7 +336,7 @@ TEST_F(HostedEffects, AnInvulnerabilitySkullLightsAHaloRoundItsCollectorAlone)
     ASSERT_TRUE(pilot->walkTo(skull));
     ASSERT_TRUE(QTest::qWaitFor([&] { return disease >= 0; }, WaitCeiling));
     ASSERT_EQ(disease, Constants::SkullInvulnerable);
-    // The glow is a few pixels wide round a figure of fifteen under the
+    // The glow is a few pixels wide round a figure fifteen pixels tall, under the
     // ribbon of the skull: it is shown by the strength each frame hands the
     // figure's shader, at the moments of its fade-in.
     const auto strength = [](PlayerItem *figure) { return figure->mesh()->parameter(2); };
