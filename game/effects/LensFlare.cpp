@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -18,6 +19,35 @@ namespace {
 const void *offset(int bytes)
 {
     return reinterpret_cast<const void *>(static_cast<long>(bytes));
+}
+
+// The fewest window pixels one unit of the flare plane covers in any
+// direction under the current matrices and viewport; 0 when the mapping is
+// not affine in x and y.
+float fewestPixelsPerUnit()
+{
+    GLfloat modelView[16], projection[16];
+    GLint viewport[4];
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    // Columns 0 and 1 and row 3 of projection x model-view, GL's column order.
+    const auto element = [&](int row, int column) {
+        float sum = 0.0f;
+        for (int k = 0; k < 4; ++k)
+            sum += projection[k * 4 + row] * modelView[column * 4 + k];
+        return sum;
+    };
+    const float w = element(3, 3);
+    if (element(3, 0) != 0.0f || element(3, 1) != 0.0f || w == 0.0f)
+        return 0.0f;
+    const float sx = float(viewport[2]) * 0.5f / std::fabs(w), sy = float(viewport[3]) * 0.5f / std::fabs(w);
+    const float a = element(0, 0) * sx, b = element(0, 1) * sx, c = element(1, 0) * sy, d = element(1, 1) * sy;
+    // The smaller singular value of the 2 x 2 map; doubles keep the difference.
+    const double sum = double(a) * a + double(b) * b + double(c) * c + double(d) * d;
+    const double det = double(a) * d - double(b) * c;
+    const double smaller = 0.5 * (sum - std::sqrt(std::max(0.0, sum * sum - 4.0 * det * det)));
+    return float(std::sqrt(std::max(0.0, smaller)));
 }
 
 } // namespace
@@ -38,6 +68,8 @@ LensFlare::LensFlare()
     , m_timeLocation(-1)
     , m_sunLocation(-1)
     , m_lengthLocation(-1)
+    , m_textureWidth(0)
+    , m_textureHeight(0)
     , m_sunPosition(0.0f, 0.0f, 0.0f)
 {
 }
@@ -111,6 +143,14 @@ void LensFlare::build()
     FileStream::addSearchPath(Directory);
     const QByteArray texture = m_textureName.toUtf8();
     m_texture = TexturePool::instance()->getTexture(texture.constData(), TextureLinear | TextureMipmaps);
+    GLint width = 0, height = 0;
+    if (m_texture.id()) {
+        glBindTexture(GL_TEXTURE_2D, m_texture.id());
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    setTextureSize(width, height);
     readGhosts(QString::fromLatin1(Directory) + QLatin1Char('/') + m_ghostListName);
     RenderDevice *device = RenderDevice::instance();
     m_timeLocation = device->uniformLocation("time");
@@ -155,13 +195,30 @@ float LensFlare::normalizedLength() const
     return m_maxLength != 0.0f ? (length - m_lowerLimit) / m_maxLength : 0.0f;
 }
 
+void LensFlare::setTextureSize(int width, int height)
+{
+    m_textureWidth = width;
+    m_textureHeight = height;
+}
+
+// Texels per pixel at most 1/2 keep any level-of-detail estimate below 0
+// (estimates run up to sqrt(2) over the exact one).
+bool LensFlare::drawsMagnified(const LensFlareGhost &ghost, float length, float pixelsPerUnit) const
+{
+    const float side = ghost.size * std::fabs(1.0f + ghost.w * length) * pixelsPerUnit;
+    const float texels =
+        std::max(float(ghost.cellsWide * m_textureWidth), float(ghost.cellsHigh * m_textureHeight)) * 0.25f;
+    return side > 0.0f && texels > 0.0f && texels <= 0.5f * side;
+}
+
 void LensFlare::render()
 {
     RenderDevice *device = RenderDevice::instance();
     glBindTexture(GL_TEXTURE_2D, m_texture.id());
     device->setUniform1f(m_timeLocation, GlobalTime::currentTime());
     device->setUniform2(m_sunLocation, UV(m_screenX, m_screenY));
-    device->setUniform1f(m_lengthLocation, normalizedLength());
+    const float length = normalizedLength();
+    device->setUniform1f(m_lengthLocation, length);
     if (m_indexCount == 0)
         return;
     GLExtensions::glBindBufferARB(GL_ARRAY_BUFFER_ARB, GLuint(m_vertexBuffer));
@@ -172,10 +229,33 @@ void LensFlare::render()
     glColorPointer(4, GL_FLOAT, VertexBytes, offset(16));
     glNormalPointer(GL_FLOAT, VertexBytes, offset(32));
     GLExtensions::glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, GLuint(m_indexBuffer));
-    glDrawElements(GL_TRIANGLES, m_indexCount, GL_UNSIGNED_SHORT, nullptr);
+    drawGhosts(length);
     GLExtensions::glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
     GLExtensions::glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
+}
+
+// A magnified ghost samples the top level alone, so the trilinear filter's
+// level-of-detail work is skipped for it: same pixels, cheaper fill. The big
+// ghosts cover most of the screen.
+void LensFlare::drawGhosts(float length)
+{
+    // Without an atlas of its own there is no filter to choose.
+    const float pixels = m_texture.id() ? fewestPixelsPerUnit() : 0.0f;
+    const int count = std::min(int(m_ghosts.count()), m_indexCount / 6);
+    int first = 0;
+    while (first < count) {
+        const bool magnified = drawsMagnified(m_ghosts[first], length, pixels);
+        int end = first + 1;
+        while (end < count && drawsMagnified(m_ghosts[end], length, pixels) == magnified)
+            ++end;
+        if (pixels > 0.0f)
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, magnified ? GL_LINEAR : GL_LINEAR_MIPMAP_LINEAR);
+        glDrawElements(GL_TRIANGLES, (end - first) * 6, GL_UNSIGNED_SHORT, offset(first * 12));
+        first = end;
+    }
+    if (pixels > 0.0f)
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
 }

@@ -11,9 +11,9 @@
 
 // One group of lens-flare ghosts: its atlas texture, its ghost list, the sun it
 // follows and the limits by which the shader dims it. The geometry is built
-// once into static buffers, one quad per ghost, and drawn with one call.
-class LensFlare
-{
+// once into static buffers, one quad per ghost; runs of ghosts drawn the same
+// way share a call.
+class LensFlare {
 public:
     static constexpr int VertexFloats = 11;
     static constexpr int VertexBytes = VertexFloats * 4;
@@ -39,6 +39,12 @@ public:
     std::vector<unsigned short> indices() const;
     // What "normalizedlength" gets for the current screen position.
     float normalizedLength() const;
+    // Whether the ghost, grown by this normalized length, shows its texels at
+    // most half a pixel apart when a flare unit covers at least pixelsPerUnit
+    // pixels in every direction: then no fragment reads below the top level.
+    bool drawsMagnified(const LensFlareGhost &ghost, float length, float pixelsPerUnit) const;
+    // The atlas size the magnification is judged by; build sets it.
+    void setTextureSize(int width, int height);
 
     void setTextureName(const QString &name) { m_textureName = name; }
     void setGhostListName(const QString &name) { m_ghostListName = name; }
@@ -70,6 +76,7 @@ public:
 
 private:
     void buildGeometry();
+    void drawGhosts(float length);
 
     float m_screenX;
     float m_screenY;
@@ -88,6 +95,8 @@ private:
     int m_sunLocation;
     int m_lengthLocation;
     Texture m_texture;
+    int m_textureWidth;
+    int m_textureHeight;
     Vector m_sunPosition;
     QString m_textureName;
     QString m_ghostListName;

@@ -275,4 +275,47 @@ TEST(LensFlareLength, InvertLowerLimitAndMaxLength)
     }
 }
 
+TEST(LensFlareFilter, AGhostIsMagnifiedOnlyWhileItsTexelsStayHalfAPixelApart)
+{
+    // A 512 x 256 atlas: a cell is 128 x 64 texels.
+    const struct
+    {
+        int cellsWide, cellsHigh;
+        float size, w, length, pixelsPerUnit;
+        bool magnified;
+    } cases[] = {
+        {2, 2, 2.0f, 0.0f, 0.0f, 512.0f, true},
+        // 256 texels over exactly 512 pixels, then over one pixel less.
+        {2, 1, 1.0f, 0.0f, 0.0f, 512.0f, true},
+        {2, 1, 1.0f, 0.0f, 0.0f, 511.0f, false},
+        // The wider side counts: 4 rows of 64 texels over 256 pixels.
+        {1, 4, 1.0f, 0.0f, 0.0f, 256.0f, false},
+        {1, 4, 1.0f, 0.0f, 0.0f, 512.0f, true},
+        // Growth with the length, and a growth below zero mirrors the quad.
+        {2, 1, 1.0f, 1.0f, 1.0f, 256.0f, true},
+        {2, 1, 1.0f, -3.0f, 1.0f, 256.0f, true},
+        {2, 1, 1.0f, -1.0f, 1.0f, 4096.0f, false},
+        // Small ghosts shrink their texels: the mips stay.
+        {1, 1, 0.05f, 0.0f, 0.0f, 512.0f, false},
+        // No mapping known.
+        {1, 1, 2.0f, 0.0f, 0.0f, 0.0f, false},
+    };
+    LensFlare flare;
+    flare.setTextureSize(512, 256);
+    for (const auto &c : cases) {
+        LensFlareGhost ghost;
+        ghost.cellsWide = c.cellsWide;
+        ghost.cellsHigh = c.cellsHigh;
+        ghost.size = c.size;
+        ghost.w = c.w;
+        EXPECT_EQ(flare.drawsMagnified(ghost, c.length, c.pixelsPerUnit), c.magnified)
+            << c.cellsWide << " x " << c.cellsHigh << " cells, size " << c.size << ", w " << c.w << ", at "
+            << c.pixelsPerUnit << " pixels a unit";
+    }
+    LensFlare unsized;
+    LensFlareGhost ghost;
+    ghost.size = 2.0f;
+    EXPECT_FALSE(unsized.drawsMagnified(ghost, 0.0f, 512.0f));
+}
+
 } // namespace

@@ -1,8 +1,8 @@
 #include "ArenaFixture.h"
+#include "ArenaPicture.h"
 #include "ArenaWindow.h"
 
 #include "game/GameDrawable.h"
-#include "game/levels/Level.h"
 #include "server/common/Constants.h"
 #include "server/world/FieldBounds.h"
 
@@ -13,9 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cmath>
 #include <functional>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -24,19 +22,6 @@ const int Width = 1024;
 const int Height = 576;
 // The scene's frames come at a slow machine's rate: the effects step as they do there.
 const int FrameMs = 100;
-
-float hueDistance(float a, float b)
-{
-    const float d = std::fabs(a - b);
-    return std::min(d, 360.0f - d);
-}
-
-// A painted frame with the view-projection it was painted with.
-struct Frame
-{
-    QImage picture;
-    Matrix viewProjection;
-};
 
 // One effect as the client hands it to the scene on a cell of the small
 // field's floor, with how it is looked for: when after its report it shows, how long after that it is gone,
@@ -102,24 +87,19 @@ protected:
 
     GameDrawable &scene() const { return fixture->scene(); }
 
-    Frame paintAt(qint64 ms)
+    ArenaPicture paintAt(qint64 ms)
     {
-        Frame frame;
         const float seconds = 100.0f + float(ms) / 1000.0f;
         fixture->setClock(seconds);
         window.setClock(seconds);
-        frame.picture = window.frame().convertToFormat(QImage::Format_RGB32);
-        Matrix frustum;
-        const float aspect = float(Width) / float(Height);
-        frustum.makeFrustum(-aspect, aspect, -1, 1, 1, 500);
-        frame.viewProjection = scene().level()->viewMatrix(scene().sceneClock()) * frustum;
-        return frame;
+        const QImage picture = window.frame();
+        return ArenaPicture(picture, scene());
     }
 
     // Frames every FrameMs from the scene's moment to ms; returns the last.
-    Frame paintUntil(qint64 ms)
+    ArenaPicture paintUntil(qint64 ms)
     {
-        Frame frame;
+        ArenaPicture frame;
         do {
             now = std::min(now + FrameMs, ms);
             frame = paintAt(now);
@@ -127,42 +107,17 @@ protected:
         return frame;
     }
 
-    // The pixel a point of the item scene (cells, x right, y down, z up) lands on.
-    std::optional<QPoint> project(const Frame &frame, QPointF cell, float z) const
-    {
-        const Vector world(float(cell.x()) * scene().inverseScaleX(), float(-cell.y()) * scene().inverseScaleY(),
-                           z * scene().inverseScaleX());
-        const Quat clip = frame.viewProjection.transform4(Quat(world.x, world.y, world.z, 1.0f));
-        if (clip.w <= 0.0f)
-            return std::nullopt;
-        return QPoint(int((clip.x / clip.w * 0.5f + 0.5f) * float(Width)),
-                      int((0.5f - clip.y / clip.w * 0.5f) * float(Height)));
-    }
-
     // Pixels of the case's colour in a disc of its radius round the cell at its height.
-    int count(const Frame &frame, const Case &c, QPointF cell) const
+    static int count(const ArenaPicture &frame, const Case &c, QPointF cell)
     {
-        const std::optional<QPoint> centre = project(frame, cell, c.z);
-        const std::optional<QPoint> edge = project(frame, cell + QPointF(c.radius, 0), c.z);
-        if (!centre || !edge)
-            return -1;
-        const int r = std::abs(edge->x() - centre->x());
-        int n = 0;
-        for (int dy = -r; dy <= r; ++dy) {
-            for (int dx = -r; dx <= r; ++dx) {
-                const QPoint p = *centre + QPoint(dx, dy);
-                if (dx * dx + dy * dy <= r * r && frame.picture.rect().contains(p))
-                    n += c.colour(QColor::fromRgb(frame.picture.pixel(p))) ? 1 : 0;
-            }
-        }
-        return n;
+        return frame.count(cell, c.z, c.radius, c.colour);
     }
 
-    void save(const Frame &frame, const QString &suffix)
+    void save(const ArenaPicture &frame, const QString &suffix)
     {
         const QString here = QDir::currentPath();
         QDir::setCurrent(logDirectory);
-        savePicture(frame.picture, suffix);
+        savePicture(frame.image(), suffix);
         QDir::setCurrent(here);
     }
 
@@ -199,12 +154,12 @@ TEST_F(CastleEffects, EachEffectShowsAtItsCellAndIsGoneAfterItsLifetime)
     };
     paintUntil(1000);
     for (const std::vector<Case> &round : rounds) {
-        const Frame previous = paintAt(now);
+        const ArenaPicture previous = paintAt(now);
         const qint64 start = now;
         for (const Case &c : round)
             c.report(scene(), c.cell.x(), c.cell.y());
-        const Frame shown = paintUntil(start + round.front().showMs);
-        const Frame gone = paintUntil(start + round.front().goneMs);
+        const ArenaPicture shown = paintUntil(start + round.front().showMs);
+        const ArenaPicture gone = paintUntil(start + round.front().goneMs);
         for (const Case &c : round) {
             SCOPED_TRACE(c.name);
             const int before = count(previous, c, here(c)), beforeThere = count(previous, c, there(c));

@@ -14,6 +14,11 @@
 namespace {
 // A ceiling only: a level loads slowly on a loaded machine under sanitizers.
 const int AnswerMs = 120000;
+
+QString nick(int number)
+{
+    return number == 1 ? QString("statue") : QString("statue%1").arg(number);
+}
 }
 
 void wireClientToScene(FuselingClient &client, GameDrawable &scene)
@@ -44,6 +49,8 @@ HostedGame::HostedGame(GameDrawable &scene)
     : m_scene(scene)
     , m_client(std::make_unique<FuselingClient>())
     , m_gameId(-1)
+    , m_joined(false)
+    , m_waiting(0)
 {
     GameStateMachine::instance()->setState(Constants::GameStopped);
     wireClientToScene(*m_client, scene);
@@ -60,11 +67,17 @@ HostedGame::~HostedGame()
     end();
 }
 
-bool HostedGame::login()
+bool HostedGame::login(int standingFirst)
 {
     m_client->host();
     if (!m_client->isHosting())
         return false;
+    for (int i = 0; i < standingFirst; ++i) {
+        m_standing.push_back(std::make_unique<StandingPlayer>(m_client->port()));
+        if (!m_standing.back()->login(nick(int(m_standing.size()))))
+            return false;
+        ++m_waiting;
+    }
     bool loggedIn = false;
     // A later disconnection answers the login once more; by then loggedIn is gone.
     const auto connection =
@@ -92,7 +105,10 @@ bool HostedGame::create(const QString &level, int dimension, int extras)
 bool HostedGame::join()
 {
     m_client->joinGame(m_gameId);
-    return QTest::qWaitFor([&] { return m_scene.level() != nullptr; }, AnswerMs);
+    const int players = int(m_standing.size()) - m_waiting + 1;
+    m_joined = QTest::qWaitFor([&] { return m_scene.level() != nullptr; }, AnswerMs)
+        && QTest::qWaitFor([&] { return m_client->playerInfos().size() == players; }, AnswerMs);
+    return m_joined;
 }
 
 bool HostedGame::addBots(int count)
@@ -104,9 +120,17 @@ bool HostedGame::addBots(int count)
 
 bool HostedGame::addStandingPlayer()
 {
-    m_standing = std::make_unique<StandingPlayer>(m_client->port());
-    return m_standing->join("statue", m_gameId)
-        && QTest::qWaitFor([&] { return m_client->playerInfos().size() == 2; }, AnswerMs);
+    if (m_waiting == 0) {
+        m_standing.push_back(std::make_unique<StandingPlayer>(m_client->port()));
+        if (!m_standing.back()->login(nick(int(m_standing.size()))))
+            return false;
+        ++m_waiting;
+    }
+    StandingPlayer &standing = *m_standing[m_standing.size() - std::size_t(m_waiting)];
+    --m_waiting;
+    const int players = int(m_standing.size()) - m_waiting + 1;
+    return standing.join(m_gameId)
+        && (!m_joined || QTest::qWaitFor([&] { return m_client->playerInfos().size() == players; }, AnswerMs));
 }
 
 bool HostedGame::start()
@@ -122,5 +146,5 @@ void HostedGame::end()
         return;
     m_client->leaveGameRequest();
     m_client.reset();
-    m_standing.reset();
+    m_standing.clear();
 }

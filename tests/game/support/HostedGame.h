@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 class GameDrawable;
 class StandingPlayer;
@@ -18,14 +19,17 @@ public:
     ~HostedGame();
 
     // Each step waits for the server's answer; false when it does not come.
-    bool login();
+    // standingFirst standing players log in before the own player, so that
+    // they take the first start places.
+    bool login(int standingFirst = 0);
     // extras: the allowed extras as a mask of Constants::ExtraType bits.
     bool create(const QString &level, int dimension, int extras = Constants::ExtraBomb | Constants::ExtraFlame);
     // Joins and waits for the scene to adopt the level.
     bool join();
     bool addBots(int count);
-    // A second player who never moves, where computer players would make the
-    // field and the round depend on how fast their threads run.
+    // A player who never moves, where computer players would make the field
+    // and the round depend on how fast their threads run; one logged in
+    // before the own player joins now. Before join, it takes the lower colour.
     bool addStandingPlayer();
     bool start();
 
@@ -37,8 +41,11 @@ public:
 private:
     GameDrawable &m_scene;
     std::unique_ptr<FuselingClient> m_client;
-    std::unique_ptr<StandingPlayer> m_standing;
+    std::vector<std::unique_ptr<StandingPlayer>> m_standing;
     int m_gameId;
+    bool m_joined;
+    // Standing players logged in who have not joined yet.
+    int m_waiting;
 };
 
 // The client's signals into the scene as the application object connects them:

@@ -24,7 +24,7 @@ StandingPlayer::~StandingPlayer()
     m_socket.abort();
 }
 
-bool StandingPlayer::join(const QString &nick, int gameId)
+bool StandingPlayer::login(const QString &nick)
 {
     if (!QTest::qWaitFor([this] { return m_socket.state() == QAbstractSocket::ConnectedState; }, AnswerMs))
         return false;
@@ -32,7 +32,15 @@ bool StandingPlayer::join(const QString &nick, int gameId)
     const auto *login = static_cast<LoginResponsePacket *>(waitFor(Packet::LOGINRESPONSE, nullptr));
     if (!login || login->getPlayerId() < 0)
         return false;
-    const int id = login->getPlayerId();
+    m_id = login->getPlayerId();
+    return true;
+}
+
+bool StandingPlayer::join(int gameId)
+{
+    if (m_id < 0)
+        return false;
+    const int id = m_id;
     send(JoinGameRequestPacket(qint8(gameId)));
     const auto *joined = static_cast<JoinGameResponsePacket *>(waitFor(Packet::JOINGAMERESPONSE, [id](Packet *p) {
         return static_cast<JoinGameResponsePacket *>(p)->getPlayerId() == id;

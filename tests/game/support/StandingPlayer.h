@@ -20,8 +20,10 @@ public:
     explicit StandingPlayer(quint16 port);
     ~StandingPlayer();
 
-    // Waits for each answer; false when one does not come.
-    bool join(const QString &nick, int gameId);
+    // Each waits for its answer; false when it does not come. A player who
+    // logs in before another takes the lower id and the earlier start place.
+    bool login(const QString &nick);
+    bool join(int gameId);
 
 private:
     void send(Packet &&packet);
@@ -31,4 +33,5 @@ private:
     QTcpSocket m_socket;
     FrameReader m_reader;
     std::unique_ptr<Packet> m_answer;
+    int m_id = -1;
 };
