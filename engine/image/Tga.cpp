@@ -100,11 +100,23 @@ unsigned decodePixel(const unsigned char *bytes, int depth, const unsigned *pale
     }
 }
 
+// The depth is chosen once a run: the level textures are whole rows of true colour.
 void decodeRun(const unsigned char *bytes, int count, const TgaHeader &header, const unsigned *palette,
                unsigned *out)
 {
-    for (int i = 0; i < count; ++i)
-        out[i] = decodePixel(bytes + i * header.bytesPerPixel(), header.pixelDepth, palette);
+    switch (header.pixelDepth) {
+    case 24:
+        for (int i = 0; i < count; ++i, bytes += 3)
+            out[i] = 0xFF000000u | unsigned(bytes[2]) << 16 | unsigned(bytes[1]) << 8 | bytes[0];
+        return;
+    case 32:
+        for (int i = 0; i < count; ++i, bytes += 4)
+            out[i] = unsigned(bytes[3]) << 24 | unsigned(bytes[2]) << 16 | unsigned(bytes[1]) << 8 | bytes[0];
+        return;
+    default:
+        for (int i = 0; i < count; ++i)
+            out[i] = decodePixel(bytes + i * header.bytesPerPixel(), header.pixelDepth, palette);
+    }
 }
 
 // Pixels in file order.
