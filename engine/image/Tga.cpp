@@ -119,20 +119,22 @@ void decodeRun(const unsigned char *bytes, int count, const TgaHeader &header, c
     }
 }
 
-// Pixels in file order.
-void readRaw(Stream *stream, const TgaHeader &header, const unsigned *palette, unsigned *pixels)
+// Pixels in file order; the pixels decoded.
+size_t readRaw(Stream *stream, const TgaHeader &header, const unsigned *palette, unsigned *pixels)
 {
     unsigned char *row = new unsigned char[size_t(header.width) * header.bytesPerPixel()];
-    for (int y = 0; y < header.height && !stream->atEnd(); ++y) {
+    int y = 0;
+    for (; y < header.height && !stream->atEnd(); ++y) {
         stream->read(row, header.width * header.bytesPerPixel());
         decodeRun(row, header.width, header, palette, pixels + size_t(y) * header.width);
     }
     delete[] row;
+    return size_t(y) * header.width;
 }
 
 // Packets may run on from one row into the next; none reaches past the last pixel.
-// Decoding stops at the end of the file and the missing pixels stay 0.
-void readEncoded(Stream *stream, const TgaHeader &header, const unsigned *palette, unsigned *pixels)
+// Decoding stops at the end of the file; the pixels decoded.
+size_t readEncoded(Stream *stream, const TgaHeader &header, const unsigned *palette, unsigned *pixels)
 {
     const size_t total = size_t(header.width) * header.height;
     unsigned char bytes[128 * 4];
@@ -149,6 +151,7 @@ void readEncoded(Stream *stream, const TgaHeader &header, const unsigned *palett
         }
         done += size_t(count);
     }
+    return done;
 }
 
 // Even at the best compression (one run packet per 128 pixels) the file must hold
@@ -205,11 +208,12 @@ int loadTga(const char *name, unsigned **pixels, int *width, int *height)
         printf("truncated tga %s\n", file.name().data());
         return standIn(pixels, width, height);
     }
-    unsigned *image = new unsigned[size_t(header.width) * header.height]();
-    if (header.isEncoded())
-        readEncoded(&file, header, palette, image);
-    else
-        readRaw(&file, header, palette, image);
+    // Only what the file does not hold is zeroed: the rest is written once.
+    const size_t total = size_t(header.width) * header.height;
+    unsigned *image = new unsigned[total];
+    const size_t decoded = header.isEncoded() ? readEncoded(&file, header, palette, image)
+                                              : readRaw(&file, header, palette, image);
+    std::fill(image + std::min(decoded, total), image + total, 0u);
     if (!header.isTopDown())
         flipRows(image, header.width, header.height);
     *pixels = image;
