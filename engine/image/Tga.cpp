@@ -100,27 +100,41 @@ unsigned decodePixel(const unsigned char *bytes, int depth, const unsigned *pale
     }
 }
 
+// The depth is chosen once a run: the level textures are whole rows of true colour.
 void decodeRun(const unsigned char *bytes, int count, const TgaHeader &header, const unsigned *palette,
                unsigned *out)
 {
-    for (int i = 0; i < count; ++i)
-        out[i] = decodePixel(bytes + i * header.bytesPerPixel(), header.pixelDepth, palette);
+    switch (header.pixelDepth) {
+    case 24:
+        for (int i = 0; i < count; ++i, bytes += 3)
+            out[i] = 0xFF000000u | unsigned(bytes[2]) << 16 | unsigned(bytes[1]) << 8 | bytes[0];
+        return;
+    case 32:
+        for (int i = 0; i < count; ++i, bytes += 4)
+            out[i] = unsigned(bytes[3]) << 24 | unsigned(bytes[2]) << 16 | unsigned(bytes[1]) << 8 | bytes[0];
+        return;
+    default:
+        for (int i = 0; i < count; ++i)
+            out[i] = decodePixel(bytes + i * header.bytesPerPixel(), header.pixelDepth, palette);
+    }
 }
 
-// Pixels in file order.
-void readRaw(Stream *stream, const TgaHeader &header, const unsigned *palette, unsigned *pixels)
+// Pixels in file order; the pixels decoded.
+size_t readRaw(Stream *stream, const TgaHeader &header, const unsigned *palette, unsigned *pixels)
 {
     unsigned char *row = new unsigned char[size_t(header.width) * header.bytesPerPixel()];
-    for (int y = 0; y < header.height && !stream->atEnd(); ++y) {
+    int y = 0;
+    for (; y < header.height && !stream->atEnd(); ++y) {
         stream->read(row, header.width * header.bytesPerPixel());
         decodeRun(row, header.width, header, palette, pixels + size_t(y) * header.width);
     }
     delete[] row;
+    return size_t(y) * header.width;
 }
 
 // Packets may run on from one row into the next; none reaches past the last pixel.
-// Decoding stops at the end of the file and the missing pixels stay 0.
-void readEncoded(Stream *stream, const TgaHeader &header, const unsigned *palette, unsigned *pixels)
+// Decoding stops at the end of the file; the pixels decoded.
+size_t readEncoded(Stream *stream, const TgaHeader &header, const unsigned *palette, unsigned *pixels)
 {
     const size_t total = size_t(header.width) * header.height;
     unsigned char bytes[128 * 4];
@@ -137,6 +151,7 @@ void readEncoded(Stream *stream, const TgaHeader &header, const unsigned *palett
         }
         done += size_t(count);
     }
+    return done;
 }
 
 // Even at the best compression (one run packet per 128 pixels) the file must hold
@@ -193,11 +208,12 @@ int loadTga(const char *name, unsigned **pixels, int *width, int *height)
         printf("truncated tga %s\n", file.name().data());
         return standIn(pixels, width, height);
     }
-    unsigned *image = new unsigned[size_t(header.width) * header.height]();
-    if (header.isEncoded())
-        readEncoded(&file, header, palette, image);
-    else
-        readRaw(&file, header, palette, image);
+    // Only what the file does not hold is zeroed: the rest is written once.
+    const size_t total = size_t(header.width) * header.height;
+    unsigned *image = new unsigned[total];
+    const size_t decoded = header.isEncoded() ? readEncoded(&file, header, palette, image)
+                                              : readRaw(&file, header, palette, image);
+    std::fill(image + std::min(decoded, total), image + total, 0u);
     if (!header.isTopDown())
         flipRows(image, header.width, header.height);
     *pixels = image;

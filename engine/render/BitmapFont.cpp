@@ -28,6 +28,21 @@ Vertex corner(float x, float y, float u, float v)
     vertex.v = v;
     return vertex;
 }
+
+// A cell inside the atlas whose field (the red channel) is zero on every texel.
+bool cellIsBlank(const Image &atlas, const Glyph &g)
+{
+    if (int(g.x) + int(g.width) > atlas.width() || int(g.y) + int(g.height) > atlas.height())
+        return false;
+    for (int y = g.y; y < int(g.y) + int(g.height); ++y) {
+        const unsigned *row = atlas.scanline(y);
+        for (int x = g.x; x < int(g.x) + int(g.width); ++x) {
+            if (row[x] & 0x00ff0000u)
+                return false;
+        }
+    }
+    return true;
+}
 }
 
 BitmapFont::BitmapFont(const char *imageName, const Glyph *glyphs, float scale, float spacing, float pad,
@@ -60,6 +75,8 @@ BitmapFont::BitmapFont(const char *imageName, const Glyph *glyphs, float scale, 
     m_texture = TexturePool::instance()->getTexture(imageName, *atlas, TextureLinear | TextureClamp);
     m_texelWidth = 1.0f / float(atlas->width());
     m_texelHeight = 1.0f / float(atlas->height());
+    for (int code = 0; code < 128; ++code)
+        m_blankCells[size_t(code)] = cellIsBlank(*atlas, m_glyphs[code]);
 }
 
 float BitmapFont::layout(float size, const char *text, float x, float y, float boxWidth, float boxHeight)
@@ -98,19 +115,22 @@ float BitmapFont::textWidth(const unsigned char *text, float s) const
     return s * (2.0f * m_pad + sum - m_spacing);
 }
 
-// Glyph pixels of the pad that no fragment inks at scale s. Outside the letter
-// the field falls by one unit every FieldRange pixels; the fill and the outline
-// (counted even when clear: its colour may change before the draw) smooth
-// over the program's radius below their edges.
+// Outside the letter the field falls by one unit every FieldRange pixels; the
+// fill and the outline (counted even when clear: its colour may change before
+// the draw) smooth over the program's radius below their edges.
+float BitmapFont::inkedPad(float s) const
+{
+    const float pixel = std::fabs(m_texelWidth / s) * ProgramAtlasWidth / FieldRange;
+    const float reach = std::max(m_aaRadius, pixel) + std::max(m_outlineRadius, 0.0f) - m_threshold;
+    // A pixel for the linear filter's footprint and one for the field's rounding.
+    return std::ceil(std::max(reach, 0.0f) * FieldRange) + 2.0f;
+}
+
 float BitmapFont::unusedPad(float s) const
 {
     if (s == 0.0f)
         return 0.0f;
-    const float pixel = std::fabs(m_texelWidth / s) * ProgramAtlasWidth / FieldRange;
-    const float reach = std::max(m_aaRadius, pixel) + std::max(m_outlineRadius, 0.0f) - m_threshold;
-    // A pixel for the linear filter's footprint and one for the field's rounding.
-    const float used = std::ceil(std::max(reach, 0.0f) * FieldRange) + 2.0f;
-    return std::max(m_pad - used, 0.0f);
+    return std::max(m_pad - inkedPad(s), 0.0f);
 }
 
 void BitmapFont::appendQuad(const Glyph &g, float penX, float penY, float s, float trim)
@@ -118,16 +138,24 @@ void BitmapFont::appendQuad(const Glyph &g, float penX, float penY, float s, flo
     const float left = penX - float(g.xOffset) * s;
     m_cellEdges.push_back(left);
     m_cellEdges.push_back(left + float(g.width) * s);
-    // An empty cell stays as it is.
-    const float t = float(g.width) > 2.0f * trim && float(g.height) > 2.0f * trim ? trim : 0.0f;
-    const float x0 = left + t * s;
-    const float x1 = left + (float(g.width) - t) * s;
-    const float y0 = penY - (float(g.yOffset) + t) * s;
-    const float y1 = penY - (float(g.yOffset + g.height) - t) * s;
-    const float u0 = (float(g.x) + t) * m_texelWidth;
-    const float u1 = (float(g.x + g.width) - t) * m_texelWidth;
-    const float v0 = (float(g.y) + t) * m_texelHeight;
-    const float v1 = (float(g.y + g.height) - t) * m_texelHeight;
+    float tx, ty;
+    if (trim > 0.0f && m_blankCells[g.code & 127u] && inkedPad(s) < 0.5f * FieldRange) {
+        // The field's floor is beyond every smoothing's reach: such a cell inks
+        // nothing, so its quad shrinks to the cell's centre.
+        tx = float(g.width) * 0.5f;
+        ty = float(g.height) * 0.5f;
+    } else {
+        // An empty cell stays as it is.
+        tx = ty = float(g.width) > 2.0f * trim && float(g.height) > 2.0f * trim ? trim : 0.0f;
+    }
+    const float x0 = left + tx * s;
+    const float x1 = left + (float(g.width) - tx) * s;
+    const float y0 = penY - (float(g.yOffset) + ty) * s;
+    const float y1 = penY - (float(g.yOffset + g.height) - ty) * s;
+    const float u0 = (float(g.x) + tx) * m_texelWidth;
+    const float u1 = (float(g.x + g.width) - tx) * m_texelWidth;
+    const float v0 = (float(g.y) + ty) * m_texelHeight;
+    const float v1 = (float(g.y + g.height) - ty) * m_texelHeight;
     m_vertices.append(corner(x0, y0, u0, v1));
     m_vertices.append(corner(x1, y0, u1, v1));
     m_vertices.append(corner(x1, y1, u1, v0));

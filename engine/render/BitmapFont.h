@@ -5,12 +5,14 @@
 #include "engine/render/Glyph.h"
 #include "engine/render/Texture.h"
 
+#include <bitset>
 #include <vector>
 
 // Text in the 1920 x 1080 virtual screen from a signed-distance-field atlas:
 // a one-line ASCII string is laid out as textured quads and drawn through the
 // font-outline program, crisp and optionally outlined at any size. Each quad
-// covers its cell less the part of the pad that no fragment inks at that size.
+// covers its cell less the part of the pad that no fragment inks at that size;
+// a cell without ink (the space) gets a quad without area.
 class BitmapFont
 {
 public:
@@ -43,6 +45,9 @@ private:
     // Atlas width per virtual pixel, from the first quad that has a width.
     static float sampleOffset(const Array<Vertex> &quads);
     float textWidth(const unsigned char *text, float s) const;
+    // Glyph pixels of the pad, from the letter's edge, that a fragment may ink at
+    // scale s; and the rest of the pad.
+    float inkedPad(float s) const;
     float unusedPad(float s) const;
     void appendQuad(const Glyph &g, float penX, float penY, float s, float trim);
 
@@ -66,6 +71,8 @@ private:
     float m_threshold;
     float m_layoutX;
     float m_layoutY;
+    // Cells whose field is zero throughout.
+    std::bitset<128> m_blankCells;
     Array<Vertex> m_vertices;
     // The left and right edges of the laid-out cells, before their trim.
     std::vector<float> m_cellEdges;

@@ -228,6 +228,9 @@ INSTANTIATE_TEST_SUITE_P(Files, TgaCraftedTest, ::testing::Values(
              { 0x04030201u, 0x04030201u } },
     Crafted{ "raw_packet_clamped_at_end", header(10, 2, 1, 32, 0x20),
              concat({ 0x7F }, repeated({ 9, 8, 7, 6 }, 128)), { 0x06070809u, 0x06070809u } },
+    // Packets that end with the file before the last pixel leave the rest black and clear.
+    Crafted{ "packets_end_with_the_file", header(10, 3, 1, 32, 0x20), { 0x80, 1, 2, 3, 4 },
+             { 0x04030201u, 0u, 0u } },
     // A colour map that a true-colour image does not use is passed over.
     Crafted{ "unused_map_skipped", withMap(header(2, 1, 1, 24, 0x20), 1, 3, 24),
              concat(repeated({ 1, 1, 1 }, 3), { 0, 255, 0 }), { Green } },

@@ -35,20 +35,29 @@ float trimOf(const Array<Vertex> &quads, int i, unsigned char code)
     return quads[i * 4].u * AtlasWidth - float(glyphTable[code].x);
 }
 
+// The same from above and below.
+float verticalTrimOf(const Array<Vertex> &quads, int i, unsigned char code)
+{
+    const Glyph &g = glyphTable[code];
+    return float(g.y + g.height) - quads[i * 4].v * AtlasHeight;
+}
+
 // The quads grown back to their whole cells, pad and all.
 Array<Vertex> wholeCells(const Array<Vertex> &quads, const std::string &text, float s)
 {
     Array<Vertex> cells;
     for (int i = 0; i < int(text.size()); ++i) {
-        const float t = trimOf(quads, i, static_cast<unsigned char>(text[i]));
+        const unsigned char code = static_cast<unsigned char>(text[i]);
+        const float t = trimOf(quads, i, code);
+        const float tv = verticalTrimOf(quads, i, code);
         // Corners: lower left, lower right, upper right, upper left (y down, v up).
         const float grow[4][2] = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};
         for (int k = 0; k < 4; ++k) {
             Vertex v = quads[i * 4 + k];
             v.x += grow[k][0] * t * s;
-            v.y += grow[k][1] * t * s;
+            v.y += grow[k][1] * tv * s;
             v.u += grow[k][0] * t / AtlasWidth;
-            v.v += grow[k][1] * t / AtlasHeight;
+            v.v += grow[k][1] * tv / AtlasHeight;
             cells.append(v);
         }
     }
@@ -65,8 +74,10 @@ struct Line {
     {
         const Vertex &lowerLeft = quads[i * 4];
         const Vertex &upperRight = quads[i * 4 + 2];
-        const float t = trimOf(quads, i, static_cast<unsigned char>(text[i])) * s;
-        return QRectF(QPointF(lowerLeft.x, upperRight.y), QPointF(upperRight.x, lowerLeft.y)).adjusted(-t, -t, t, t);
+        const unsigned char code = static_cast<unsigned char>(text[i]);
+        const float t = trimOf(quads, i, code) * s;
+        const float tv = verticalTrimOf(quads, i, code) * s;
+        return QRectF(QPointF(lowerLeft.x, upperRight.y), QPointF(upperRight.x, lowerLeft.y)).adjusted(-t, -tv, t, tv);
     }
 
     // The glyph's ink: its cell less the pad, grown by some glyph pixels.
@@ -272,7 +283,8 @@ TEST_F(TextPictureTest, TrimmedQuadsDrawWhatTheirWholeCellsDraw)
         SCOPED_TRACE(c.name);
         BitmapFont font(FONT_ATLAS_STEM, glyphTable, 2.1f, 3.0f, Pad, 0.1f, 0.1f, 0.1f, c.outlineAlpha,
                         c.outlineRadius, c.aaRadius, c.threshold);
-        const std::string text = "Wq@|_1,M";
+        // The space's quad has no area: its cell inks nothing.
+        const std::string text = "Wq@| _1,M";
         begin();
         font.layout(c.size, text.c_str(), 100.0f, 600.0f, -1.0f, -1.0f);
         const Array<Vertex> quads = font.vertices();

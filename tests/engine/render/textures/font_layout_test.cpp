@@ -222,6 +222,49 @@ TEST_F(FontLayoutTest, QuadsKeepThePadTheirEdgesAndOutlineReach)
     }
 }
 
+// The space's cell holds no field at all: drawn, it would ink nothing, so its
+// quad has no area, unless the smoothing reaches the field's floor.
+TEST_F(FontLayoutTest, AnInklessCellGetsAQuadWithoutArea)
+{
+    const Glyph &space = glyphTable[int(' ')];
+    struct Case {
+        float pad, outlineRadius;
+        bool collapsed;
+    };
+    // 64 x (0.05 + 0.5 + 0.025) + 2 = 39 pixels reach past the field's floor 32
+    // pixels out, even where a wider pad leaves pixels to trim.
+    const Case cases[] = {{32, 0.1f, true}, {32, 0.35f, true}, {32, 0.5f, false}, {40, 0.5f, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pad << " " << c.outlineRadius);
+        BitmapFont other(FONT_ATLAS_STEM, glyphTable, 2.1f, 3.0f, c.pad, 0.0f, 0.0f, 0.0f, 1.0f, c.outlineRadius,
+                         0.05f, -0.025f);
+        const float pen = other.layout(1.0f, "A A", 0.0f, 0.0f, -1.0f, -1.0f);
+        EXPECT_NEAR(pen, -c.pad * 2.1f + (72 + 27 + 72) * 2.1f, Tolerance);
+        const Array<Vertex> &q = other.vertices();
+        ASSERT_EQ(q.count(), 12);
+        for (int letter : {0, 8})
+            EXPECT_GT(q[letter + 1].x - q[letter].x, 0.0f) << letter;
+        const float cellLeft = -c.pad * 2.1f + 72 * 2.1f - float(space.xOffset) * 2.1f;
+        const float trim = c.pad == 32 ? 0.0f : 1.0f;
+        if (c.collapsed) {
+            for (int k = 4; k < 8; ++k) {
+                EXPECT_NEAR(q[k].x, cellLeft + float(space.width) * 2.1f * 0.5f, Tolerance) << k;
+                EXPECT_NEAR(q[k].y, -(float(space.yOffset) + float(space.height) * 0.5f) * 2.1f, Tolerance) << k;
+                EXPECT_FLOAT_EQ(q[k].u * 2048, float(space.x) + float(space.width) * 0.5f) << k;
+                EXPECT_FLOAT_EQ(q[k].v * 1024, float(space.y) + float(space.height) * 0.5f) << k;
+            }
+        } else {
+            EXPECT_NEAR(q[4].x, cellLeft + trim * 2.1f, Tolerance);
+            EXPECT_NEAR(q[5].x, cellLeft + (float(space.width) - trim) * 2.1f, Tolerance);
+        }
+        // The caret still steps over the space's whole cell.
+        float left, right, bottom, top;
+        other.characterRect(1.0f, 1, &left, &right, &bottom, &top);
+        EXPECT_NEAR(left, cellLeft + c.pad * 2.1f, Tolerance);
+        EXPECT_NEAR(right, cellLeft + (float(space.width) - c.pad) * 2.1f, Tolerance);
+    }
+}
+
 TEST_F(FontLayoutTest, GlyphsExistBelowCode128Only)
 {
     struct Case {
