@@ -61,10 +61,11 @@ TEST_F(IdleDemo, ShowsTheRecordedFieldAndFiguresOnItsLevel)
         frame();
         return game()->level() && !playback->isWaitingForLevel();
     }, 120000));
-    // Four seconds of the demo: past its countdown, figures on the field.
+    // Four seconds of the demo: past its countdown, figures on the field. The
+    // arena's frames are dear under the sanitizers, so they come 200 ms apart.
     QImage picture;
-    for (int i = 0; i < 80; ++i)
-        picture = frame();
+    for (int i = 0; i < 20; ++i)
+        picture = frame(200);
     savePictureBesideLog(picture, "demo");
     ASSERT_TRUE(playback->isPlaying());
 

@@ -405,12 +405,12 @@ protected:
     {
     }
 
-    // A frame at each quarter second of frame time up to ms.
+    // A frame at each half second of frame time up to ms.
     QImage paintUntil(qint64 ms)
     {
         QImage picture;
         while (clock < ms) {
-            clock = std::min(ms, clock + 250);
+            clock = std::min(ms, clock + 500);
             picture = gui->view()->grabFramebuffer();
         }
         return picture;
@@ -419,8 +419,9 @@ protected:
     qint64 clock = 0;
 };
 
-// The panel slides in three seconds of frame time after the track starts and
-// stands from 5 s to 10 s; beside it the menu stays as it is.
+// The panel slides in three seconds of frame time after the track starts,
+// stands from 5 s to 10 s and is gone two seconds later, each step seen a
+// frame late at the most; beside it the menu stays as it is.
 TEST_P(MusicPanel, ATaggedTrackShowsThePanelUnlessTheMusicIsSilent)
 {
     std::unique_ptr<QSignalSpy> playing;
@@ -437,7 +438,7 @@ TEST_P(MusicPanel, ATaggedTrackShowsThePanelUnlessTheMusicIsSilent)
     EXPECT_EQ(panel->isPending(), GetParam().shown);
     const QImage during = paintUntil(6000);
     EXPECT_EQ(panel->isHolding(), GetParam().shown);
-    const QImage after = paintUntil(13000);
+    const QImage after = paintUntil(14000);
     EXPECT_FALSE(panel->isHolding());
     EXPECT_FLOAT_EQ(panel->progress(), 0.0f);
     savePictureBesideLog(during, GetParam().shown ? "playing" : "silent");

@@ -32,6 +32,9 @@ namespace {
 const int SlowMs = 180000;
 // The results over the arena are the slowest frames there are.
 const int ResultsMs = 600000;
+// Where nothing is judged between two frames, the held clock steps a quarter
+// second a frame: each frame costs much under the sanitizers.
+const int StepMs = 250;
 
 class LoungeReturn : public HeldClockGame
 {
@@ -105,8 +108,8 @@ TEST_F(LoungeReturn, NoBubbleBodyStandsOverTheResultsAndTheLoungesHintComesWithI
 {
     enterOwnLounge();
     ASSERT_TRUE(framesUntil([&] { return gui->workflow()->currentPageName() == GameMenuPages::Lounge; }));
-    for (int i = 0; i < 20; ++i)
-        frame();
+    for (int i = 0; i < 4; ++i)
+        frame(StepMs);
     ASSERT_EQ(bubble(), nullptr);
     QSignalSpy stopped(gui->client(), &FuselingClient::gameStopped);
     gui->client()->startGame();
@@ -127,7 +130,7 @@ TEST_F(LoungeReturn, NoBubbleBodyStandsOverTheResultsAndTheLoungesHintComesWithI
     qint64 bubbleStartedMs = -1;
     ASSERT_TRUE(QTest::qWaitFor([&] {
         const qint64 at = nowMs;
-        const QImage picture = frame(100);
+        const QImage picture = frame(StepMs);
         if (!results->isVisible())
             return true;
         ++resultFrames;
@@ -141,15 +144,15 @@ TEST_F(LoungeReturn, NoBubbleBodyStandsOverTheResultsAndTheLoungesHintComesWithI
         return false;
     }, ResultsMs));
     EXPECT_LE(mostBody, 200);
-    EXPECT_EQ(bubbleStartedMs, -1) << "the stop was at " << nowMs - 100 * resultFrames << " ms";
+    EXPECT_EQ(bubbleStartedMs, -1) << "the stop was at " << nowMs - StepMs * resultFrames << " ms";
     // The results stay seven seconds and the menu fades in over them.
-    EXPECT_GE(resultFrames, 70);
+    EXPECT_GE(resultFrames * StepMs, 7000);
     ASSERT_TRUE(gui->view()->menu()->isVisible());
 
     // Once its wobble has died away, the hint stands on the lounge: its body,
     // the white bubble on it and the lines of its text.
-    for (int i = 0; i < 70; ++i)
-        frame();
+    for (int i = 0; i < 14; ++i)
+        frame(StepMs);
     const QImage lounge = frame();
     savePictureBesideLog(lounge, "lounge");
     ASSERT_NE(bubble(), nullptr);

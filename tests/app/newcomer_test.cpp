@@ -22,6 +22,8 @@
 namespace {
 
 const QSize window(1024, 576);
+// Where the pointer waits between clicks: plain background on every page.
+const QPoint corner(6, 6);
 
 // The mean colour of a patch, to tell the menu background's tints apart.
 QColor meanColour(const QImage &picture, const QRect &patch)
@@ -88,6 +90,21 @@ int knobColumn(const QImage &picture, const QRect &bar)
     return first < 0 ? -1 : (first + last) / 2;
 }
 
+// The game's white arrow drawn at the corner.
+bool pointerInCorner(const QImage &picture)
+{
+    if (picture.isNull())
+        return false;
+    int n = 0;
+    for (int y = corner.y(); y < corner.y() + 24; ++y) {
+        for (int x = corner.x(); x < corner.x() + 16; ++x) {
+            const QRgb p = picture.pixel(x, y);
+            n += std::min({qRed(p), qGreen(p), qBlue(p)}) > 200 ? 1 : 0;
+        }
+    }
+    return n > 30;
+}
+
 bool greenish(const QColor &c)
 {
     return c.green() > c.red() + 8 && c.green() > c.blue();
@@ -120,7 +137,6 @@ protected:
         ASSERT_TRUE(probe->hasInput());
         ASSERT_EQ(probe->size(), window);
         mainMenus = 1;
-        QThread::msleep(2500);
     }
     // The window's picture, saved beside the log as the step's PNG.
     QImage look(const QString &step)
@@ -159,18 +175,34 @@ protected:
         }, ms);
         return most;
     }
+    // The menu drops a press while a page changes or the menu fades in, and a busy machine
+    // stretches both. The window draws the pointer where the game has followed it, so a
+    // press is sent once the pointer has left the corner, and once it is drawn back there
+    // the game has handled the press: its log tells whether a layer took it, else it is
+    // pressed again.
+    void pressUntilTaken(const QString &layer, const QPoint &at, const std::function<bool()> &press)
+    {
+        const QString taken = QStringLiteral("layer: '%1'").arg(layer);
+        const int before = game->count(taken);
+        const bool done = poll([&] {
+            if (probe->movePointer(at.x(), at.y()) && poll([&] { return !pointerInCorner(probe->grab()); }, EndMs)
+                && press() && probe->movePointer(corner.x(), corner.y()))
+                poll([&] { return game->count(taken) > before || pointerInCorner(probe->grab()); }, EndMs);
+            return game->count(taken) > before;
+        }, EndMs);
+        ASSERT_TRUE(done) << layer.toStdString() << "\n" << game->errors().toStdString();
+    }
     void click(const PageLayout &layout, const char *layer)
     {
         const QPoint at = layout.centre(layer);
         ASSERT_FALSE(at.isNull()) << layer;
-        ASSERT_TRUE(probe->click(at.x(), at.y())) << layer;
+        pressUntilTaken(QLatin1String(layer), at, [&] { return probe->click(at.x(), at.y()); });
     }
     void waitForMainMenu()
     {
         ++mainMenus;
         ASSERT_TRUE(poll([&] { return game->count("pageChanged: main menu") >= mainMenus; }, EndMs))
             << game->errors().toStdString();
-        QThread::msleep(2500);
     }
     // Opens a combo box on the create page by its arrow and picks a row of its list.
     void choose(const char *combo, int row, const QString &step)
@@ -179,7 +211,10 @@ protected:
         const QString prefix = QStringLiteral("combobox_%1_").arg(QLatin1String(combo));
         const QRect first = create.rect(prefix + "table_bg_first");
         ASSERT_FALSE(first.isEmpty()) << combo;
-        click(create, (prefix + "button_active").toLatin1().constData());
+        const QPoint arrow = create.centre(prefix + "button_active");
+        ASSERT_FALSE(arrow.isNull()) << combo;
+        // The pointer stays on the list: leaving it would close it.
+        ASSERT_TRUE(probe->click(arrow.x(), arrow.y())) << combo;
         QThread::msleep(600);
         look(step);
         const int y = first.top() + first.height() * row + first.height() / 2;
@@ -192,12 +227,8 @@ protected:
         const PageLayout main = page("mainmenu");
         click(main, "button_options_active");
         EXPECT_TRUE(game->waitForLine("action: button_options_active", EndMs));
-        QThread::msleep(2500);
         click(page("options_video"), "button_audio_active");
-        const QImage picture = lookUntil(step, shows);
-        // The page change ends after its fade; until then the page takes no drag.
-        QThread::msleep(2500);
-        return picture;
+        return lookUntil(step, shows);
     }
     void quit()
     {
@@ -255,6 +286,8 @@ TEST_F(Newcomer, PlaysARoundFromTheMenusAndFindsNickVolumeAndServerKeptTheNextTi
     click(main, "button_single_active");
     ASSERT_TRUE(game->waitForLine("action: button_single_active", EndMs));
     ASSERT_TRUE(waitForTint(greenish, "03_create")) << game->errors().toStdString();
+    // Once the name field takes a click, the page's change is over and its lists open.
+    ASSERT_NO_FATAL_FAILURE(click(page("creategame"), "lineedit_name"));
 
     // One computer player, one round, chosen in the lists; OK: the red lounge.
     ASSERT_NO_FATAL_FAILURE(choose("bots", 1, "04_bots_list"));
@@ -319,7 +352,9 @@ TEST_F(Newcomer, PlaysARoundFromTheMenusAndFindsNickVolumeAndServerKeptTheNextTi
         return std::abs(knobColumn(p, bar) - bar.center().x()) <= knob.width();
     });
     EXPECT_NEAR(knobColumn(picture, bar), bar.center().x(), knob.width());
-    ASSERT_TRUE(probe->drag(bar.center().x(), bar.center().y(), bar.left(), bar.center().y()));
+    ASSERT_NO_FATAL_FAILURE(pressUntilTaken("slider_music", bar.center(), [&] {
+        return probe->drag(bar.center().x(), bar.center().y(), bar.left(), bar.center().y());
+    }));
     picture = lookUntil("15_audio_dragged", atLeftEnd);
     EXPECT_LT(knobColumn(picture, bar), bar.left() + knob.width());
     click(audio, "button_ok_active");
