@@ -51,10 +51,9 @@ QRect rect(const PSDLayerRecord *r)
 }
 
 // Luminance of the brightest share of a layer's visible pixels.
-double brightest(const PSDLayerRecord *record, double share)
+double brightest(const Image &image, double share)
 {
     std::vector<double> values;
-    const Image &image = *record->image();
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const unsigned p = image.scanline(y)[x];
@@ -125,6 +124,15 @@ protected:
 
     // The page's own records; only a combo box's list changes its height, to its rows.
     static PSD *records(const QString &file) { return page(file); }
+
+    // The pixels a layer's quad uploaded: the page keeps no other copy of them.
+    static Image uploaded(const PSDLayer *quad)
+    {
+        const RecordingDevice::TextureRecord &texture = device->textures.at(int(quad->textureId()));
+        Image image(texture.width, texture.height, Image::Fill::None);
+        std::copy(texture.pixels.begin(), texture.pixels.end(), image.scanline(0));
+        return image;
+    }
 
     static int recordIndex(const QString &file, const QString &name)
     {
@@ -285,7 +293,7 @@ TEST_F(MenuPages, BackgroundStartsWithTheDefaultGradientAndItsPatternWrapsWithou
     EXPECT_STREQ(pattern->record()->name(), "background_main_active");
     // One repeat spans the screen, so the layer must cover it all.
     EXPECT_EQ(rect(pattern->record()), QRect(0, 0, 1920, 1080));
-    const Image &tile = *pattern->record()->image();
+    const Image tile = uploaded(pattern);
     auto difference = [&tile](int x0, int y0, int x1, int y1) {
         const unsigned a = tile.scanline(y0)[x0], b = tile.scanline(y1)[x1];
         double sum = 0;
@@ -349,7 +357,7 @@ TEST_F(MenuPages, ComboBoxPartsComeInTheOrderTheBuilderJoinsAndDrawsThem)
         PSD *psd = records(c.file);
         // The list's layer is as tall as the most rows it offers.
         const PSDLayerRecord *area = psd->layer(gradient);
-        const QRect list(area->left, area->top, area->width(), area->image()->height());
+        const QRect list(area->left, area->top, area->width(), uploaded(page(c.file)->layers()[gradient]).height());
         int first = gradient;
         for (int i = 0; i < psd->layerCount(); ++i) {
             if (QString(psd->layer(i)->name()).startsWith(c.prefix))
@@ -396,7 +404,7 @@ TEST_F(MenuPages, ButtonCaptionsAreDimUntilHoveredAndBrightThen)
             ASSERT_NE(inactive, nullptr) << file;
             const std::string name = inactive->record()->name();
             EXPECT_EQ(rect(active->record()), rect(inactive->record())) << file << ": " << name;
-            EXPECT_GT(brightest(active->record(), 0.03), brightest(inactive->record(), 0.03) + 40.0)
+            EXPECT_GT(brightest(uploaded(active), 0.03), brightest(uploaded(inactive), 0.03) + 40.0)
                 << file << ": " << name;
             ++checked;
         }
@@ -461,7 +469,7 @@ TEST_F(MenuPages, LoungeSlotsAreDrawnUnderTheirIconsAndEveryColourIconIsItsOwnCo
     for (int colour = 1; colour <= 10; ++colour) {
         const int index = recordIndex("lounge", QString("p%1_icon").arg(colour));
         ASSERT_GT(index, lastSlotPart) << colour;
-        const Image &image = *records("lounge")->layer(index)->image();
+        const Image image = uploaded(page("lounge")->layers()[index]);
         std::array<double, 3> sum = {0, 0, 0};
         int count = 0;
         // The middle of the figure's face, away from its eyes and outline.
