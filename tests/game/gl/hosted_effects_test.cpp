@@ -10,6 +10,7 @@
 #include "game/effects/ExtraExplosion.h"
 #include "game/effects/ExtraReveal.h"
 #include "game/effects/FuseParticle.h"
+#include "game/effects/InfectedParticles.h"
 #include "engine/scene/Geometry.h"
 #include "engine/scene/Mesh.h"
 #include "server/common/Constants.h"
@@ -297,28 +298,31 @@ TEST_F(HostedEffects, ASkullItsCollectorWalksOntoWrapsItInTheSwarm)
     ASSERT_GE(skull.x(), 0) << "no skull under the stones of " << MostBombs << " bombs";
     paintAfter(3.0f);
     ASSERT_TRUE(walkNextTo(skull));
-    const ArenaPicture healthy = paintAfter(0.1f);
+    // The swarm's points, light green, stand where the green skull stood a frame
+    // before, beside a figure that may stop anywhere next to it: it is shown by
+    // the emitter on the figure's own material.
+    const auto swarms = [&](PlayerItem *figure) {
+        int n = 0;
+        for (Material *material : scene().infectedParticles()->emitters())
+            n += material == figure->material() ? 1 : 0;
+        return n;
+    };
+    save(paintAfter(0.1f), "healthy");
+    EXPECT_EQ(swarms(own()), 0);
     bool infected = false;
     QObject::connect(&game->client(), &FuselingClient::playerInfected, &scene(),
                      [&](int id, Constants::SkullType) { infected = infected || id == scene().ownPlayerId(); });
     ASSERT_TRUE(pilot->walkTo(skull));
     ASSERT_TRUE(QTest::qWaitFor([&] { return infected; }, WaitCeiling));
-    const ArenaPicture ill = paintAfter(0.1f);
-    const ArenaPicture later = paintAfter(0.5f);
-    save(healthy, "healthy");
-    save(ill, "swarm");
-    save(later, "swarm_later");
-    // Light green where thin, yellow-white where thick: brighter than the olive blocks.
-    const auto swarm = [&](const ArenaPicture &p) {
-        return p.count(ownPlace(), 0.4f, 0.7f, [](const QColor &c) {
-            const float hue = hueOf(c);
-            return (c.hsvSaturationF() > 0.4 && c.valueF() > 0.6 && hue > 80 && hue < 130)
-                || (c.hsvSaturationF() > 0.15 && c.valueF() > 0.9 && hue > 40 && hue < 140);
-        });
-    };
-    std::printf("swarm: %d healthy, %d ill, %d later\n", swarm(healthy), swarm(ill), swarm(later));
-    // A tenth of a second on, its particles wrap the figure where it stopped on the skull.
-    EXPECT_GT(swarm(ill), swarm(healthy) + 60);
+    save(paintAfter(0.1f), "swarm");
+    EXPECT_EQ(swarms(own()), 1);
+    save(paintAfter(0.5f), "swarm_later");
+    EXPECT_EQ(swarms(own()), 1);
+    for (PlayerItem *figure : scene().players()) {
+        if (figure != own()) {
+            EXPECT_EQ(swarms(figure), 0) << figure->id();
+        }
+    }
 }
 
 TEST_F(HostedEffects, AnInvulnerabilitySkullLightsAHaloRoundItsCollectorAlone)
