@@ -31,14 +31,8 @@ struct ArenaOnScreen
         : window(1024, 576)
         , logDirectory(QDir::currentPath())
     {
-        opened = window.open();
-        if (!opened)
-            return;
-        addShaderSearchPath();
-        fixture = std::make_unique<ArenaFixture>("");
-        window.makeCurrent();
-        fixture->scene().initialize();
-        window.doneCurrent();
+        fixture = openScene(window);
+        opened = fixture != nullptr;
     }
 
     // Pictures go beside the log, not into the fixture's working directory.

@@ -70,13 +70,8 @@ class CastleEffects : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(window.open());
-        addShaderSearchPath();
-        fixture = std::make_unique<ArenaFixture>("", FUSELING_DATA_DIR);
-        ASSERT_TRUE(fixture->loaded());
-        window.makeCurrent();
-        scene().initialize();
-        window.doneCurrent();
+        fixture = openScene(window, FUSELING_DATA_DIR);
+        ASSERT_NE(fixture, nullptr);
         ASSERT_TRUE(fixture->loadLevel("level-castle"));
         const FieldBounds field = FieldBounds::forDimension(Constants::DimensionSmall);
         scene().setPlayfieldSize(field.width(), field.height());

@@ -55,13 +55,8 @@ class HostedEffects : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(window.open());
-        addShaderSearchPath();
-        fixture = std::make_unique<ArenaFixture>("", FUSELING_DATA_DIR);
-        ASSERT_TRUE(fixture->loaded());
-        window.makeCurrent();
-        scene().initialize();
-        window.doneCurrent();
+        fixture = openScene(window, FUSELING_DATA_DIR);
+        ASSERT_NE(fixture, nullptr);
         scene().setCameraShakes(false);
         // The hosted server reads its settings from the working directory.
         QFile settings("data/server.ini");

@@ -32,12 +32,8 @@ protected:
     void SetUp() override
     {
         logDirectory = QDir::currentPath();
-        ASSERT_TRUE(window.open());
-        addShaderSearchPath();
-        fixture = std::make_unique<ArenaFixture>("", builtData);
-        window.makeCurrent();
-        scene().initialize();
-        window.doneCurrent();
+        fixture = openScene(window, builtData);
+        ASSERT_NE(fixture, nullptr);
         ASSERT_TRUE(fixture->loadLevel("level-castle"));
         scene().setCameraShakes(false);
         scene().setVisible(true);

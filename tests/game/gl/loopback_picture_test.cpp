@@ -75,13 +75,8 @@ protected:
     {
         // A field with a stone within reach of the own bomb, hiding no extra.
         Random::fixSeed(FieldSeed);
-        ASSERT_TRUE(window.open());
-        addShaderSearchPath();
-        fixture = std::make_unique<ArenaFixture>("", FUSELING_DATA_DIR);
-        ASSERT_TRUE(fixture->loaded());
-        window.makeCurrent();
-        scene().initialize();
-        window.doneCurrent();
+        fixture = openScene(window, FUSELING_DATA_DIR);
+        ASSERT_NE(fixture, nullptr);
         scene().setCameraShakes(false);
         game = std::make_unique<HostedGame>(scene());
         ASSERT_TRUE(game->login());

@@ -1,5 +1,7 @@
 #include "ArenaWindow.h"
 
+#include "ArenaFixture.h"
+
 #include "engine/render/FrameBuffer.h"
 
 ArenaWindow::ArenaWindow(int width, int height)
@@ -23,4 +25,18 @@ ArenaWindow::~ArenaWindow()
 FrameBuffer *ArenaWindow::frameBuffer(int index)
 {
     return index >= 0 && index < 3 ? m_buffers[index].get() : nullptr;
+}
+
+std::unique_ptr<ArenaFixture> openScene(ArenaWindow &window, const QString &builtData)
+{
+    if (!window.open())
+        return nullptr;
+    addShaderSearchPath();
+    auto fixture = std::make_unique<ArenaFixture>("", builtData);
+    if (!fixture->loaded())
+        return nullptr;
+    window.makeCurrent();
+    fixture->scene().initialize();
+    window.doneCurrent();
+    return fixture;
 }

@@ -2,7 +2,11 @@
 
 #include "GLTestWindow.h"
 
+#include <QString>
+
 #include <memory>
+
+class ArenaFixture;
 
 class FrameBuffer;
 
@@ -19,3 +23,7 @@ public:
 private:
     std::unique_ptr<FrameBuffer> m_buffers[3];
 };
+
+// Opens the window and a fixture whose scene is initialised on the window's
+// context; null when the window does not open or the fixture is not written.
+std::unique_ptr<ArenaFixture> openScene(ArenaWindow &window, const QString &builtData = QString());
