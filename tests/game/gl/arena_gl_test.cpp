@@ -38,10 +38,7 @@ struct ArenaOnScreen
     // Pictures go beside the log, not into the fixture's working directory.
     void save(const QImage &picture, const QString &suffix = QString())
     {
-        const QString here = QDir::currentPath();
-        QDir::setCurrent(logDirectory);
-        savePicture(picture, suffix);
-        QDir::setCurrent(here);
+        savePictureIn(logDirectory, picture, suffix);
     }
 
     ArenaWindow window;

@@ -110,10 +110,7 @@ protected:
 
     void save(const ArenaPicture &frame, const QString &suffix)
     {
-        const QString here = QDir::currentPath();
-        QDir::setCurrent(logDirectory);
-        savePicture(frame.image(), suffix);
-        QDir::setCurrent(here);
+        savePictureIn(logDirectory, frame.image(), suffix);
     }
 
     ArenaWindow window{Width, Height};

@@ -153,10 +153,7 @@ protected:
 
     void save(const ArenaPicture &picture, const QString &suffix)
     {
-        const QString here = QDir::currentPath();
-        QDir::setCurrent(logDirectory);
-        savePicture(picture.image(), suffix);
-        QDir::setCurrent(here);
+        savePictureIn(logDirectory, picture.image(), suffix);
     }
 
     ArenaWindow window{Width, Height};

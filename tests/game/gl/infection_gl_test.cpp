@@ -170,10 +170,7 @@ TEST_F(InvisibleFigureOnScreen, SeesTheSceneDrawnSoFarThroughACopyOfTheFrameBuff
     // Five seconds in the figure is wholly see-through (its fade ends at three).
     paint(10, 0.5f);
     const QImage invisible = window.frame();
-    const QString here = QDir::currentPath();
-    QDir::setCurrent(logDirectory);
-    savePicture(invisible, "invisible");
-    QDir::setCurrent(here);
+    savePictureIn(logDirectory, invisible, "invisible");
     FrameBuffer *fb = window.frameBuffer(0);
     window.makeCurrent();
     const int copy = fb->resolveTexture();

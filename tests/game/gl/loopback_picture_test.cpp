@@ -182,10 +182,7 @@ protected:
 
     void save(const QImage &picture, const QString &suffix)
     {
-        const QString here = QDir::currentPath();
-        QDir::setCurrent(logDirectory);
-        savePicture(picture, suffix);
-        QDir::setCurrent(here);
+        savePictureIn(logDirectory, picture, suffix);
     }
 
     bool isFree(int x, int y) const

@@ -4,6 +4,8 @@
 
 #include "engine/render/FrameBuffer.h"
 
+#include <QDir>
+
 ArenaWindow::ArenaWindow(int width, int height)
     : GLTestWindow(width, height)
 {
@@ -39,4 +41,12 @@ std::unique_ptr<ArenaFixture> openScene(ArenaWindow &window, const QString &buil
     fixture->scene().initialize();
     window.doneCurrent();
     return fixture;
+}
+
+void savePictureIn(const QString &directory, const QImage &picture, const QString &suffix)
+{
+    const QString here = QDir::currentPath();
+    QDir::setCurrent(directory);
+    savePicture(picture, suffix);
+    QDir::setCurrent(here);
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 class ArenaFixture;
+class QImage;
 
 class FrameBuffer;
 
@@ -27,3 +28,7 @@ private:
 // Opens the window and a fixture whose scene is initialised on the window's
 // context; null when the window does not open or the fixture is not written.
 std::unique_ptr<ArenaFixture> openScene(ArenaWindow &window, const QString &builtData = QString());
+
+// Saves the picture into the directory (beside the test's log), not into a
+// fixture's working directory.
+void savePictureIn(const QString &directory, const QImage &picture, const QString &suffix);
