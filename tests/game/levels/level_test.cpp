@@ -1,4 +1,5 @@
 #include "LevelDirectory.h"
+#include "RecordingDevice.h"
 
 #include "engine/materials/BlockMaterial.h"
 #include "engine/materials/DestructionMaterial.h"
@@ -12,6 +13,7 @@
 #include "engine/materials/ShadowBillboard.h"
 #include "engine/materials/SkullMaterial.h"
 #include "engine/materials/TextureMaterial.h"
+#include "engine/render/TexturePool.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Mesh.h"
 #include "engine/scene/SceneGraph.h"
@@ -26,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 TEST(Level, NamesAndTitlesByType)
 {
@@ -314,6 +317,59 @@ TEST(Level, CastleBuildsItsScenesFromItsDirectory)
         for (int k = 0; k < Level::DebrisVariants; ++k)
             EXPECT_EQ(piecesOf(level.destructionSets()[set], k), pieces[set]) << set << " " << k;
     }
+}
+
+namespace {
+
+// The built castle with every material bound once, as the first frame binds them.
+std::unique_ptr<LevelCastle> boundCastle()
+{
+    auto castle = std::make_unique<LevelCastle>();
+    castle->load();
+    for (SceneGraph *scene : {castle->levelScene(), castle->itemScene(), castle->playerScene()}) {
+        for (int i = 0; i < scene->materialCount(); ++i)
+            scene->material(i)->Material::bind();
+    }
+    return castle;
+}
+
+unsigned textureOn(Material *material, const char *sampler)
+{
+    auto *shaded = static_cast<ShadedMaterial *>(material);
+    for (int unit = 0; unit < shaded->samplerCount(); ++unit) {
+        if (std::string(shaded->uniformNames()[size_t(unit)]) == sampler)
+            return shaded->texture(unit).id();
+    }
+    return 0;
+}
+
+} // namespace
+
+// The debris and the stones draw the stone's picture from one texture, both block
+// materials the atlas; a castle built after the first is gone gets textures that exist.
+TEST(Level, OneLoadDrawsEachFileFromOneTextureAndTheNextLoadFromItsOwn)
+{
+    LevelDirectory dir;
+    ASSERT_TRUE(dir.isValid());
+    RecordingDevice device;
+    std::unique_ptr<LevelCastle> first = boundCastle();
+    const unsigned stone = textureOn(first->stoneMaterial(), "texturemap");
+    const unsigned atlas = textureOn(first->stoneMaterial(), "ambientmap");
+    ASSERT_NE(stone, 0u);
+    EXPECT_EQ(textureOn(first->destructionMaterial(), "texturemap"), stone);
+    EXPECT_NE(textureOn(first->blockMaterial(), "texturemap"), stone);
+    EXPECT_EQ(textureOn(first->blockMaterial(), "ambientmap"), atlas);
+    first.reset();
+
+    // The next build deletes what the first left queued.
+    std::unique_ptr<LevelCastle> second = boundCastle();
+    EXPECT_EQ(device.textures.count(int(stone)), 0u);
+    EXPECT_EQ(device.textures.count(int(atlas)), 0u);
+    for (const char *sampler : {"texturemap", "ambientmap"})
+        EXPECT_EQ(device.textures.count(int(textureOn(second->stoneMaterial(), sampler))), 1u) << sampler;
+    EXPECT_EQ(textureOn(second->blockMaterial(), "ambientmap"), textureOn(second->stoneMaterial(), "ambientmap"));
+    second.reset();
+    TexturePool::instance()->deletePendingTextures();
 }
 
 TEST(Level, MissingDebrisFileMovesTheLaterSetsUp)
