@@ -1,6 +1,8 @@
 #include "LevelDirectory.h"
 #include "RecordingDevice.h"
 
+#include "engine/image/Image.h"
+#include "engine/image/ImageShare.h"
 #include "engine/materials/BlockMaterial.h"
 #include "engine/materials/DestructionMaterial.h"
 #include "engine/materials/DisplacementMaterial.h"
@@ -29,6 +31,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 TEST(Level, NamesAndTitlesByType)
 {
@@ -317,6 +320,28 @@ TEST(Level, CastleBuildsItsScenesFromItsDirectory)
         for (int k = 0; k < Level::DebrisVariants; ++k)
             EXPECT_EQ(piecesOf(level.destructionSets()[set], k), pieces[set]) << set << " " << k;
     }
+}
+
+// Pictures loaded while the level builds share one decoded copy per name, which
+// outlives the build in its copies.
+TEST(Level, ItsBuildDecodesEachNamedPictureOnce)
+{
+    LevelDirectory dir;
+    ASSERT_TRUE(dir.isValid());
+    struct PeekingCastle : LevelCastle
+    {
+        Material *createMaterial(SceneGraph *graph, int type) override
+        {
+            pictures.emplace_back(ImageShare::load("floor"));
+            return LevelCastle::createMaterial(graph, type);
+        }
+        std::vector<std::unique_ptr<Image>> pictures;
+    } level;
+    level.load();
+    ASSERT_GE(level.pictures.size(), 2u);
+    EXPECT_FALSE(level.pictures[0]->path().isEmpty());
+    for (const std::unique_ptr<Image> &picture : level.pictures)
+        EXPECT_EQ(picture->scanline(0), level.pictures[0]->scanline(0));
 }
 
 namespace {
