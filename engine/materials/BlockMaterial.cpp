@@ -30,7 +30,10 @@ BlockMaterial::BlockMaterial(SceneGraph *graph, const char *texture, const char 
     queueFor("diffusemap", diffuse);
     queueFor("specularmap", specular);
     queueFor("shadowmap", shadow);
-    queueFor("ambientmap", buildBlockShadows ? BlockShadowAtlas::build() : noShadow());
+    if (buildBlockShadows)
+        queueFor("ambientmap", BlockShadowAtlas::build(), BlockShadowAtlas::ShareName);
+    else
+        queueFor("ambientmap", noShadow());
 }
 
 void BlockMaterial::read(Stream *stream)

@@ -18,6 +18,8 @@ public:
     // The canvas the shaders' cell arithmetic assumes.
     static constexpr int CanvasWidth = 252;
     static constexpr int CanvasHeight = 508;
+    // The process has one atlas, so every material of a level can draw from one texture of it.
+    static constexpr const char *ShareName = "block shadow atlas";
 
     // The cell a block's neighbour flags select: x = 2 bit 3 + bit 1,
     // y = 2 bit 7 + bit 5.

@@ -66,12 +66,12 @@ int ShadedMaterial::unitOf(const char *sampler) const
 void ShadedMaterial::queueFor(const char *sampler, const char *image)
 {
     if (image)
-        queueFor(sampler, new Image(image));
+        queueImage(image, ImageFlags, &m_textures[unitOf(sampler)]);
 }
 
-void ShadedMaterial::queueFor(const char *sampler, Image *image)
+void ShadedMaterial::queueFor(const char *sampler, Image *image, const QByteArray &shareName)
 {
-    queueImage(image, ImageFlags, &m_textures[unitOf(sampler)]);
+    queueImage(image, ImageFlags, &m_textures[unitOf(sampler)], shareName);
 }
 
 void ShadedMaterial::queueSlot(int slot, const char *sampler)

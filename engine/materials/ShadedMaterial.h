@@ -45,7 +45,7 @@ protected:
 
     // Queues an image file for the unit of the sampler named.
     void queueFor(const char *sampler, const char *image);
-    void queueFor(const char *sampler, Image *image);
+    void queueFor(const char *sampler, Image *image, const QByteArray &shareName = QByteArray());
     // Queues the image texture slot n names, when the chunk has that slot.
     void queueSlot(int slot, const char *sampler);
 

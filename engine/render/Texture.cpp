@@ -40,7 +40,8 @@ Texture &Texture::operator=(const Texture &other)
         return *this;
     TexturePool *pool = TexturePool::instance();
     std::lock_guard<std::recursive_mutex> lock(pool->mutex());
-    if (m_id != 0 && refCount() == 1)
+    // As in the destructor: the cache's copy does not keep a texture alive.
+    if (m_id != 0 && refCount() <= 2)
         pool->release(this);
     release();
     share(other);

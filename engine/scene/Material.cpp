@@ -2,6 +2,7 @@
 
 #include "engine/core/Chunk.h"
 #include "engine/image/Image.h"
+#include "engine/image/ImageShare.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TexturePool.h"
 #include "engine/scene/BoundedChunk.h"
@@ -10,6 +11,8 @@
 #include "engine/scene/Mesh.h"
 #include "engine/scene/SceneGraph.h"
 #include "engine/scene/TextureSlot.h"
+
+#include <QFileInfo>
 
 namespace {
 const int SlotRecordBytes = 1 + Material::SlotPadding;
@@ -62,24 +65,40 @@ void Material::createPendingTextures()
     const int n = m_pendingImages.count() < m_pendingTargets.count() ? m_pendingImages.count() : m_pendingTargets.count();
     for (int i = n - 1; i >= 0; --i) {
         Image *image = m_pendingImages[i];
-        *m_pendingTargets[i] = TexturePool::instance()->createTexture(*image, m_pendingFlags[i]);
+        *m_pendingTargets[i] = textureOf(*image, m_pendingFlags[i], m_pendingShareNames[i]);
         delete image;
     }
     m_pendingImages.clear();
     m_pendingFlags.clear();
     m_pendingTargets.clear();
+    m_pendingShareNames.clear();
+}
+
+Texture Material::textureOf(const Image &image, int flags, const QByteArray &shareName)
+{
+    TexturePool *pool = TexturePool::instance();
+    if (shareName.isEmpty())
+        return pool->createTexture(image, flags);
+    return pool->getTexture(shareName.constData(), image, flags);
 }
 
 void Material::queueImage(const char *name, int flags, Texture *target)
 {
-    queueImage(new Image(name), flags, target);
+    Image *image = ImageShare::load(name);
+    // The file found, not the name: the same name is another file in another level.
+    QByteArray shareName;
+    if (!image->path().isEmpty())
+        shareName = QFileInfo(QString::fromUtf8(image->path().data())).absoluteFilePath().toUtf8() + '@'
+            + QByteArray::number(flags);
+    queueImage(image, flags, target, shareName);
 }
 
-void Material::queueImage(Image *image, int flags, Texture *target)
+void Material::queueImage(Image *image, int flags, Texture *target, const QByteArray &shareName)
 {
     m_pendingImages.append(image);
     m_pendingFlags.append(flags);
     m_pendingTargets.append(target);
+    m_pendingShareNames.append(shareName);
 }
 
 Material::GpuBuffers *Material::recordFor(Geometry *geometry, bool *created)

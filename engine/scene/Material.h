@@ -5,6 +5,8 @@
 #include "engine/core/ObjectName.h"
 #include "engine/core/Vector.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QSet>
@@ -63,9 +65,11 @@ public:
     // A geometry being deleted: every entry and record of it goes.
     virtual void forgetGeometry(Geometry *geometry);
     // Images become textures at the next bind, on the GUI thread; the target
-    // must live as long as the material.
+    // must live as long as the material. An image named by its file shares one
+    // texture with every other material that names the same file with the same
+    // flags; a given image gets a texture of its own unless it has a share name.
     void queueImage(const char *name, int flags, Texture *target);
-    void queueImage(Image *image, int flags, Texture *target);
+    void queueImage(Image *image, int flags, Texture *target, const QByteArray &shareName = QByteArray());
     int pendingImageCount() const { return m_pendingImages.count(); }
     // The record of a geometry's serial, null before its first upload.
     GpuBuffers *gpuBuffers(int serial) const { return m_gpuBuffers.value(serial, nullptr); }
@@ -97,6 +101,7 @@ private:
     void clearSlots();
     void uploadPendingGeometries();
     void createPendingTextures();
+    static Texture textureOf(const Image &image, int flags, const QByteArray &shareName);
     void link(Geometry *geometry);
 
     int m_type;
@@ -111,6 +116,8 @@ private:
     Array<Image *> m_pendingImages;
     Array<int> m_pendingFlags;
     Array<Texture *> m_pendingTargets;
+    // Empty for a texture of the material's own.
+    QList<QByteArray> m_pendingShareNames;
     // Geometries that may still be listed here; each knows this material too.
     QSet<Geometry *> m_linked;
 };

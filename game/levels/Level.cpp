@@ -1,6 +1,7 @@
 #include "game/levels/Level.h"
 
 #include "engine/core/FileStream.h"
+#include "engine/image/ImageShare.h"
 #include "engine/materials/BlockMaterial.h"
 #include "engine/materials/DestructionMaterial.h"
 #include "engine/materials/EnvironmentTextureMaterial.h"
@@ -105,7 +106,11 @@ void Level::load()
 {
     const QByteArray dir = QString("data/%1").arg(levelId()).toUtf8();
     FileStream::addSearchPath(String(dir.constData()));
-    buildScene();
+    {
+        // The materials of one load name the same files many times: each is decoded once.
+        ImageShare pictures;
+        buildScene();
+    }
     FileStream::removeSearchPath(String(dir.constData()));
 }
 

@@ -109,17 +109,16 @@ bool LevelLoadingThread::borrowContext()
     QPointer<LevelLoadingThread> self(this);
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [self] { if (self) self->lendContext(); }, Qt::QueuedConnection);
-    for (;;) {
-        {
-            QMutexLocker lock(&m_contextMutex);
-            if (m_hasContext)
-                break;
+    {
+        QMutexLocker lock(&m_contextMutex);
+        while (!m_hasContext) {
             if (m_aborted || !m_wantsContext) {
                 m_wantsContext = false;
                 return false;
             }
+            // The timeout only notices an abort, which wakes nobody.
+            m_contextAnswered.wait(&m_contextMutex, ContextPollMs);
         }
-        msleep(ContextPollMs);
     }
     // Held from here on, current or not, until returnContext gives it back.
     if (!window->sharedWidget()->makeCurrent())
@@ -136,6 +135,7 @@ void LevelLoadingThread::lendContext()
     m_hasContext = window && window->sharedWidget() && window->sharedWidget()->moveToThread(this);
     if (!m_hasContext)
         m_wantsContext = false;
+    m_contextAnswered.wakeAll();
 }
 
 void LevelLoadingThread::returnContext()

@@ -3,6 +3,7 @@
 #include <QMutex>
 #include <QString>
 #include <QThread>
+#include <QWaitCondition>
 
 #include <atomic>
 
@@ -46,6 +47,8 @@ private:
     std::atomic<bool> m_aborted;
     // Guards the hand-over of the shared context between the GUI thread and this one.
     QMutex m_contextMutex;
+    // Woken by the GUI thread once it has lent the context or found that it cannot.
+    QWaitCondition m_contextAnswered;
     bool m_wantsContext;
     bool m_hasContext;
 };

@@ -5,6 +5,7 @@
 #include "engine/core/FileStream.h"
 #include "engine/image/Image.h"
 #include "engine/materials/BlockMaterial.h"
+#include "engine/materials/BlockShadowAtlas.h"
 #include "engine/materials/DestructionMaterial.h"
 #include "engine/materials/DisplacementMaterial.h"
 #include "engine/materials/EnvironmentAmbientDiffuseMaterial.h"
@@ -15,6 +16,7 @@
 #include "engine/materials/ShadowBillboard.h"
 #include "engine/materials/SkullMaterial.h"
 #include "engine/materials/TextureMaterial.h"
+#include "engine/render/TexturePool.h"
 #include "engine/scene/BoundedChunk.h"
 #include "engine/scene/Geometry.h"
 #include "engine/scene/GpuBuffers.h"
@@ -290,6 +292,8 @@ protected:
             ASSERT_TRUE(writer.save((dir.path() + "/" + image.first + ".tga").toStdString()));
         }
         FileStream::addSearchPath(String(dir.path().toUtf8().constData()));
+        // What earlier tests queued are ids of their devices, which this one's repeat.
+        TexturePool::instance()->deletePendingTextures();
     }
     void TearDown() override { FileStream::removeSearchPath(String(dir.path().toUtf8().constData())); }
 
@@ -398,6 +402,78 @@ TEST_F(NamedImages, ConstructorsPutTheirImagesOnTheirUnits)
     EXPECT_EQ(unitWidths(shadow), std::vector<int>{128});
     for (const auto &texture : device.textures)
         EXPECT_EQ(texture.second.flags, 7);
+}
+
+// One file, one texture for every material that names it, until the last of them goes.
+TEST_F(NamedImages, MaterialsNamingOneFileDrawFromOneTextureUntilTheLastGoes)
+{
+    auto extra = std::make_unique<ExtraMapping>(nullptr, "c1");
+    auto shadow = std::make_unique<ShadowBillboard>(nullptr, "c1");
+    upload(*extra);
+    upload(*shadow);
+    const unsigned id = extra->texture(0).id();
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(shadow->texture(0).id(), id);
+    EXPECT_EQ(device.textures.size(), 1u);
+    extra.reset();
+    TexturePool::instance()->deletePendingTextures();
+    EXPECT_EQ(device.textures.count(int(id)), 1u);
+    shadow.reset();
+    TexturePool::instance()->deletePendingTextures();
+    EXPECT_EQ(device.textures.count(int(id)), 0u);
+    // The next material of the file gets a texture that exists.
+    ExtraMapping later(nullptr, "c1");
+    upload(later);
+    EXPECT_EQ(device.textures.count(int(later.texture(0).id())), 1u);
+}
+
+// Levels name their own pictures alike: what is shared is the file found.
+TEST_F(NamedImages, TheSameNameFoundInAnotherDirectoryIsAnotherTexture)
+{
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    ASSERT_TRUE(TgaWriter(3, 1, std::vector<uint32_t>(3, 0xff808080u)).save((other.path() + "/c0.tga").toStdString()));
+    ExtraMapping here(nullptr, "c0");
+    const String otherPath(other.path().toUtf8().constData());
+    FileStream::addSearchPath(otherPath);
+    ExtraMapping there(nullptr, "c0");
+    FileStream::removeSearchPath(otherPath);
+    upload(here);
+    upload(there);
+    EXPECT_EQ(unitWidths(here), std::vector<int>{32});
+    EXPECT_EQ(unitWidths(there), std::vector<int>{3});
+}
+
+TEST_F(NamedImages, AFileIsSharedOnlyAtTheSameFlags)
+{
+    TextureMaterial material(nullptr);
+    Texture mipmapped, plain, again;
+    material.queueImage("c0", 7, &mipmapped);
+    material.queueImage("c0", 1, &plain);
+    material.queueImage("c0", 7, &again);
+    upload(material);
+    EXPECT_EQ(again.id(), mipmapped.id());
+    ASSERT_NE(plain.id(), mipmapped.id());
+    EXPECT_EQ(device.textures.at(int(mipmapped.id())).flags, 7);
+    EXPECT_EQ(device.textures.at(int(plain.id())).flags, 1);
+}
+
+// The one atlas of the process is one texture for every block material; a picture
+// made in memory is the material's own.
+TEST_F(NamedImages, BlockMaterialsDrawTheShadowAtlasFromOneTexture)
+{
+    BlockMaterial stone(nullptr, "c0", "c1", "c2", "c3", nullptr, true);
+    BlockMaterial block(nullptr, "c0", "c1", "c2", "c3", nullptr, true);
+    BlockMaterial unshadowed(nullptr, "c0", "c1", "c2", "c3", nullptr, false);
+    BlockMaterial alsoUnshadowed(nullptr, "c0", "c1", "c2", "c3", nullptr, false);
+    for (BlockMaterial *material : {&stone, &block, &unshadowed, &alsoUnshadowed})
+        upload(*material);
+    const int ambient = 3;
+    EXPECT_EQ(block.texture(ambient).id(), stone.texture(ambient).id());
+    EXPECT_EQ(device.textures.at(int(stone.texture(ambient).id())).width, BlockShadowAtlas::Width);
+    EXPECT_NE(alsoUnshadowed.texture(ambient).id(), unshadowed.texture(ambient).id());
+    // diffuse, texture, shadow, specular: one each; the atlas; two stand-ins.
+    EXPECT_EQ(device.textures.size(), 7u);
 }
 
 } // namespace

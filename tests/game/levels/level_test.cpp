@@ -1,5 +1,8 @@
 #include "LevelDirectory.h"
+#include "RecordingDevice.h"
 
+#include "engine/image/Image.h"
+#include "engine/image/ImageShare.h"
 #include "engine/materials/BlockMaterial.h"
 #include "engine/materials/DestructionMaterial.h"
 #include "engine/materials/DisplacementMaterial.h"
@@ -12,6 +15,7 @@
 #include "engine/materials/ShadowBillboard.h"
 #include "engine/materials/SkullMaterial.h"
 #include "engine/materials/TextureMaterial.h"
+#include "engine/render/TexturePool.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Mesh.h"
 #include "engine/scene/SceneGraph.h"
@@ -26,6 +30,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 TEST(Level, NamesAndTitlesByType)
 {
@@ -314,6 +320,81 @@ TEST(Level, CastleBuildsItsScenesFromItsDirectory)
         for (int k = 0; k < Level::DebrisVariants; ++k)
             EXPECT_EQ(piecesOf(level.destructionSets()[set], k), pieces[set]) << set << " " << k;
     }
+}
+
+// Pictures loaded while the level builds share one decoded copy per name, which
+// outlives the build in its copies.
+TEST(Level, ItsBuildDecodesEachNamedPictureOnce)
+{
+    LevelDirectory dir;
+    ASSERT_TRUE(dir.isValid());
+    struct PeekingCastle : LevelCastle
+    {
+        Material *createMaterial(SceneGraph *graph, int type) override
+        {
+            pictures.emplace_back(ImageShare::load("floor"));
+            return LevelCastle::createMaterial(graph, type);
+        }
+        std::vector<std::unique_ptr<Image>> pictures;
+    } level;
+    level.load();
+    ASSERT_GE(level.pictures.size(), 2u);
+    EXPECT_FALSE(level.pictures[0]->path().isEmpty());
+    for (const std::unique_ptr<Image> &picture : level.pictures)
+        EXPECT_EQ(picture->scanline(0), level.pictures[0]->scanline(0));
+}
+
+namespace {
+
+// The built castle with every material bound once, as the first frame binds them.
+std::unique_ptr<LevelCastle> boundCastle()
+{
+    auto castle = std::make_unique<LevelCastle>();
+    castle->load();
+    for (SceneGraph *scene : {castle->levelScene(), castle->itemScene(), castle->playerScene()}) {
+        for (int i = 0; i < scene->materialCount(); ++i)
+            scene->material(i)->Material::bind();
+    }
+    return castle;
+}
+
+unsigned textureOn(Material *material, const char *sampler)
+{
+    auto *shaded = static_cast<ShadedMaterial *>(material);
+    for (int unit = 0; unit < shaded->samplerCount(); ++unit) {
+        if (std::string(shaded->uniformNames()[size_t(unit)]) == sampler)
+            return shaded->texture(unit).id();
+    }
+    return 0;
+}
+
+} // namespace
+
+// The debris and the stones draw the stone's picture from one texture, both block
+// materials the atlas; a castle built after the first is gone gets textures that exist.
+TEST(Level, OneLoadDrawsEachFileFromOneTextureAndTheNextLoadFromItsOwn)
+{
+    LevelDirectory dir;
+    ASSERT_TRUE(dir.isValid());
+    RecordingDevice device;
+    std::unique_ptr<LevelCastle> first = boundCastle();
+    const unsigned stone = textureOn(first->stoneMaterial(), "texturemap");
+    const unsigned atlas = textureOn(first->stoneMaterial(), "ambientmap");
+    ASSERT_NE(stone, 0u);
+    EXPECT_EQ(textureOn(first->destructionMaterial(), "texturemap"), stone);
+    EXPECT_NE(textureOn(first->blockMaterial(), "texturemap"), stone);
+    EXPECT_EQ(textureOn(first->blockMaterial(), "ambientmap"), atlas);
+    first.reset();
+
+    // The next build deletes what the first left queued.
+    std::unique_ptr<LevelCastle> second = boundCastle();
+    EXPECT_EQ(device.textures.count(int(stone)), 0u);
+    EXPECT_EQ(device.textures.count(int(atlas)), 0u);
+    for (const char *sampler : {"texturemap", "ambientmap"})
+        EXPECT_EQ(device.textures.count(int(textureOn(second->stoneMaterial(), sampler))), 1u) << sampler;
+    EXPECT_EQ(textureOn(second->blockMaterial(), "ambientmap"), textureOn(second->stoneMaterial(), "ambientmap"));
+    second.reset();
+    TexturePool::instance()->deletePendingTextures();
 }
 
 TEST(Level, MissingDebrisFileMovesTheLaterSetsUp)

@@ -101,6 +101,17 @@ TEST_F(TexturePoolTest, AssigningOverTheOnlyHolderQueuesTheOldTexture)
     EXPECT_EQ(device.deleted, std::vector<int>{int(old)});
 }
 
+TEST_F(TexturePoolTest, AssigningOverTheLastHolderOfACachedTextureQueuesIt)
+{
+    const std::string name = writeTga("reassigned", 1, 1, 0xFF00FF00);
+    Texture only = pool->getTexture(name.c_str(), 0);
+    const unsigned old = only.id();
+    only = pool->createTexture(Image(1, 1), 0);
+    pool->deletePendingTextures();
+    EXPECT_EQ(device.deleted, std::vector<int>{int(old)});
+    EXPECT_NE(pool->getTexture(name.c_str(), 0).id(), old);
+}
+
 TEST_F(TexturePoolTest, AssigningOverOneOfTwoHoldersQueuesNothing)
 {
     const Image image(1, 1);
