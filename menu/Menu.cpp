@@ -39,13 +39,14 @@ void Menu::loadPages()
     QStringList keys = m_settings->childKeys();
     // The start page is the first key in case-sensitive order, whatever order the reader lists.
     std::sort(keys.begin(), keys.end());
-    // The documents are decoded side by side; their quads need the GL thread, page after page.
+    // The documents are decoded side by side (on this thread when no other can be had);
+    // their quads need the GL thread, page after page.
     std::vector<MenuPage *> pages;
     std::vector<std::future<void>> reads;
     for (const QString &key : std::as_const(keys)) {
         MenuPage *page = newPage(key, m_settings->value(key).toString());
         pages.push_back(page);
-        reads.push_back(std::async(std::launch::async, [page] { page->readDocument(); }));
+        reads.push_back(std::async(std::launch::async | std::launch::deferred, [page] { page->readDocument(); }));
     }
     for (size_t i = 0; i < pages.size(); ++i) {
         MenuPage *page = pages[i];
