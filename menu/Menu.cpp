@@ -5,6 +5,8 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <future>
+#include <vector>
 
 Menu *Menu::s_instance = nullptr;
 
@@ -37,11 +39,21 @@ void Menu::loadPages()
     QStringList keys = m_settings->childKeys();
     // The start page is the first key in case-sensitive order, whatever order the reader lists.
     std::sort(keys.begin(), keys.end());
+    // The documents are decoded side by side (on this thread when no other can be had);
+    // their quads need the GL thread, page after page.
+    std::vector<MenuPage *> pages;
+    std::vector<std::future<void>> reads;
     for (const QString &key : std::as_const(keys)) {
-        const QString path = m_settings->value(key).toString();
-        MenuPage *page = loadPage(key, path);
+        MenuPage *page = newPage(key, m_settings->value(key).toString());
+        pages.push_back(page);
+        reads.push_back(std::async(std::launch::async | std::launch::deferred, [page] { page->readDocument(); }));
+    }
+    for (size_t i = 0; i < pages.size(); ++i) {
+        MenuPage *page = pages[i];
+        reads[i].wait();
+        loadPage(page);
         append(page);
-        if (path.contains("background")) {
+        if (page->getName().contains("background")) {
             m_background = page;
         } else if (!m_currentPage) {
             m_currentPage = page;
@@ -55,16 +67,20 @@ void Menu::loadPages()
     m_settings->endGroup();
 }
 
-MenuPage *Menu::loadPage(const QString &key, const QString &path)
+MenuPage *Menu::newPage(const QString &key, const QString &path)
 {
     auto *page = new MenuPage;
     page->setKey(key);
     page->setFileName(path);
+    return page;
+}
+
+void Menu::loadPage(MenuPage *page)
+{
     page->load();
     connect(page, &MenuPage::actionRequest, this, &Menu::actionRequest);
     connect(page, &MenuPage::actionKeyPressed, this, &Menu::actionKeyPressed);
     connect(page, &MenuPage::layerFocussed, this, &Menu::layerFocussed);
-    return page;
 }
 
 void Menu::mouseMoved(int x, int y)

@@ -46,7 +46,8 @@ public slots:
     void actionResponse(QString page, QString action, bool ok);
 
 private:
-    MenuPage *loadPage(const QString &key, const QString &path);
+    static MenuPage *newPage(const QString &key, const QString &path);
+    void loadPage(MenuPage *page);
 
     std::unique_ptr<QSettings> m_settings;
     MenuPage *m_currentPage;

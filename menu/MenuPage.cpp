@@ -13,6 +13,7 @@ MenuPage::MenuPage(QObject *parent)
     , m_focusedItem(nullptr)
     , m_animation(nullptr)
     , m_active(false)
+    , m_documentRead(false)
 {
 }
 
@@ -32,10 +33,17 @@ void MenuPage::load()
     readTabIndices();
 }
 
-void MenuPage::loadLayers()
+void MenuPage::readDocument()
 {
     // A file that does not open leaves the page without layers.
     PSD::load(m_fileName.toLocal8Bit().constData());
+    m_documentRead = true;
+}
+
+void MenuPage::loadLayers()
+{
+    if (!m_documentRead)
+        readDocument();
     for (int i = 0; i < layerCount(); ++i) {
         PSDLayerRecord *record = layer(i);
         const bool background = QString::fromLocal8Bit(record->name()).startsWith("background");

@@ -29,6 +29,9 @@ public:
     void setKey(const QString &key) { m_key = key; }
     QString key() const { return m_key; }
     void setFileName(const QString &fileName) { m_fileName = fileName; }
+    // Reads the PSD file alone, touching nothing but this page: any thread may
+    // call it, before load.
+    void readDocument();
     void load();
     QString getName() const { return m_fileName; }
     // Null for a name no item has.
@@ -84,4 +87,5 @@ private:
     MenuPageItem *m_focusedItem;
     MenuPageAnimation *m_animation;
     bool m_active;
+    bool m_documentRead;
 };

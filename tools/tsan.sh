@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the computer players', the network client's and the sound tests, the
-# texture pool's two-thread test and the lens flares' loader-thread test with
-# ThreadSanitizer in build/tsan (it cannot share a binary with AddressSanitizer) and
-# runs them.
+# texture pool's two-thread test, the lens flares' loader-thread test and the menu's
+# tests, whose pages are decoded on threads of their own, with ThreadSanitizer in
+# build/tsan (it cannot share a binary with AddressSanitizer) and runs them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,7 +18,7 @@ cmake -S . -B build/tsan -G Ninja \
 # The test executables of the folders tests/bots, tests/client and tests/audio themselves
 # (not their subfolders), which are the ones run below.
 targets=$(cd tests && ls bots/*_test.cpp client/*_test.cpp audio/*_test.cpp | sed 's|/|_|; s|\.cpp$||')
-targets="$targets engine_render_textures_texture_threads_test game_effects_gl_flare_threads_test"
+targets="$targets engine_render_textures_texture_threads_test game_effects_gl_flare_threads_test menu_menu_test"
 cmake --build build/tsan -j "$jobs" --target $targets
 
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tools/tsan.supp ${TSAN_OPTIONS:-}"
@@ -37,4 +37,4 @@ run() {
 # The disk output plays a 256-frame block every 5.8 ms of real time, which the
 # instrumented mixer cannot keep up with: its clock runs at a fifth of that.
 export SDL_DISKAUDIODELAY="${SDL_DISKAUDIODELAY:-29}"
-run ctest --output-on-failure -j "$jobs" -R '^(bots|client|audio)\.|^engine_render_textures\.TexturePoolThreads$|^game_effects_gl\.LensFlareThreads$'
+run ctest --output-on-failure -j "$jobs" -R '^(bots|client|audio)\.|^engine_render_textures\.TexturePoolThreads$|^game_effects_gl\.LensFlareThreads$|^menu\.MenuTest$'

@@ -317,14 +317,16 @@ void GLDevice::deleteTexture(int id)
 
 void GLDevice::uploadTexture(const void *pixels, int width, int height, int flags)
 {
+    // A minification filter without mips also keeps the driver from allocating the chain.
+    const bool mipmapsNow = (flags & TextureMipmaps) && !(flags & TextureMipmapsLater);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, (flags & TextureLinear) ? GL_LINEAR : GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, (flags & TextureMipmaps) ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapsNow ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     const GLint wrap = (flags & TextureClamp) ? GL_CLAMP_TO_EDGE : GL_REPEAT;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
 
     // GL builds the chain from level 0 as it is uploaded.
-    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, (flags & TextureMipmaps) ? GL_TRUE : GL_FALSE);
+    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, mipmapsNow ? GL_TRUE : GL_FALSE);
     if (pixels && width > 0 && height > 0) {
         uploadLevel(0, width, height, pixels);
         return;
@@ -332,6 +334,16 @@ void GLDevice::uploadTexture(const void *pixels, int width, int height, int flag
     // A side of 0 still uploads 1 x 1 (or 1 x n): the missing words are transparent.
     const Words blank(size_t(std::max(width, 1)) * size_t(std::max(height, 1)), 0u);
     uploadLevel(0, std::max(width, 1), std::max(height, 1), blank.data());
+}
+
+void GLDevice::buildMipmaps(int id)
+{
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glBindTexture(GL_TEXTURE_2D, GLuint(id));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    GLExtensions::generateMipmap(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, GLuint(bound));
 }
 
 int GLDevice::create1DTexture(const void *pixels, int width, int flags)

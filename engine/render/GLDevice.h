@@ -37,6 +37,7 @@ public:
     int createTexture(const void *pixels, int width, int height, int flags) override;
     void deleteTexture(int id) override;
     void uploadTexture(const void *pixels, int width, int height, int flags) override;
+    void buildMipmaps(int id) override;
     int create1DTexture(const void *pixels, int width, int flags) override;
     int loadShader(const char *vertexFile, const char *fragmentFile) override;
     void deleteProgram(int program) override;

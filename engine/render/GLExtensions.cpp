@@ -203,3 +203,12 @@ void GLExtensions::deleteObject(GLhandleARB object)
     if (deleteObjectARB && object)
         deleteObjectARB(object);
 }
+
+void GLExtensions::generateMipmap(GLenum target)
+{
+    static PFNGLGENERATEMIPMAPEXTPROC generateMipmapEXT = nullptr;
+    if (!generateMipmapEXT)
+        generateMipmapEXT = reinterpret_cast<PFNGLGENERATEMIPMAPEXTPROC>(lookup("glGenerateMipmapEXT"));
+    if (generateMipmapEXT)
+        generateMipmapEXT(target);
+}

@@ -17,6 +17,7 @@ constexpr int TexCoordOffset = 12;
 
 PSDLayer::PSDLayer()
     : m_layer(nullptr)
+    , m_mipmapsPending(false)
     , m_vertexBuffer(0)
     , m_indexBuffer(0)
     , m_red(1.0f)
@@ -30,6 +31,7 @@ PSDLayer::PSDLayer()
 
 PSDLayer::PSDLayer(PSDLayerRecord *layer, float z, bool pad)
     : m_layer(layer)
+    , m_mipmapsPending(false)
     , m_vertexBuffer(0)
     , m_indexBuffer(0)
     , m_red(1.0f)
@@ -54,7 +56,8 @@ PSDLayer::~PSDLayer()
 
 void PSDLayer::buildTexture(bool pad)
 {
-    const int flags = TextureLinear | TextureMipmaps | TextureClamp;
+    const int flags = TextureLinear | TextureMipmaps | TextureClamp | TextureMipmapsLater;
+    m_mipmapsPending = true;
     const Image *source = m_layer->image();
     // At the layer's own size both copying and resampling give the image's own pixels.
     if (source && source->width() == m_layer->width() && source->height() == m_layer->height()) {
@@ -102,7 +105,7 @@ void PSDLayer::draw(float x, float y, float alpha)
     glColor4f(m_red, m_green, m_blue, m_opacity * alpha);
     glPushMatrix();
     glTranslatef(float(m_layer->left) + x, float(m_layer->top) + y, 0.0f);
-    glBindTexture(GL_TEXTURE_2D, m_texture.id());
+    glBindTexture(GL_TEXTURE_2D, textureId());
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     GLExtensions::glBindBufferARB(GL_ARRAY_BUFFER_ARB, GLuint(m_vertexBuffer));
@@ -113,6 +116,15 @@ void PSDLayer::draw(float x, float y, float alpha)
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     glPopMatrix();
+}
+
+unsigned PSDLayer::textureId() const
+{
+    if (m_mipmapsPending) {
+        m_mipmapsPending = false;
+        RenderDevice::instance()->buildMipmaps(int(m_texture.id()));
+    }
+    return m_texture.id();
 }
 
 void PSDLayer::setColor(float red, float green, float blue)

@@ -34,7 +34,9 @@ public:
     int getBottom() const { return getTop() + getHeight(); }
 
     PSDLayerRecord *record() const { return m_layer; }
-    unsigned textureId() const { return m_texture.id(); }
+    // The texture to draw with: its mip chain is built on the first call, so a
+    // quad never drawn never pays for one. Needs a current GL context then.
+    unsigned textureId() const;
     // The texture coordinates the layer's pixels reach.
     float uMax() const { return m_uMax; }
     float vMax() const { return m_vMax; }
@@ -45,6 +47,7 @@ private:
 
     PSDLayerRecord *m_layer;
     Texture m_texture;
+    mutable bool m_mipmapsPending;
     int m_vertexBuffer;
     int m_indexBuffer;
     float m_red;

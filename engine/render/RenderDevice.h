@@ -11,6 +11,9 @@ enum TextureFlags {
     TextureLinear = 1,  // linear magnification, else nearest
     TextureMipmaps = 2, // mip chain built by GL from level 0, trilinear minification
     TextureClamp = 4,   // clamp-to-edge, else repeat
+    // With TextureMipmaps: the chain waits for buildMipmaps, and the texture is
+    // sampled from level 0 alone till then.
+    TextureMipmapsLater = 8,
 };
 
 // The engine's rendering interface: window size and letterboxed viewport,
@@ -72,6 +75,8 @@ public:
     virtual void deleteTexture(int id) = 0;
     // Fills the bound 2D texture; with TextureMipmaps the whole chain.
     virtual void uploadTexture(const void *pixels, int width, int height, int flags) = 0;
+    // Builds the chain of a texture made with TextureMipmapsLater; the binding stays.
+    virtual void buildMipmaps(int id) = 0;
     virtual int create1DTexture(const void *pixels, int width, int flags) = 0;
 
     // Builds a program from two files found along the search directories and

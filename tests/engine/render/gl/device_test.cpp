@@ -167,6 +167,61 @@ TEST_F(GLDeviceTest, MipChainsHalveDownToOnePixelByTheMeanOfWhatTheyCover)
     }
 }
 
+// Levels that differ only where a mean rounds, at even and odd sides.
+std::vector<unsigned int> noise(int width, int height)
+{
+    std::vector<unsigned int> pixels(size_t(width) * size_t(height));
+    unsigned int state = 12345u;
+    for (unsigned int &pixel : pixels) {
+        state = state * 1103515245u + 12345u;
+        pixel = state;
+    }
+    return pixels;
+}
+
+std::vector<QImage> levelsOf(int texture)
+{
+    std::vector<QImage> levels;
+    for (int level = 0;; ++level) {
+        const QImage picture = readTexture(unsigned(texture), level);
+        if (picture.width() == 0)
+            return levels;
+        levels.push_back(picture);
+    }
+}
+
+TEST_F(GLDeviceTest, AChainBuiltLaterHoldsTheLevelsOfOneBuiltAtTheUpload)
+{
+    const QSize sizes[] = {{64, 32}, {135, 67}, {301, 170}, {1, 5}};
+    for (const QSize &size : sizes) {
+        SCOPED_TRACE(size.width());
+        const std::vector<unsigned int> pixels = noise(size.width(), size.height());
+        const int flags = TextureLinear | TextureMipmaps | TextureClamp;
+        const int now = device->createTexture(pixels.data(), size.width(), size.height(), flags);
+        const int later =
+            device->createTexture(pixels.data(), size.width(), size.height(), flags | TextureMipmapsLater);
+        GLint min = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min);
+        EXPECT_EQ(min, GL_LINEAR);
+        ASSERT_EQ(levelsOf(later).size(), 1u);
+        EXPECT_EQ(levelsOf(later)[0], levelsOf(now)[0]);
+
+        const int other = device->createTexture(pixels.data(), 1, 1, 0);
+        device->buildMipmaps(later);
+        EXPECT_EQ(integer(GL_TEXTURE_BINDING_2D), other);
+        const std::vector<QImage> expected = levelsOf(now);
+        const std::vector<QImage> built = levelsOf(later);
+        ASSERT_EQ(built.size(), expected.size());
+        for (size_t level = 0; level < built.size(); ++level)
+            EXPECT_EQ(built[level], expected[level]) << "level " << level;
+        glBindTexture(GL_TEXTURE_2D, GLuint(later));
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min);
+        EXPECT_EQ(min, GL_LINEAR_MIPMAP_LINEAR);
+        for (int texture : {now, later, other})
+            device->deleteTexture(texture);
+    }
+}
+
 TEST_F(GLDeviceTest, TextureFlagsChooseFiltersAndWrapping)
 {
     const unsigned int pixel = 0xffffffffu;

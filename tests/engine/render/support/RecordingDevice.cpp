@@ -201,6 +201,11 @@ void RecordingDevice::uploadTexture(const void *pixels, int width, int height, i
     texture.pixels.assign(source, source + (pixels ? words : 0));
 }
 
+void RecordingDevice::buildMipmaps(int id)
+{
+    ++textures[id].mipmapBuilds;
+}
+
 int RecordingDevice::create1DTexture(const void *pixels, int width, int flags)
 {
     const int id = createTexture(pixels, width, 1, flags);

@@ -21,6 +21,7 @@ public:
         int height = 0;
         int flags = 0;
         bool oneDimensional = false;
+        int mipmapBuilds = 0;
         std::vector<unsigned int> pixels;
     };
     struct BufferRecord {
@@ -61,6 +62,7 @@ public:
     int createTexture(const void *pixels, int width, int height, int flags) override;
     void deleteTexture(int id) override;
     void uploadTexture(const void *pixels, int width, int height, int flags) override;
+    void buildMipmaps(int id) override;
     int create1DTexture(const void *pixels, int width, int flags) override;
     int loadShader(const char *vertexFile, const char *fragmentFile) override;
     void deleteProgram(int program) override;

@@ -68,13 +68,29 @@ TEST_F(PSDLayerTest, TextureHoldsTheLayerPixelsWithLinearMipmapsAndClamping)
         const PSDLayer quad(layer, -1.0f, pad);
         ASSERT_EQ(device.textures.count(int(quad.textureId())), 1u);
         const RecordingDevice::TextureRecord &texture = device.textures[int(quad.textureId())];
-        EXPECT_EQ(texture.flags, 7);
+        EXPECT_EQ(texture.flags, TextureLinear | TextureMipmaps | TextureClamp | TextureMipmapsLater);
         EXPECT_EQ(texture.width, 6);
         EXPECT_EQ(texture.height, 4);
         EXPECT_EQ(texture.pixels, layerPixels());
         EXPECT_EQ(quad.uMax(), 1.0f);
         EXPECT_EQ(quad.vMax(), 1.0f);
     }
+}
+
+TEST_F(PSDLayerTest, TheMipChainIsBuiltOnceAtTheFirstUseOfTheTexture)
+{
+    const PSDLayer quad(layer, -1.0f, true);
+    ASSERT_EQ(device.textures.size(), 1u);
+    const RecordingDevice::TextureRecord &texture = device.textures.begin()->second;
+    EXPECT_EQ(texture.mipmapBuilds, 0);
+    EXPECT_EQ(quad.textureId(), unsigned(device.textures.begin()->first));
+    EXPECT_EQ(texture.mipmapBuilds, 1);
+    quad.textureId();
+    EXPECT_EQ(texture.mipmapBuilds, 1);
+
+    const PSDLayer none;
+    EXPECT_EQ(none.textureId(), 0u);
+    EXPECT_EQ(device.textures.count(0), 0u);
 }
 
 TEST_F(PSDLayerTest, QuadBuffersHoldFourCornersAndTwoTriangles)
