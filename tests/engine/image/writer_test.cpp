@@ -45,6 +45,34 @@ TEST(ImageWriters, RowsLongerThanOnePacketRoundTrip)
     EXPECT_EQ(pixelsOf(*read.layer(0)->image()), pixels);
 }
 
+// One sample, then a pair, over and over: PackBits' costliest input, two bytes
+// for every three samples more than the row holds. The layer also reaches past
+// the canvas on every side, which the merged image must leave out.
+TEST(ImageWriters, TheCostliestRowsRoundTripFromALayerLargerThanItsCanvas)
+{
+    const int width = 301, height = 4;
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            pixels.push_back(0xFF000000u | unsigned((x - (x % 3 == 2)) * 37 + y));
+    }
+    PsdWriter psd(width - 6, height - 2);
+    PsdWriter::Layer layer;
+    layer.name = "costly";
+    layer.left = -3;
+    layer.top = -1;
+    layer.right = width - 3;
+    layer.bottom = height - 1;
+    layer.packBits = true;
+    layer.pixels = pixels;
+    psd.addLayer(layer);
+    ASSERT_TRUE(psd.save(tempStem("costly.psd")));
+    PSD read;
+    ASSERT_TRUE(read.load(tempStem("costly.psd").c_str()));
+    ASSERT_EQ(read.layerCount(), 1);
+    EXPECT_EQ(pixelsOf(*read.layer(0)->image()), pixels);
+}
+
 // The writers refuse what the readers could not take back.
 TEST(ImageWriters, RefuseWhatCannotBeStored)
 {
@@ -55,16 +83,16 @@ TEST(ImageWriters, RefuseWhatCannotBeStored)
     TgaWriter palette(257, 1, many);
     palette.setKind(TgaWriter::ColourMapped);
     EXPECT_FALSE(palette.encode(&bytes));
-    TgaWriter eightBit(1, 1, { 0 });
+    TgaWriter eightBit(1, 1, {0});
     eightBit.setDepth(8);
     EXPECT_FALSE(eightBit.encode(&bytes));
-    EXPECT_FALSE(TgaWriter(2, 2, { 0 }).encode(&bytes));
+    EXPECT_FALSE(TgaWriter(2, 2, {0}).encode(&bytes));
     EXPECT_FALSE(TgaWriter(16385, 1, std::vector<uint32_t>(16385)).encode(&bytes));
 
     PsdWriter::Layer good;
     good.name = "ok";
     good.right = good.bottom = 1;
-    good.pixels = { 0 };
+    good.pixels = {0};
     std::vector<PsdWriter::Layer> bad(4, good);
     bad[0].name = std::string(256, 'x');
     bad[1].channels = 5;
