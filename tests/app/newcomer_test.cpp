@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -115,17 +117,20 @@ bool reddish(const QColor &c)
     return c.red() > c.green() + 8 && c.red() > c.blue();
 }
 
-class Newcomer : public ::testing::Test
-{
+class Newcomer : public ::testing::Test {
 protected:
     Newcomer()
         : directory({})
     {
     }
 
-    PageLayout page(const char *name) const
+    // Each page's file is read once: the test looks its layers up at every step.
+    const PageLayout &page(const char *name)
     {
-        return PageLayout(directory.path() + "/data/menus/" + name + ".psd", window);
+        auto found = layouts.find(name);
+        if (found == layouts.end())
+            found = layouts.emplace(name, PageLayout(directory.path() + "/data/menus/" + name + ".psd", window)).first;
+        return found->second;
     }
     // The built game in the temporary directory, up to its settled main menu.
     void start()
@@ -150,10 +155,12 @@ protected:
     QImage lookUntil(const QString &step, const std::function<bool(const QImage &)> &shows)
     {
         QImage picture;
-        poll([&] {
-            picture = probe->grab();
-            return shows(picture);
-        }, EndMs);
+        poll(
+            [&] {
+                picture = probe->grab();
+                return shows(picture);
+            },
+            EndMs);
         savePictureBesideLog(picture, step);
         return picture;
     }
@@ -169,10 +176,12 @@ protected:
     int mostText(const QRect &field, int ms)
     {
         int most = 0;
-        poll([&] {
-            most = std::max(most, whitePixels(probe->grab(), field));
-            return false;
-        }, ms);
+        poll(
+            [&] {
+                most = std::max(most, whitePixels(probe->grab(), field));
+                return false;
+            },
+            ms);
         return most;
     }
     // The menu drops a press while a page changes or the menu fades in, and a busy machine
@@ -184,12 +193,14 @@ protected:
     {
         const QString taken = QStringLiteral("layer: '%1'").arg(layer);
         const int before = game->count(taken);
-        const bool done = poll([&] {
-            if (probe->movePointer(at.x(), at.y()) && poll([&] { return !pointerInCorner(probe->grab()); }, EndMs)
-                && press() && probe->movePointer(corner.x(), corner.y()))
-                poll([&] { return game->count(taken) > before || pointerInCorner(probe->grab()); }, EndMs);
-            return game->count(taken) > before;
-        }, EndMs);
+        const bool done = poll(
+            [&] {
+                if (probe->movePointer(at.x(), at.y()) && poll([&] { return !pointerInCorner(probe->grab()); }, EndMs)
+                    && press() && probe->movePointer(corner.x(), corner.y()))
+                    poll([&] { return game->count(taken) > before || pointerInCorner(probe->grab()); }, EndMs);
+                return game->count(taken) > before;
+            },
+            EndMs);
         ASSERT_TRUE(done) << layer.toStdString() << "\n" << game->errors().toStdString();
     }
     void click(const PageLayout &layout, const char *layer)
@@ -247,6 +258,7 @@ protected:
     std::unique_ptr<GameProcess> game;
     std::unique_ptr<WindowProbe> probe;
     int mainMenus = 0;
+    std::map<std::string, PageLayout> layouts;
 };
 
 TEST_F(Newcomer, PlaysARoundFromTheMenusAndFindsNickVolumeAndServerKeptTheNextTime)
@@ -272,8 +284,8 @@ TEST_F(Newcomer, PlaysARoundFromTheMenusAndFindsNickVolumeAndServerKeptTheNextTi
     probe->movePointer(880, 500);
     // The pointer is drawn where it is.
     const QRect pointed(890, 50, 30, 30);
-    const QImage moved = lookUntil("01_main_pointer_moved",
-                                   [&](const QImage &p) { return p.copy(pointed) != picture.copy(pointed); });
+    const QImage moved =
+        lookUntil("01_main_pointer_moved", [&](const QImage &p) { return p.copy(pointed) != picture.copy(pointed); });
     EXPECT_NE(moved.copy(pointed), picture.copy(pointed));
 
     // A nick and a server, then SINGLE: the green create page.
@@ -329,7 +341,8 @@ TEST_F(Newcomer, PlaysARoundFromTheMenusAndFindsNickVolumeAndServerKeptTheNextTi
     // the earliest; counted from before the press, a late look at the log can only count more.
     ASSERT_TRUE(waitForTint(reddish, "11_lounge_fading_in"));
     EXPECT_GT(sincePress.elapsed(), 1500 + 6000);
-    picture = lookUntil("12_lounge_again", [&](const QImage &p) { return lightPixels(p, lounge.rect("label_p1")) > 30; });
+    picture =
+        lookUntil("12_lounge_again", [&](const QImage &p) { return lightPixels(p, lounge.rect("label_p1")) > 30; });
     EXPECT_GT(lightPixels(picture, lounge.rect("label_p1")), 30);
 
     // LEAVE: the main menu.
@@ -348,13 +361,11 @@ TEST_F(Newcomer, PlaysARoundFromTheMenusAndFindsNickVolumeAndServerKeptTheNextTi
         const int at = knobColumn(p, bar);
         return at >= bar.left() && at < bar.left() + knob.width();
     };
-    picture = openAudio("14_audio", [&](const QImage &p) {
-        return std::abs(knobColumn(p, bar) - bar.center().x()) <= knob.width();
-    });
+    picture = openAudio(
+        "14_audio", [&](const QImage &p) { return std::abs(knobColumn(p, bar) - bar.center().x()) <= knob.width(); });
     EXPECT_NEAR(knobColumn(picture, bar), bar.center().x(), knob.width());
-    ASSERT_NO_FATAL_FAILURE(pressUntilTaken("slider_music", bar.center(), [&] {
-        return probe->drag(bar.center().x(), bar.center().y(), bar.left(), bar.center().y());
-    }));
+    ASSERT_NO_FATAL_FAILURE(pressUntilTaken("slider_music", bar.center(),
+        [&] { return probe->drag(bar.center().x(), bar.center().y(), bar.left(), bar.center().y()); }));
     picture = lookUntil("15_audio_dragged", atLeftEnd);
     EXPECT_LT(knobColumn(picture, bar), bar.left() + knob.width());
     click(audio, "button_ok_active");

@@ -21,6 +21,9 @@ void HeldClockGame::SetUp()
     gui->initialize();
     ASSERT_FALSE(gui->view()->glFailed());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(gui->view()));
+    // The test paints each frame itself: the timer's repaints at the held clock would
+    // only draw the same frame again.
+    gui->frameTimer()->stop();
 }
 
 void HeldClockGame::TearDown()

@@ -9,6 +9,9 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <cstddef>
+#include <cstring>
+
 namespace {
 
 // Gives the program time to take each event in before the next one.
@@ -82,14 +85,25 @@ QImage WindowProbe::grab() const
     const QSize extent = size();
     if (extent.isEmpty())
         return QImage();
-    XImage *image = XGetImage(m_display, m_window, 0, 0, unsigned(extent.width()), unsigned(extent.height()),
-                              AllPlanes, ZPixmap);
+    XImage *image =
+        XGetImage(m_display, m_window, 0, 0, unsigned(extent.width()), unsigned(extent.height()), AllPlanes, ZPixmap);
     if (!image)
         return QImage();
     QImage picture(extent, QImage::Format_RGB32);
+    // The tests poll the window's picture: rows that already hold QRgb's layout are
+    // copied whole, any other layout is read pixel by pixel.
+    const bool rgb32 = image->bits_per_pixel == 32 && image->byte_order == LSBFirst && image->red_mask == 0xff0000
+        && image->green_mask == 0xff00 && image->blue_mask == 0xff;
     for (int y = 0; y < extent.height(); ++y) {
-        for (int x = 0; x < extent.width(); ++x)
-            picture.setPixel(x, y, QRgb(XGetPixel(image, x, y)) | 0xff000000u);
+        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        if (rgb32) {
+            std::memcpy(line, image->data + std::ptrdiff_t(y) * image->bytes_per_line, size_t(extent.width()) * 4);
+            for (int x = 0; x < extent.width(); ++x)
+                line[x] |= 0xff000000u;
+        } else {
+            for (int x = 0; x < extent.width(); ++x)
+                line[x] = QRgb(XGetPixel(image, x, y)) | 0xff000000u;
+        }
     }
     XDestroyImage(image);
     return picture;

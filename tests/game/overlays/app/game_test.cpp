@@ -19,10 +19,10 @@
 #include "client/base/HelpManager.h"
 #include "engine/render/Drawable.h"
 #include "game/GameDrawable.h"
+#include "game/overlays/AnimatedGameMessage.h"
 #include "game/overlays/CountdownDrawable.h"
 #include "game/overlays/GameHelpDrawable.h"
 #include "game/overlays/GameMessagingDrawable.h"
-#include "game/overlays/AnimatedGameMessage.h"
 #include "game/overlays/GameWinDrawable.h"
 #include "game/overlays/LoadingDrawable.h"
 #include "game/overlays/RoundsDrawable.h"
@@ -63,8 +63,7 @@ const QRect BubbleRight(1440, 100, 480, 180);
 const QRect BubbleLeft(0, 100, 480, 180);
 
 const QColor IconColours[11] = {QColor(), QColor(0xffffff), QColor(0x202020), QColor(0xff1b1b), QColor(0x51fb07),
-                                QColor(0x0072ff), QColor(0xc0c0c0), QColor(0xfdba02), QColor(0x9b30ff),
-                                QColor(0x00e5ff), QColor(0xff6000)};
+    QColor(0x0072ff), QColor(0xc0c0c0), QColor(0xfdba02), QColor(0x9b30ff), QColor(0x00e5ff), QColor(0xff6000)};
 // The countdown's "GO!", 1, 2 and 3, by seconds left.
 const QColor DigitColours[4] = {QColor(90, 250, 90), QColor(250, 240, 60), QColor(255, 170, 40), QColor(255, 80, 60)};
 
@@ -87,7 +86,7 @@ QRect onWindow(const QImage &picture, const QRect &virtualRect)
 {
     const double k = picture.width() / 1920.0;
     return QRect(int(virtualRect.left() * k), int(virtualRect.top() * k), std::max(1, int(virtualRect.width() * k)),
-                 std::max(1, int(virtualRect.height() * k)));
+        std::max(1, int(virtualRect.height() * k)));
 }
 
 // Pixels of the rectangle where the two pictures differ by more than 40.
@@ -192,21 +191,25 @@ std::vector<float> waveSamples(const QString &path)
 
 // The frame from which the output matches the start of the sample best
 // (normalised correlation), searched from frame from on; -1 when nothing
-// matches well.
-long findSample(const std::vector<float> &output, const std::vector<float> &sample, long from)
+// matches well. From is left at the first frame too near the output's end to
+// be searched: a longer output's search goes on there.
+long findSample(const std::vector<float> &output, const std::vector<float> &sample, long &from)
 {
     const size_t window = std::min<size_t>(4096, sample.size());
     const size_t skip = std::min<size_t>(2000, sample.size() - window);
+    const float *start = sample.data() + skip;
     double sampleEnergy = 0;
     for (size_t i = 0; i < window; ++i)
-        sampleEnergy += double(sample[skip + i]) * sample[skip + i];
+        sampleEnergy += double(start[i]) * start[i];
     long best = -1;
     double bestScore = 0.6;
-    for (long at = std::max(0L, from); at + long(window + skip) < long(output.size()); at += 4) {
+    long at = std::max(0L, from);
+    for (; at + long(window + skip) < long(output.size()); at += 4) {
+        const float *heard = output.data() + at + skip;
         double dot = 0, energy = 0;
         for (size_t i = 0; i < window; i += 2) {
-            const double o = output[size_t(at) + skip + i];
-            dot += o * sample[skip + i];
+            const double o = heard[i];
+            dot += o * start[i];
             energy += o * o;
         }
         if (energy <= 0)
@@ -217,11 +220,11 @@ long findSample(const std::vector<float> &output, const std::vector<float> &samp
             best = at;
         }
     }
+    from = at;
     return best;
 }
 
-class OverlaysInAGame : public ::testing::Test
-{
+class OverlaysInAGame : public ::testing::Test {
 protected:
     OverlaysInAGame()
         : directory({{"development/showsplash", false}, {"development/music", false}})
@@ -313,10 +316,10 @@ TEST_F(OverlaysInAGame, AHostedRoundShowsEveryOverlayInTurn)
     // What the connections below write to lives as long as this.
     QObject scope;
     int gameId = -1;
-    QObject::connect(client, &FuselingClient::createGameResponse, &scope,
-                     [&](bool ok, int id, bool) { gameId = ok ? id : -2; });
-    client->createGame("overlays", "level-castle", 2, RoundSeconds, 10, true, true, true, false, false,
-                       Constants::DimensionSmall);
+    QObject::connect(
+        client, &FuselingClient::createGameResponse, &scope, [&](bool ok, int id, bool) { gameId = ok ? id : -2; });
+    client->createGame(
+        "overlays", "level-castle", 2, RoundSeconds, 10, true, true, true, false, false, Constants::DimensionSmall);
     ASSERT_TRUE(waitFor([&] { return gameId != -1; }));
     ASSERT_GT(gameId, 0);
 
@@ -366,27 +369,32 @@ TEST_F(OverlaysInAGame, AHostedRoundShowsEveryOverlayInTurn)
         QObject countdownScope;
         QList<int> lit;
         Change banner;
-        QObject::connect(client, &FuselingClient::showGame, &countdownScope, [&] {
-            hold();
-            shot();
-            advance(3000);
-            const auto [with, without] = withAndWithout(view->rounds());
-            savePictureBesideLog(with, "banner");
-            banner = changeOf(with, without, BannerBand);
-        }, Qt::QueuedConnection);
-        QObject::connect(client, &FuselingClient::countdown, &countdownScope, [&](int left) {
-            const auto [with, without] = withAndWithout(view->countdown());
-            savePictureBesideLog(with, QString("countdown-%1").arg(left));
-            const Change digit = changeOf(with, without, DigitArea);
-            lit.append(digit.count > 300 ? nearest(digit.colour, DigitColours, 0, 3) : -1);
-            EXPECT_EQ(lit.last(), left) << left << " " << digit.count;
-            advance(2000);
-            shot();
-        }, Qt::QueuedConnection);
+        QObject::connect(
+            client, &FuselingClient::showGame, &countdownScope,
+            [&] {
+                hold();
+                shot();
+                advance(3000);
+                const auto [with, without] = withAndWithout(view->rounds());
+                savePictureBesideLog(with, "banner");
+                banner = changeOf(with, without, BannerBand);
+            },
+            Qt::QueuedConnection);
+        QObject::connect(
+            client, &FuselingClient::countdown, &countdownScope,
+            [&](int left) {
+                const auto [with, without] = withAndWithout(view->countdown());
+                savePictureBesideLog(with, QString("countdown-%1").arg(left));
+                const Change digit = changeOf(with, without, DigitArea);
+                lit.append(digit.count > 300 ? nearest(digit.colour, DigitColours, 0, 3) : -1);
+                EXPECT_EQ(lit.last(), left) << left << " " << digit.count;
+                advance(2000);
+                shot();
+            },
+            Qt::QueuedConnection);
         client->startGame(gameId);
-        const bool counted = waitFor([&] {
-            return lit.size() == 4 && GameStateMachine::instance()->getState() == Constants::GameRunning;
-        });
+        const bool counted = waitFor(
+            [&] { return lit.size() == 4 && GameStateMachine::instance()->getState() == Constants::GameRunning; });
         release();
         ASSERT_TRUE(counted) << lit.size();
         EXPECT_EQ(lit, (QList<int>{3, 2, 1, 0}));
@@ -414,8 +422,8 @@ TEST_F(OverlaysInAGame, AHostedRoundShowsEveryOverlayInTurn)
     // The frame clock is held meanwhile, so the icon starts from full colour.
     {
         SCOPED_TRACE("death");
-        const auto found = std::find_if(players.begin(), players.end(),
-                                        [](PlayerInfo *p) { return p->getName() == "guest"; });
+        const auto found =
+            std::find_if(players.begin(), players.end(), [](PlayerInfo *p) { return p->getName() == "guest"; });
         ASSERT_NE(found, players.end());
         PlayerInfo *victim = *found;
         ASSERT_FALSE(victim->isKilled());
@@ -467,7 +475,7 @@ TEST_F(OverlaysInAGame, AHostedRoundShowsEveryOverlayInTurn)
         guest->sendMessage("hello from the guest", true);
         ASSERT_TRUE(waitFor([&] {
             return std::any_of(chat->messages().begin(), chat->messages().end(),
-                               [](AnimatedGameMessage *m) { return m->text() == "guest: hello from the guest"; });
+                [](AnimatedGameMessage *m) { return m->text() == "guest: hello from the guest"; });
         }));
         const int lines = int(chat->messages().size());
         const QRect line(5, 1025 - 25 * lines - 16, 600, 25 * lines + 16);
@@ -501,15 +509,17 @@ TEST_F(OverlaysInAGame, AHostedRoundShowsEveryOverlayInTurn)
         ASSERT_TRUE(results->isVisible());
         const std::vector<float> sample = waveSamples(results->isDraw() ? "data/sfx/draw.wav" : "data/sfx/win.wav");
         ASSERT_GT(sample.size(), 8000u);
-        // Searched again as each tenth of a second of output comes, from the end on.
+        // Searched on as each tenth of a second of output comes, from the end on: what was
+        // searched before held no match.
         long start = -1;
         qint64 searched = 0;
+        long from = 0;
         waitFor([&] {
             QFile output(soundFile());
             if (!output.open(QIODevice::ReadOnly) || output.size() < searched + 17640 || !output.seek(endFrame * 4))
                 return false;
             searched = output.size();
-            const long at = findSample(leftChannel(output.readAll(), 2), sample, 0);
+            const long at = findSample(leftChannel(output.readAll(), 2), sample, from);
             start = at < 0 ? -1 : endFrame + at;
             return start >= 0;
         });
@@ -555,8 +565,8 @@ TEST_F(OverlaysInAGame, AHostedRoundShowsEveryOverlayInTurn)
         ASSERT_TRUE(waitFor([&] { return view->menu()->isVisible() && view->helpBubbles()->isVisible(); }));
         hold();
         shot();
-        HelpManager::instance()->addMessage(QString(), "back in the menu;see you", Constants::SeverityInformation,
-                                            Constants::LocationTopRight, 0);
+        HelpManager::instance()->addMessage(
+            QString(), "back in the menu;see you", Constants::SeverityInformation, Constants::LocationTopRight, 0);
         shot();
         advance(1500);
         const auto [with, without] = withAndWithout(view->helpBubbles());
