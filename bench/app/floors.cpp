@@ -35,8 +35,7 @@ double median(std::vector<double> values)
 
 // --- the nine pages: a plain PackBits decoder over the same files -----------
 
-class Reader
-{
+class Reader {
 public:
     explicit Reader(const QByteArray &bytes)
         : m_data(reinterpret_cast<const uint8_t *>(bytes.constData()))
@@ -58,14 +57,12 @@ private:
     size_t m_at = 0;
 };
 
-struct Channel
-{
+struct Channel {
     int id;
     uint32_t length;
 };
 
-struct Layer
-{
+struct Layer {
     int width, height;
     std::vector<Channel> channels;
 };
@@ -98,8 +95,8 @@ int64_t decodeDocument(const QByteArray &file, std::vector<uint8_t> &samples, st
     in.seek(26);
     in.skip(in.u32()); // colour mode data
     in.skip(in.u32()); // image resources
-    in.u32();          // layer and mask information length
-    in.u32();          // layer information length
+    in.u32(); // layer and mask information length
+    in.u32(); // layer information length
     int count = int(int16_t(in.u16()));
     count = std::abs(count);
     std::vector<Layer> layers(static_cast<size_t>(count));
@@ -187,8 +184,7 @@ double decodePages(const QStringList &files, int64_t *bytes)
 // --- the other floors --------------------------------------------------------
 
 // A bare window cleared and swapped, as the game's frames end; milliseconds a frame.
-class BareWindow : public QOpenGLWindow
-{
+class BareWindow : public QOpenGLWindow {
 public:
     double frame(int frames)
     {
@@ -245,8 +241,7 @@ double bareStartUp(const QString &program)
 int showBareWindow(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    class Window : public QOpenGLWindow
-    {
+    class Window : public QOpenGLWindow {
     protected:
         void paintGL() override
         {
@@ -272,16 +267,45 @@ int showBareWindow(int argc, char **argv)
 // open several of them again and again; the block shadow atlas's document is
 // read once a process and left out.
 const char *const CastleLoadFiles[] = {
-    "level-castle/level.kmh", "level-castle/block.kmh", "level-castle/bomb.kmh", "level-castle/extra.kmh",
-    "level-castle/skull.kmh", "level-castle/block-destruct0.kmh", "level-castle/block-destruct1.kmh",
-    "level-castle/block-destruct2.kmh", "level-castle/block-destruct.kmh", "level-castle/stone-unwrap.tga",
-    "level-castle/block-unwrap.tga", "level-castle/floor.tga", "level-castle/wall.tga",
-    "level-castle/shadow_block.tga", "game/diffuse_level.tga", "game/specular_level.tga",
-    "game/specular_level2.tga", "game/shadow-cookie.tga", "game/player-ao.tga", "game/shadowdrop-3x3.tga",
-    "game/invisble-mask.tga", "game/diffuse_bomb.tga", "game/bomb.tga", "game/skull.tga", "game/extra_bomb.tga",
-    "game/extra_flame.tga", "game/extra_kick.tga", "game/extra_skull.tga", "game/extra_speedup.tga",
-    "game/player_1.tga", "game/player_2.tga", "game/player_3.tga", "game/player_4.tga", "game/player_5.tga",
-    "game/player_6.tga", "game/player_7.tga", "game/player_8.tga", "game/player_9.tga", "game/player_10.tga",
+    "level-castle/level.kmh",
+    "level-castle/block.kmh",
+    "level-castle/bomb.kmh",
+    "level-castle/extra.kmh",
+    "level-castle/skull.kmh",
+    "level-castle/block-destruct0.kmh",
+    "level-castle/block-destruct1.kmh",
+    "level-castle/block-destruct2.kmh",
+    "level-castle/block-destruct.kmh",
+    "level-castle/stone-unwrap.tga",
+    "level-castle/block-unwrap.tga",
+    "level-castle/floor.tga",
+    "level-castle/wall.tga",
+    "level-castle/shadow_block.tga",
+    "game/diffuse_level.tga",
+    "game/specular_level.tga",
+    "game/specular_level2.tga",
+    "game/shadow-cookie.tga",
+    "game/player-ao.tga",
+    "game/shadowdrop-3x3.tga",
+    "game/invisble-mask.tga",
+    "game/diffuse_bomb.tga",
+    "game/bomb.tga",
+    "game/skull.tga",
+    "game/extra_bomb.tga",
+    "game/extra_flame.tga",
+    "game/extra_kick.tga",
+    "game/extra_skull.tga",
+    "game/extra_speedup.tga",
+    "game/player_1.tga",
+    "game/player_2.tga",
+    "game/player_3.tga",
+    "game/player_4.tga",
+    "game/player_5.tga",
+    "game/player_6.tga",
+    "game/player_7.tga",
+    "game/player_8.tga",
+    "game/player_9.tga",
+    "game/player_10.tga",
 };
 
 // Reads each of the castle load's files whole; milliseconds, the best of five,
@@ -315,9 +339,9 @@ QJsonArray runBenchmark(const QString &program, const QString &filter, const QSt
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.setStandardOutputFile(QProcess::nullDevice());
-    process.start(program, QStringList{"--benchmark_filter=" + filter, "--benchmark_out=" + results,
-                                       "--benchmark_out_format=json"}
-                               + extra);
+    process.start(program,
+        QStringList{"--benchmark_filter=" + filter, "--benchmark_out=" + results, "--benchmark_out_format=json"}
+            + extra);
     if (!process.waitForFinished(30 * 60 * 1000))
         return {};
     QFile file(results);
@@ -343,7 +367,7 @@ double number(const QJsonObject &object, const char *key)
 void row(const char *what, const QString &figure, const QString &floor, double ratio)
 {
     std::printf("| %s | %s | %s | %s |\n", what, qPrintable(figure), qPrintable(floor),
-                ratio > 0 ? qPrintable(QString::number(ratio, 'f', 1) + "x") : "-");
+        ratio > 0 ? qPrintable(QString::number(ratio, 'f', 1) + "x") : "-");
     std::fflush(stdout);
 }
 
@@ -369,12 +393,12 @@ int main(int argc, char **argv)
     std::printf("| what | now | its floor, same run | ratio |\n|---|---|---|---|\n");
 
     const QJsonArray startup = runBenchmark(bench + "/app/startup_bench", "BM_StartUpToMainMenu");
-    const double startupMs = number(entry(startup, "BM_StartUpToMainMenu/iterations:1/repeats:5/manual_time_median"),
-                                    "real_time");
+    const double startupMs =
+        number(entry(startup, "BM_StartUpToMainMenu/iterations:1/repeats:5/manual_time_median"), "real_time");
     const double bareMs = bareStartUp(QCoreApplication::applicationFilePath());
     row("start-up to the main menu", ms(startupMs), "a bare Qt OpenGL window shown: " + ms(bareMs), startupMs / bareMs);
-    const double residentMb = number(
-        entry(startup, "BM_StartUpToMainMenu/iterations:1/repeats:5/manual_time_median"), "resident_mb");
+    const double residentMb =
+        number(entry(startup, "BM_StartUpToMainMenu/iterations:1/repeats:5/manual_time_median"), "resident_mb");
     row("resident set on the main menu", QString("%1 MB").arg(residentMb, 0, 'f', 0), "-", -1.0);
 
     const QJsonArray menu = runBenchmark(bench + "/menu/menu_bench", ".");
@@ -399,6 +423,11 @@ int main(int argc, char **argv)
     row("one menu frame, 1920 x 1080", ms(menu1920), "a bare clear and swap, 1920 x 1080: " + ms(bare1920),
         menu1920 / bare1920);
 
+    const QJsonArray lounge = runBenchmark(bench + "/app/lounge_bench", "BM_LoungeTenPlayersFiftyLines");
+    const double lounge1024 = number(entry(lounge, "BM_LoungeTenPlayersFiftyLines/iterations:9"), "median_ms");
+    row("one lounge frame, ten players, fifty chat lines, 1024 x 576", ms(lounge1024),
+        "a bare clear and swap, 1024 x 576: " + ms(bare1024), lounge1024 / bare1024);
+
     const QJsonArray arena = runBenchmark(bench + "/game/arena_bench", "BM_ArenaFrame");
     const double fps = number(entry(arena, "BM_ArenaFrame/iterations:1/real_time"), "frames/s");
     const double arenaMs = fps > 0 ? 1000.0 / fps : -1.0;
@@ -406,8 +435,7 @@ int main(int argc, char **argv)
 
     // The load as the game makes it: on the window's shared context, with the shared textures.
     const QJsonArray level = runBenchmark(bench + "/game/arena_bench", "BM_CastleLoadLevelToLevelLoaded");
-    const double levelMs = number(entry(level, "BM_CastleLoadLevelToLevelLoaded/iterations:10/real_time"),
-                                  "real_time");
+    const double levelMs = number(entry(level, "BM_CastleLoadLevelToLevelLoaded/iterations:10/real_time"), "real_time");
     int64_t levelBytes = 0;
     const double readMs = readCastleLoadFiles(QStringLiteral(FUSELING_SOURCE_DIR "/data"), &levelBytes);
     row("a level load", ms(levelMs),

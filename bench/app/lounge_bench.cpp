@@ -1,10 +1,13 @@
 // The game's window on the lounge of a full game: ten players in their slots
-// and fifty chat lines, at 1024 x 576, as fast as the frame loop runs. The
-// frames a second are the ones the window reports for its title.
+// and fifty chat lines, at 1024 x 576, as fast as the game's own frame loop
+// runs. A frame is one swap of the window, Qt's composite of it included;
+// median_ms is the median over the runs of 60 frames each.
 #include "app/FuselingClientGui.h"
 #include "app/FuselingView.h"
+#include "menu/Menu.h"
 #include "menu/MenuDrawable.h"
-#include "menu/pages/GameMenuInterfaceLounge.h"
+#include "menu/MenuPage.h"
+#include "menu/MenuPageListItem.h"
 #include "menu/pages/GameMenuPages.h"
 #include "menu/pages/GameMenuWorkflow.h"
 #include "server/PlayerStats.h"
@@ -13,6 +16,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -67,12 +71,11 @@ void BM_LoungeTenPlayersFiftyLines(benchmark::State &state)
         state.SkipWithError("no GL");
         return;
     }
-    std::vector<double> reports;
-    QObject::connect(gui->view(), &FuselingView::updateFps, [&](float fps) { reports.push_back(fps); });
     gui->view()->menu()->pageChangeRequest(GameMenuPages::Lounge);
     // The cross-fade to the lounge is over in well under two seconds.
     waitMs(2000);
 
+    // The players and the chat come as the client hands them to the menu flow.
     std::vector<std::unique_ptr<PlayerInfo>> players;
     QMap<int, PlayerInfo *> map;
     for (int id = 1; id <= 10; ++id) {
@@ -87,32 +90,42 @@ void BM_LoungeTenPlayersFiftyLines(benchmark::State &state)
         map.insert(id, player.get());
         players.push_back(std::move(player));
     }
-    GameMenuInterfaceLounge *lounge = gui->workflow()->loungePage();
-    lounge->updatePlayers(&map);
+    GameMenuWorkflow *flow = gui->workflow();
+    flow->playerInfoMapUpdated(&map);
     for (int line = 0; line < 50; ++line)
-        lounge->appendChatMessage(1 + line % 10, QString("player number %1: chat line %2 of the lounge")
-                                                     .arg(1 + line % 10)
-                                                     .arg(line));
+        flow->messageReceived(
+            1 + line % 10, QString("player number %1: chat line %2 of the lounge").arg(1 + line % 10).arg(line), true);
     waitMs(1500);
-    reports.clear();
+    MenuPage *page = gui->view()->menu()->getMenu()->getCurrentPage();
+    auto *chat = page ? qobject_cast<MenuPageListItem *>(page->getItemByName("table_lounge_main")) : nullptr;
+    if (!page || page->getName() != GameMenuPages::Lounge || !chat || chat->getElementCount() != 50) {
+        state.SkipWithError("the lounge is not shown with its fifty chat lines");
+        return;
+    }
+
+    int swapped = 0;
+    QObject::connect(gui->view(), &QOpenGLWidget::frameSwapped, [&] { ++swapped; });
+    std::vector<double> runs;
     for (auto _ : state) {
-        const size_t before = reports.size();
-        QDeadlineTimer deadline(10000);
-        while (reports.size() == before && !deadline.hasExpired())
+        constexpr int Frames = 60;
+        const int first = swapped;
+        QElapsedTimer clock;
+        clock.start();
+        QDeadlineTimer deadline(20000);
+        while (swapped - first < Frames && !deadline.hasExpired())
             QApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (reports.size() == before) {
-            state.SkipWithError("no frame rate reported");
+        if (swapped - first < Frames) {
+            state.SkipWithError("the window stopped swapping");
             break;
         }
+        runs.push_back(double(clock.nsecsElapsed()) / 1e6 / Frames);
     }
-    if (!reports.empty()) {
-        std::vector<double> sorted = reports;
-        std::sort(sorted.begin(), sorted.end());
-        state.counters["fps_median"] = sorted[sorted.size() / 2];
-        state.counters["fps_min"] = sorted.front();
+    if (!runs.empty()) {
+        std::sort(runs.begin(), runs.end());
+        state.counters["median_ms"] = runs[runs.size() / 2];
     }
     gui.reset();
 }
-BENCHMARK(BM_LoungeTenPlayersFiftyLines)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoungeTenPlayersFiftyLines)->Iterations(9)->Unit(benchmark::kMillisecond);
 
 } // namespace
