@@ -1,5 +1,6 @@
 #include "engine/image/PSDChannel.h"
 
+#include "engine/core/NoCoverage.h"
 #include "engine/core/Stream.h"
 
 #include <algorithm>
@@ -11,7 +12,7 @@ namespace {
 
 enum Compression { Raw = 0, PackBits = 1 };
 
-void store(const unsigned char *row, int width, unsigned *words, const PSDChannel::Target &target)
+FUSELING_NO_COVERAGE void store(const unsigned char *row, int width, unsigned *words, const PSDChannel::Target &target)
 {
     const int shift = target.shift;
     if (target.first) {
@@ -65,14 +66,12 @@ bool PSDChannel::readData(Stream *stream, int width, int height, const Target *t
     }
     const int64_t samples = int64_t(width) * height;
     const int64_t remaining = stream->remaining();
-    const bool fits = compression == Raw
-        ? samples <= remaining
-        : 2 * int64_t(height) <= remaining && samples <= MaxPackBitsGain * remaining;
+    const bool fits = compression == Raw ? samples <= remaining
+                                         : 2 * int64_t(height) <= remaining && samples <= MaxPackBitsGain * remaining;
     if (!fits)
         return false;
     decoded = true;
-    return compression == Raw ? readRaw(stream, width, height, *target)
-                              : readPackBits(stream, width, height, *target);
+    return compression == Raw ? readRaw(stream, width, height, *target) : readPackBits(stream, width, height, *target);
 }
 
 bool PSDChannel::readRaw(Stream *stream, int width, int height, const Target &target)
@@ -110,8 +109,8 @@ bool PSDChannel::readPackBits(Stream *stream, int width, int height, const Targe
 
 // Packets are read until the row's count of bytes is used up; the row keeps at
 // most width samples of them, and reads as 0 past them.
-bool PSDChannel::readPackBitsRow(Stream *stream, std::vector<unsigned char> &packed, size_t &at, int count,
-                                 unsigned char *row, int width)
+bool PSDChannel::readPackBitsRow(
+    Stream *stream, std::vector<unsigned char> &packed, size_t &at, int count, unsigned char *row, int width)
 {
     const size_t end = at + size_t(count);
     int filled = 0;

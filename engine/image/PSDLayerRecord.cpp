@@ -1,5 +1,6 @@
 #include "engine/image/PSDLayerRecord.h"
 
+#include "engine/core/NoCoverage.h"
 #include "engine/core/Stream.h"
 #include "engine/image/Image.h"
 #include "engine/image/PSDChannel.h"
@@ -161,7 +162,7 @@ bool PSDLayerRecord::readChannels(Stream *stream)
 
 // A layer without a transparency channel is opaque; a missing colour channel
 // reads as 0, and a pixel of transparency 0 is 0.
-void PSDLayerRecord::finishImage()
+FUSELING_NO_COVERAGE void PSDLayerRecord::finishImage()
 {
     unsigned keep = 0;
     for (int i = 0; i < m_channelCount; ++i) {

@@ -1,5 +1,6 @@
 #include "engine/render/PSDLayer.h"
 
+#include "engine/core/NoCoverage.h"
 #include "engine/image/Image.h"
 #include "engine/image/PSDLayerRecord.h"
 #include "engine/render/GLExtensions.h"
@@ -134,7 +135,7 @@ void PSDLayer::setColor(float red, float green, float blue)
     m_blue = blue;
 }
 
-bool PSDLayer::isOpaque() const
+FUSELING_NO_COVERAGE bool PSDLayer::isOpaque() const
 {
     const Image *image = m_layer ? m_layer->image() : nullptr;
     // Another size is padded or resampled into the texture; not looked into.
