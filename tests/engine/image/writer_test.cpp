@@ -6,6 +6,9 @@
 #include "tools/imagewriter/PsdWriter.h"
 #include "tools/imagewriter/TgaWriter.h"
 
+#include <QRect>
+#include <QSize>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,6 +24,27 @@ std::vector<uint32_t> longRows(int width, int height)
     return pixels;
 }
 
+// A canvas of the given size holding one PackBits layer of the pixels at the
+// given place, written and read back; the layer's pixels as read.
+std::vector<uint32_t> throughPsd(const char *name, QSize canvas, QRect place, const std::vector<uint32_t> &pixels)
+{
+    PsdWriter psd(canvas.width(), canvas.height());
+    PsdWriter::Layer layer;
+    layer.name = name;
+    layer.left = place.left();
+    layer.top = place.top();
+    layer.right = place.left() + place.width();
+    layer.bottom = place.top() + place.height();
+    layer.packBits = true;
+    layer.pixels = pixels;
+    psd.addLayer(layer);
+    const std::string path = tempStem(name) + ".psd";
+    PSD read;
+    if (!psd.save(path) || !read.load(path.c_str()) || read.layerCount() != 1)
+        return {};
+    return pixelsOf(*read.layer(0)->image());
+}
+
 TEST(ImageWriters, RowsLongerThanOnePacketRoundTrip)
 {
     const std::vector<uint32_t> pixels = longRows(331, 3);
@@ -30,19 +54,7 @@ TEST(ImageWriters, RowsLongerThanOnePacketRoundTrip)
     ASSERT_TRUE(tga.save(tempStem("long.tga")));
     EXPECT_EQ(pixelsOf(Image(tempStem("long").c_str())), pixels);
 
-    PsdWriter psd(331, 3);
-    PsdWriter::Layer layer;
-    layer.name = "long";
-    layer.bottom = 3;
-    layer.right = 331;
-    layer.packBits = true;
-    layer.pixels = pixels;
-    psd.addLayer(layer);
-    ASSERT_TRUE(psd.save(tempStem("long.psd")));
-    PSD read;
-    ASSERT_TRUE(read.load(tempStem("long.psd").c_str()));
-    ASSERT_EQ(read.layerCount(), 1);
-    EXPECT_EQ(pixelsOf(*read.layer(0)->image()), pixels);
+    EXPECT_EQ(throughPsd("long", QSize(331, 3), QRect(0, 0, 331, 3), pixels), pixels);
 }
 
 // One sample, then a pair, over and over: PackBits' costliest input, two bytes
@@ -56,21 +68,7 @@ TEST(ImageWriters, TheCostliestRowsRoundTripFromALayerLargerThanItsCanvas)
         for (int x = 0; x < width; ++x)
             pixels.push_back(0xFF000000u | unsigned((x - (x % 3 == 2)) * 37 + y));
     }
-    PsdWriter psd(width - 6, height - 2);
-    PsdWriter::Layer layer;
-    layer.name = "costly";
-    layer.left = -3;
-    layer.top = -1;
-    layer.right = width - 3;
-    layer.bottom = height - 1;
-    layer.packBits = true;
-    layer.pixels = pixels;
-    psd.addLayer(layer);
-    ASSERT_TRUE(psd.save(tempStem("costly.psd")));
-    PSD read;
-    ASSERT_TRUE(read.load(tempStem("costly.psd").c_str()));
-    ASSERT_EQ(read.layerCount(), 1);
-    EXPECT_EQ(pixelsOf(*read.layer(0)->image()), pixels);
+    EXPECT_EQ(throughPsd("costly", QSize(width - 6, height - 2), QRect(-3, -1, width, height), pixels), pixels);
 }
 
 // The writers refuse what the readers could not take back.
