@@ -171,19 +171,6 @@ protected:
         look(step);
         return seen;
     }
-    // The most white text seen in a field over a while: the title's words swing over the server field
-    // and back every few seconds.
-    int mostText(const QRect &field, int ms)
-    {
-        int most = 0;
-        poll(
-            [&] {
-                most = std::max(most, whitePixels(probe->grab(), field));
-                return false;
-            },
-            ms);
-        return most;
-    }
     // The menu drops a press while a page changes or the menu fades in, and a busy machine
     // stretches both. The window draws the pointer where the game has followed it, so a
     // press is sent once the pointer has left the corner, and once it is drawn back there
@@ -253,15 +240,58 @@ protected:
         return QSettings(directory.gameIni(), QSettings::IniFormat).value(QLatin1String(key));
     }
 
+    // The nick and server fields, and the most white text each shows while empty: the title's
+    // words swing over the server field and back every few seconds.
+    void measureEmptyFields()
+    {
+        const PageLayout &main = page("mainmenu");
+        nickField = main.rect("lineedit_nick");
+        hostField = main.rect("editablecombobox_host_lineedit");
+        ASSERT_FALSE(nickField.isEmpty());
+        ASSERT_FALSE(hostField.isEmpty());
+        poll(
+            [&] {
+                const QImage picture = probe->grab();
+                emptyNick = std::max(emptyNick, whitePixels(picture, nickField));
+                emptyHost = std::max(emptyHost, whitePixels(picture, hostField));
+                return false;
+            },
+            3000);
+    }
+    // A nick and a server typed, then SINGLE, which logs in and stores both: the green create page.
+    void typeNickAndServerThenSingle()
+    {
+        const PageLayout &main = page("mainmenu");
+        click(main, "lineedit_nick");
+        ASSERT_TRUE(probe->type("newbie"));
+        click(main, "editablecombobox_host_lineedit");
+        ASSERT_TRUE(probe->type("arenahost"));
+        QThread::msleep(300);
+        look("02_typed");
+        click(main, "button_single_active");
+        ASSERT_TRUE(game->waitForLine("action: button_single_active", EndMs));
+        ASSERT_TRUE(waitForTint(greenish, "03_create")) << game->errors().toStdString();
+    }
+    void expectNickAndServerStored()
+    {
+        EXPECT_EQ(stored("logindata/nick").toString(), "newbie");
+        EXPECT_EQ(stored("logindata/host").toString(), "arenahost");
+        QFile history(directory.path() + "/history.tq");
+        ASSERT_TRUE(history.open(QIODevice::ReadOnly | QIODevice::Text));
+        EXPECT_EQ(history.readAll(), "arenahost\n");
+    }
+
     GameDataDirectory directory;
     VirtualScreen screen;
     std::unique_ptr<GameProcess> game;
     std::unique_ptr<WindowProbe> probe;
     int mainMenus = 0;
     std::map<std::string, PageLayout> layouts;
+    QRect nickField, hostField;
+    int emptyNick = 0, emptyHost = 0;
 };
 
-TEST_F(Newcomer, PlaysARoundFromTheMenusAndFindsNickVolumeAndServerKeptTheNextTime)
+TEST_F(Newcomer, PlaysARoundFromTheMenus)
 {
     ASSERT_TRUE(directory.isValid());
     ASSERT_FALSE(screen.display().isEmpty());
@@ -270,17 +300,11 @@ TEST_F(Newcomer, PlaysARoundFromTheMenusAndFindsNickVolumeAndServerKeptTheNextTi
     // Main menu: background, the SINGLE caption and the pointer.
     const PageLayout main = page("mainmenu");
     ASSERT_TRUE(main.isValid());
-    const QRect nickField = main.rect("lineedit_nick");
-    const QRect hostField = main.rect("editablecombobox_host_lineedit");
-    ASSERT_FALSE(nickField.isEmpty());
-    ASSERT_FALSE(hostField.isEmpty());
     probe->movePointer(900, 60);
     const QRect single = main.rect("button_single_inactive");
     ASSERT_FALSE(single.isEmpty());
     QImage picture = lookUntil("01_main", [&](const QImage &p) { return brightest(p, single) > 120; });
     EXPECT_GT(brightest(picture, single), 120);
-    const int emptyNick = mostText(nickField, 3000);
-    const int emptyHost = mostText(hostField, 3000);
     probe->movePointer(880, 500);
     // The pointer is drawn where it is.
     const QRect pointed(890, 50, 30, 30);
@@ -288,16 +312,7 @@ TEST_F(Newcomer, PlaysARoundFromTheMenusAndFindsNickVolumeAndServerKeptTheNextTi
         lookUntil("01_main_pointer_moved", [&](const QImage &p) { return p.copy(pointed) != picture.copy(pointed); });
     EXPECT_NE(moved.copy(pointed), picture.copy(pointed));
 
-    // A nick and a server, then SINGLE: the green create page.
-    click(main, "lineedit_nick");
-    ASSERT_TRUE(probe->type("newbie"));
-    click(main, "editablecombobox_host_lineedit");
-    ASSERT_TRUE(probe->type("arenahost"));
-    QThread::msleep(300);
-    look("02_typed");
-    click(main, "button_single_active");
-    ASSERT_TRUE(game->waitForLine("action: button_single_active", EndMs));
-    ASSERT_TRUE(waitForTint(greenish, "03_create")) << game->errors().toStdString();
+    ASSERT_NO_FATAL_FAILURE(typeNickAndServerThenSingle());
     // Once the name field takes a click, the page's change is over and its lists open.
     ASSERT_NO_FATAL_FAILURE(click(page("creategame"), "lineedit_name"));
 
@@ -351,6 +366,25 @@ TEST_F(Newcomer, PlaysARoundFromTheMenusAndFindsNickVolumeAndServerKeptTheNextTi
     ASSERT_NO_FATAL_FAILURE(waitForMainMenu());
     look("13_main_again");
 
+    // QUIT ends the program with 0, the nick and the server stored.
+    ASSERT_NO_FATAL_FAILURE(quit());
+    expectNickAndServerStored();
+}
+
+// The first evening stores the nick and the server at SINGLE's login and the silent music at the audio
+// page's OK; the next evening in the same directory finds all three.
+TEST_F(Newcomer, FindsNickVolumeAndServerKeptTheNextTime)
+{
+    ASSERT_TRUE(directory.isValid());
+    ASSERT_FALSE(screen.display().isEmpty());
+    ASSERT_NO_FATAL_FAILURE(start());
+
+    ASSERT_NO_FATAL_FAILURE(measureEmptyFields());
+    ASSERT_NO_FATAL_FAILURE(typeNickAndServerThenSingle());
+    // CANCEL: back to the main menu, where the evening goes on.
+    ASSERT_NO_FATAL_FAILURE(click(page("creategame"), "button_cancel_active"));
+    ASSERT_NO_FATAL_FAILURE(waitForMainMenu());
+
     // Options, Audio: the music knob from the middle, where the default puts it, to the bar's left end; OK.
     const PageLayout audio = page("options_audio");
     const QRect knob = audio.rect("slider_music");
@@ -361,7 +395,7 @@ TEST_F(Newcomer, PlaysARoundFromTheMenusAndFindsNickVolumeAndServerKeptTheNextTi
         const int at = knobColumn(p, bar);
         return at >= bar.left() && at < bar.left() + knob.width();
     };
-    picture = openAudio(
+    QImage picture = openAudio(
         "14_audio", [&](const QImage &p) { return std::abs(knobColumn(p, bar) - bar.center().x()) <= knob.width(); });
     EXPECT_NEAR(knobColumn(picture, bar), bar.center().x(), knob.width());
     ASSERT_NO_FATAL_FAILURE(pressUntilTaken("slider_music", bar.center(),
@@ -373,14 +407,8 @@ TEST_F(Newcomer, PlaysARoundFromTheMenusAndFindsNickVolumeAndServerKeptTheNextTi
     EXPECT_LT(stored("audio/volume_music").toFloat(), 0.01f);
     EXPECT_FLOAT_EQ(stored("audio/volume_sfx").toFloat(), 0.5f);
 
-    // QUIT ends the program with 0, the nick and the server stored.
     ASSERT_NO_FATAL_FAILURE(quit());
-    EXPECT_EQ(stored("logindata/nick").toString(), "newbie");
-    EXPECT_EQ(stored("logindata/host").toString(), "arenahost");
-    QFile history(directory.path() + "/history.tq");
-    ASSERT_TRUE(history.open(QIODevice::ReadOnly | QIODevice::Text));
-    EXPECT_EQ(history.readAll(), "arenahost\n");
-    history.close();
+    ASSERT_NO_FATAL_FAILURE(expectNickAndServerStored());
 
     // The next evening in the same directory, before the first hint covers the nick: the nick, the server
     // and the silent music are still there.
