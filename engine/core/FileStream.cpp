@@ -24,8 +24,8 @@ Array<String> &searchPaths()
 FileStream::FileStream()
     : m_file(nullptr)
     , m_buffer(new char[BufferSize])
-    , m_offset(0)
-    , m_filled(0)
+    , m_cursor(m_buffer)
+    , m_end(m_buffer)
     , m_bufferStart(0)
     , m_size(0)
     , m_writing(false)
@@ -60,8 +60,8 @@ void FileStream::close()
     if (m_file)
         std::fclose(m_file);
     m_file = nullptr;
-    m_offset = 0;
-    m_filled = 0;
+    m_cursor = m_buffer;
+    m_end = m_buffer;
     m_bufferStart = 0;
     m_size = 0;
     m_writing = false;
@@ -93,7 +93,7 @@ void FileStream::write(const void *src, int bytes)
 
 int FileStream::position() const
 {
-    return m_bufferStart + m_offset;
+    return m_bufferStart + int(m_cursor - m_buffer);
 }
 
 void FileStream::skip(int bytes)
@@ -166,28 +166,28 @@ bool FileStream::openFile(const String &path)
 
 void FileStream::refill()
 {
-    m_bufferStart += m_offset;
-    m_offset = 0;
-    m_filled = int(std::fread(m_buffer, 1, BufferSize, m_file));
+    m_bufferStart += int(m_cursor - m_buffer);
+    m_cursor = m_buffer;
+    m_end = m_buffer + std::fread(m_buffer, 1, BufferSize, m_file);
 }
 
 void FileStream::consume(char *dst, int bytes)
 {
     while (bytes > 0) {
-        if (m_offset == m_filled && m_file && !m_writing)
+        if (m_cursor == m_end && m_file && !m_writing)
             refill();
-        if (m_offset == m_filled) {
+        if (m_cursor == m_end) {
             if (dst)
                 std::memset(dst, 0, bytes);
             setAtEnd();
             return;
         }
-        const int n = std::min(bytes, m_filled - m_offset);
+        const int n = std::min(bytes, int(m_end - m_cursor));
         if (dst) {
-            std::memcpy(dst, m_buffer + m_offset, n);
+            std::memcpy(dst, m_cursor, n);
             dst += n;
         }
-        m_offset += n;
+        m_cursor += n;
         bytes -= n;
     }
 }

@@ -51,10 +51,9 @@ private:
     T readValue()
     {
         T value;
-        const int next = m_offset + int(sizeof(T));
-        if (next <= m_filled) {
-            std::memcpy(&value, m_buffer + m_offset, sizeof(T));
-            m_offset = next;
+        if (m_end - m_cursor >= int(sizeof(T))) {
+            std::memcpy(&value, m_cursor, sizeof(T));
+            m_cursor += sizeof(T);
         } else {
             consume(reinterpret_cast<char *>(&value), int(sizeof(T)));
         }
@@ -71,9 +70,11 @@ private:
 
     FILE *m_file;
     char *m_buffer;
-    // The buffer holds m_filled bytes of the file; m_offset of them are consumed.
-    int m_offset;
-    int m_filled;
+    // The buffer holds the file's bytes from m_bufferStart up to m_end; those
+    // before m_cursor are consumed. Pointers, not counts: the typed read is then
+    // one compare and one add.
+    const char *m_cursor;
+    const char *m_end;
     int m_bufferStart;
     int m_size;
     bool m_writing;
