@@ -238,7 +238,8 @@ void MenuDrawable::composite(MenuPage *page)
 void MenuDrawable::renderPage(MenuPage *page)
 {
     MenuPage *background = m_menu->getBackground();
-    if (background && background != page)
+    // Under a page that paints over all of it, nothing of the background page shows.
+    if (background && background != page && !page->hidesWhatIsUnder())
         background->render();
     page->render();
 }

@@ -120,6 +120,22 @@ void MenuPageBackgroundItem::unitTest1Slot()
     setBackgroundColor(BackgroundColor((m_currentColor + 1) % 3));
 }
 
+float MenuPageBackgroundItem::crossFade() const
+{
+    return std::min(m_colorTimer.elapsed() / 2000.0f, 1.0f);
+}
+
+// Mid-fade the current gradient is blended over what is under it.
+bool MenuPageBackgroundItem::hidesWhatIsUnder() const
+{
+    if (!gradientLayer(m_currentColor))
+        return false;
+    const float a = crossFade();
+    const int shown = a >= 1.0f ? m_currentColor : a <= 0.0f ? m_previousColor : -1;
+    const PSDLayer *layer = gradientLayer(shown);
+    return layer && m_opaque[shown] && coversViewport(*layer, currentClip());
+}
+
 void MenuPageBackgroundItem::render()
 {
     const bool oneToOne = drawnOneToOne();
@@ -131,7 +147,7 @@ void MenuPageBackgroundItem::renderGradients(bool oneToOne)
 {
     if (!gradientLayer(m_currentColor))
         return;
-    const float a = std::min(m_colorTimer.elapsed() / 2000.0f, 1.0f);
+    const float a = crossFade();
     if (a > 0.0f)
         renderGradient(m_currentColor, a, oneToOne);
     if (1.0f - a > 0.0f)

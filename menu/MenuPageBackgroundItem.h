@@ -27,6 +27,7 @@ public:
 
     void initialize() override;
     void render() override;
+    bool hidesWhatIsUnder() const override;
     // index is a BackgroundColor; others are ignored.
     void setGradientLayer(PSDLayer *layer, int index);
     PSDLayer *gradientLayer(int index) const;
@@ -38,6 +39,8 @@ public slots:
     void unitTest1Slot();
 
 private:
+    // How far the current gradient has faded in, 0..1.
+    float crossFade() const;
     // At one texel a pixel the layers are drawn unfiltered, without their mips.
     void renderGradients(bool oneToOne);
     void renderGradient(int index, float alpha, bool oneToOne);
