@@ -46,8 +46,8 @@ private:
     void renderGradient(int index, float alpha, bool oneToOne);
     void renderPattern(bool oneToOne);
     // False when the layer does not cover the viewport or no buffer could be made.
-    bool drawCached(PSDLayer *layer);
-    bool fillCache(PSDLayer *layer, int width, int height);
+    bool drawCached(PSDLayer *layer, bool oneToOne);
+    bool fillCache(PSDLayer *layer, int width, int height, bool oneToOne);
 
     FrameTimer m_scrollTimer;
     float m_u;
