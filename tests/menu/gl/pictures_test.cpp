@@ -269,7 +269,9 @@ TEST_P(MenuOwnGradient, TheBackgroundPageShowsWhereThePagesGradientIsNotOpaque)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MenuOwnGradient, ::testing::ValuesIn(ownGradients),
-                         [](const ::testing::TestParamInfo<OwnGradient> &info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<OwnGradient> &info) {
+                             return std::string(info.param.name);
+                         });
 
 // Pages at half the window's size, so that the pointer's pixels are not lost.
 class MenuPointer : public MenuPictures
