@@ -257,10 +257,17 @@ QSizeF FuselingView::textureCorner(const QSize &viewport, const QSize &target)
 
 void FuselingView::present()
 {
-    int w = 0, h = 0;
-    m_device->viewport(nullptr, nullptr, &w, &h);
+    int x = 0, y = 0, w = 0, h = 0;
+    m_device->viewport(&x, &y, &w, &h);
+    const float frameGamma = gamma(videoSettings()->brightness());
+    // At the neutral gamma the filter gives each texel as it is, which one to one is a copy.
+    const bool oneToOne = w == m_frameTarget->width() && h == m_frameTarget->height();
+    if (frameGamma == 2.2f && oneToOne && !glIsEnabled(GL_BLEND)) {
+        m_frameTarget->copyToBound(x, y);
+        return;
+    }
     const QSizeF corner = textureCorner(QSize(w, h), QSize(m_frameTarget->width(), m_frameTarget->height()));
-    m_brightness->setGamma(gamma(videoSettings()->brightness()));
+    m_brightness->setGamma(frameGamma);
     m_brightness->apply(m_frameTarget->colourTexture(), float(corner.width()), float(corner.height()));
 }
 

@@ -231,14 +231,21 @@ void MenuDrawable::composite(MenuPage *page)
     FrameBuffer::pop();
     m_device->useShader(m_program);
     m_device->setUniform1f(m_alphaLocation, m_menuAlpha);
+    // At full alpha blending gives the composite's own colours, without reading what is under it.
+    const bool opaque = pageAlpha >= 1.0f && m_menuAlpha >= 1.0f;
+    if (opaque)
+        glDisable(GL_BLEND);
     target->drawFullscreen(pageAlpha);
+    if (opaque)
+        glEnable(GL_BLEND);
     m_device->useShader(0);
 }
 
 void MenuDrawable::renderPage(MenuPage *page)
 {
     MenuPage *background = m_menu->getBackground();
-    if (background && background != page)
+    // Under a page that paints over all of it, nothing of the background page shows.
+    if (background && background != page && !page->hidesWhatIsUnder())
         background->render();
     page->render();
 }

@@ -235,6 +235,11 @@ void MenuPage::unFocusAllItems()
         item->setFocus(false);
 }
 
+bool MenuPage::hidesWhatIsUnder() const
+{
+    return !m_items.isEmpty() && m_items.first()->hidesWhatIsUnder();
+}
+
 void MenuPage::render()
 {
     for (MenuPageItem *item : std::as_const(m_items))

@@ -37,6 +37,8 @@ public:
     // Null for a name no item has.
     MenuPageItem *getItemByName(const QString &name) const;
     const QList<MenuPageItem *> &items() const { return m_items; }
+    // Its first item paints over whatever was drawn before the page.
+    bool hidesWhatIsUnder() const;
     const QList<PSDLayer *> &layers() const { return m_layers; }
     MenuPageItem *focusedItem() const { return m_focusedItem; }
 

@@ -120,6 +120,22 @@ void MenuPageBackgroundItem::unitTest1Slot()
     setBackgroundColor(BackgroundColor((m_currentColor + 1) % 3));
 }
 
+float MenuPageBackgroundItem::crossFade() const
+{
+    return std::min(m_colorTimer.elapsed() / 2000.0f, 1.0f);
+}
+
+// Mid-fade the current gradient is blended over what is under it.
+bool MenuPageBackgroundItem::hidesWhatIsUnder() const
+{
+    if (!gradientLayer(m_currentColor))
+        return false;
+    const float a = crossFade();
+    const int shown = a >= 1.0f ? m_currentColor : a <= 0.0f ? m_previousColor : -1;
+    const PSDLayer *layer = gradientLayer(shown);
+    return layer && m_opaque[shown] && coversViewport(*layer, currentClip());
+}
+
 void MenuPageBackgroundItem::render()
 {
     const bool oneToOne = drawnOneToOne();
@@ -131,7 +147,7 @@ void MenuPageBackgroundItem::renderGradients(bool oneToOne)
 {
     if (!gradientLayer(m_currentColor))
         return;
-    const float a = std::min(m_colorTimer.elapsed() / 2000.0f, 1.0f);
+    const float a = crossFade();
     if (a > 0.0f)
         renderGradient(m_currentColor, a, oneToOne);
     if (1.0f - a > 0.0f)
@@ -147,7 +163,7 @@ void MenuPageBackgroundItem::renderGradient(int index, float alpha, bool oneToOn
     const bool covers = alpha >= 1.0f && m_opaque[index] && glIsEnabled(GL_BLEND);
     if (covers)
         glDisable(GL_BLEND);
-    if (!covers || oneToOne || !drawCached(layer)) {
+    if (!covers || !drawCached(layer, oneToOne)) {
         setFilter(layer->textureId(), oneToOne, GL_NEAREST);
         layer->draw(0.0f, 0.0f, alpha);
     }
@@ -155,11 +171,11 @@ void MenuPageBackgroundItem::renderGradient(int index, float alpha, bool oneToOn
         glEnable(GL_BLEND);
 }
 
-// Resampled through its mips, an opaque layer over the whole viewport costs a
-// filtered fetch a pixel; what it shows only changes with the layer, its place,
+// An opaque layer over the whole viewport costs a fetch a pixel, filtered through
+// its mips when resampled; what it shows only changes with the layer, its place,
 // the viewport or the transform, so it is drawn once into a buffer of the
-// viewport's size and copied texel for pixel from then on.
-bool MenuPageBackgroundItem::drawCached(PSDLayer *layer)
+// viewport's size and copied from then on, which the driver does as a plain copy.
+bool MenuPageBackgroundItem::drawCached(PSDLayer *layer, bool oneToOne)
 {
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -170,17 +186,17 @@ bool MenuPageBackgroundItem::drawCached(PSDLayer *layer)
     const bool stale = !m_cache || m_cache->differs(viewport[2], viewport[3], 0) || m_cachedLayer != layer
                        || m_cachedLeft != layer->getLeft() || m_cachedTop != layer->getTop()
                        || !sameMatrix(clip, m_cachedClip);
-    if (stale && !fillCache(layer, viewport[2], viewport[3]))
+    if (stale && !fillCache(layer, viewport[2], viewport[3], oneToOne))
         return false;
     m_cachedLayer = layer;
     m_cachedLeft = layer->getLeft();
     m_cachedTop = layer->getTop();
     m_cachedClip = clip;
-    m_cache->drawFullscreen(1.0f);
+    m_cache->copyToBound();
     return true;
 }
 
-bool MenuPageBackgroundItem::fillCache(PSDLayer *layer, int width, int height)
+bool MenuPageBackgroundItem::fillCache(PSDLayer *layer, int width, int height, bool oneToOne)
 {
     m_cachedLayer = nullptr;
     // Making a buffer binds the window's; the pop binds again what is bound now.
@@ -190,7 +206,7 @@ bool MenuPageBackgroundItem::fillCache(PSDLayer *layer, int width, int height)
     const bool made = !m_cache->differs(width, height, 0);
     if (made) {
         FrameBuffer::push(m_cache.get());
-        setFilter(layer->textureId(), false, GL_NEAREST);
+        setFilter(layer->textureId(), oneToOne, GL_NEAREST);
         layer->draw(0.0f, 0.0f, 1.0f);
         FrameBuffer::pop();
     } else {

@@ -27,6 +27,7 @@ public:
 
     void initialize() override;
     void render() override;
+    bool hidesWhatIsUnder() const override;
     // index is a BackgroundColor; others are ignored.
     void setGradientLayer(PSDLayer *layer, int index);
     PSDLayer *gradientLayer(int index) const;
@@ -38,13 +39,15 @@ public slots:
     void unitTest1Slot();
 
 private:
+    // How far the current gradient has faded in, 0..1.
+    float crossFade() const;
     // At one texel a pixel the layers are drawn unfiltered, without their mips.
     void renderGradients(bool oneToOne);
     void renderGradient(int index, float alpha, bool oneToOne);
     void renderPattern(bool oneToOne);
     // False when the layer does not cover the viewport or no buffer could be made.
-    bool drawCached(PSDLayer *layer);
-    bool fillCache(PSDLayer *layer, int width, int height);
+    bool drawCached(PSDLayer *layer, bool oneToOne);
+    bool fillCache(PSDLayer *layer, int width, int height, bool oneToOne);
 
     FrameTimer m_scrollTimer;
     float m_u;

@@ -57,6 +57,11 @@ void MenuPageItem::render()
         layer->draw(0.0f, 0.0f, 1.0f);
 }
 
+bool MenuPageItem::hidesWhatIsUnder() const
+{
+    return false;
+}
+
 bool MenuPageItem::capturesClick()
 {
     return false;

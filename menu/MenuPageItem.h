@@ -25,6 +25,8 @@ public:
     virtual PSDLayer *getInactiveLayer();
     virtual void initialize();
     virtual void render();
+    // True when the next render paints every pixel of the viewport opaquely.
+    virtual bool hidesWhatIsUnder() const;
     virtual bool capturesClick();
     virtual bool wantsHover();
     virtual bool wantsDrag();

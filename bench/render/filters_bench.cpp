@@ -1,7 +1,8 @@
-// Every frame reaches the window through the brightness filter, and the menu
-// logo and the results screen blur the whole target: per apply at 1920 x 1080
-// under llvmpipe on 8 cores the brightness filter should take at most 1 ms and
-// the blur at most 3 ms at radius 30 and at radius 100.
+// Every frame reaches the window through the brightness filter (through a copy
+// at neutral brightness and the window's size), and the menu logo and the
+// results screen blur the whole target: per apply at 1920 x 1080 under llvmpipe
+// on 8 cores the brightness filter should take at most 1 ms and the blur at
+// most 3 ms at radius 30 and at radius 100.
 #include "bench/support/BenchGLContext.h"
 #include "engine/render/BlurFilter.h"
 #include "engine/render/BrightnessFilter.h"
@@ -60,7 +61,24 @@ void BM_BlurFullHd(benchmark::State &state)
     runWithTarget(state, [radius] { return new BlurFilter(radius); });
 }
 
+// At neutral brightness a frame target of the window's size reaches it by a copy instead.
+void BM_NeutralCopyFullHd(benchmark::State &state)
+{
+    BenchGLContext gl(state);
+    if (!gl.ready())
+        return;
+    FrameBuffer frame(Width, Height, 0, 0);
+    FrameBuffer window(Width, Height, 0, 0);
+    window.bind();
+    for (auto _ : state) {
+        frame.copyToBound();
+        glFinish();
+    }
+    window.release();
+}
+
 BENCHMARK(BM_BrightnessFullHd)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_NeutralCopyFullHd)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BlurFullHd)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

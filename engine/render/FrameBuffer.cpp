@@ -276,6 +276,17 @@ void FrameBuffer::drawFullscreen(float alpha)
     glPopMatrix();
 }
 
+void FrameBuffer::copyToBound(int x, int y)
+{
+    GLint bound = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING_EXT, &bound);
+    GLExtensions::glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, m_fbo);
+    glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
+    GLExtensions::glBlitFramebuffer(0, 0, m_width, m_height, x, y, x + m_width, y + m_height, GL_COLOR_BUFFER_BIT,
+                                    GL_NEAREST);
+    GLExtensions::glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, GLuint(bound));
+}
+
 void FrameBuffer::push(FrameBuffer *target)
 {
     s_stack.push_back(s_current);

@@ -13,6 +13,8 @@
 #include "engine/render/FrameBuffer.h"
 #include "server/common/Constants.h"
 
+#include <GL/gl.h>
+
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -298,6 +300,51 @@ TEST_F(FuselingViewWithoutFps, NoFramesPerSecondAreReported)
         view->grabFramebuffer();
     }
     EXPECT_EQ(fps.size(), 0);
+}
+
+// A frame of one grey, to see what the window makes of it.
+class GreyDrawable : public Drawable
+{
+public:
+    GreyDrawable()
+        : Drawable(nullptr, true)
+    {
+    }
+    void initialize() override {}
+    void paint() override
+    {
+        glClearColor(0.25f, 0.25f, 0.25f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    }
+};
+
+// Neutral brightness shows the frame's own pixels, copied or filtered; any other brightens or darkens them.
+TEST_F(FuselingViewTest, TheWindowShowsTheFramesPixelsAsTheyAreOnlyAtNeutralBrightness)
+{
+    open(640, 360);
+    GreyDrawable grey;
+    // A window of 640 x 400 letterboxes the frame between bars of 20 pixels.
+    struct Case { float brightness; int divisor; int height; int low, high; };
+    const Case cases[] = {{0.5f, 1, 360, 64, 64}, {0.5f, 1, 400, 64, 64}, {0.5f, 2, 360, 63, 65},
+                          {1.0f, 1, 360, 80, 100}, {0.0f, 1, 360, 35, 55}};
+    for (const Case &c : cases) {
+        video()->setBrightness(c.brightness);
+        video()->setResolution(c.divisor);
+        view->resize(640, c.height);
+        const QImage frame = view->grabFramebuffer();
+        SCOPED_TRACE(QString("brightness %1, divisor %2, height %3")
+                         .arg(c.brightness)
+                         .arg(c.divisor)
+                         .arg(c.height)
+                         .toStdString());
+        const int middle = c.height / 2;
+        EXPECT_GE(qRed(frame.pixel(320, middle)), c.low);
+        EXPECT_LE(qRed(frame.pixel(320, middle)), c.high);
+        EXPECT_EQ(qRed(frame.pixel(320, middle)), qBlue(frame.pixel(320, middle)));
+        EXPECT_EQ(qRed(frame.pixel(320, c.height - 21)), qRed(frame.pixel(320, middle)));
+        EXPECT_EQ(qRed(frame.pixel(320, c.height - 19)), c.height == 400 ? 0 : qRed(frame.pixel(320, middle)));
+    }
 }
 
 TEST_F(FuselingViewTest, VisibleDrawablesAnimateInFrameTimeUnitsAndPaintIntoTheFrame)

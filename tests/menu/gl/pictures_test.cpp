@@ -221,6 +221,58 @@ TEST_F(MenuPictures, BackgroundColourChangeCrossFadesOver2000Ms)
     EXPECT_LT(blue(after, 300, 200), 5);
 }
 
+// A page with a gradient of its own over the blue background page: the
+// background shows wherever that gradient is not opaque at full alpha.
+struct OwnGradient {
+    const char *name;
+    LayerSpec gradient;
+    // Halfway through a change to green: green at half alpha, then the red at half alpha over it.
+    bool fading;
+    int blue;
+};
+
+void PrintTo(const OwnGradient &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+LayerSpec halfOpaque(LayerSpec layer)
+{
+    layer.opacity = 128;
+    return layer;
+}
+
+const OwnGradient ownGradients[] = {
+    {"opaque", box("background_main_gradient", 0, 0, Width, Height, Red), false, 0},
+    {"fading", box("background_main_gradient", 0, 0, Width, Height, Red), true, 50},
+    {"narrow", box("background_main_gradient", 0, 0, Width / 2, Height, Red), false, 200},
+    {"translucent", halfOpaque(box("background_main_gradient", 0, 0, Width, Height, Red)), false, 100},
+};
+
+class MenuOwnGradient : public MenuPictures, public ::testing::WithParamInterface<OwnGradient>
+{
+};
+
+TEST_P(MenuOwnGradient, TheBackgroundPageShowsWhereThePagesGradientIsNotOpaque)
+{
+    const OwnGradient &c = GetParam();
+    open({{"a_main",
+           {box("background_main_gradient_green", 0, 0, Width, Height, Green), c.gradient,
+            box("background_main_active", 0, 0, 16, 16, 0x00000000u)}}});
+    auto *own = qobject_cast<MenuPageBackgroundItem *>(page("a_main")->getItemByName("background_main"));
+    ASSERT_NE(own, nullptr);
+    if (c.fading)
+        own->setBackgroundColor(BackgroundGreen);
+    const QImage picture = frameAt(4.0f);
+    save(picture);
+    EXPECT_NEAR(blue(picture, 400, 200), c.blue, 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MenuOwnGradient, ::testing::ValuesIn(ownGradients),
+                         [](const ::testing::TestParamInfo<OwnGradient> &info) {
+                             return std::string(info.param.name);
+                         });
+
 // Pages at half the window's size, so that the pointer's pixels are not lost.
 class MenuPointer : public MenuPictures
 {

@@ -291,6 +291,48 @@ TEST_F(FrameBufferTest, ResolveTextureCopiesWhatIsDrawnAndLeavesTheBufferBound)
     buffer.release();
 }
 
+// What the texture-drawing path shows, copied: every channel of every pixel,
+// the target left bound, and nothing outside the scissor.
+TEST_F(FrameBufferTest, CopyToBoundGivesWhatAnUnblendedFullscreenDrawGivesWithinTheScissor)
+{
+    FrameBuffer source(64, 64, 1, FrameBufferNoDepth);
+    source.bind();
+    glClearColor(0.0f, 0.0f, 1.0f, 0.5f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    drawDiagonal(1.0f, 0.5f, 0.0f);
+    source.release();
+    auto copied = [&](bool drawn, bool scissored) {
+        FrameBuffer target(64, 64, 1, FrameBufferNoDepth);
+        target.bind();
+        const GLint fbo = boundFramebuffer();
+        glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glScissor(0, 0, 32, 64);
+        if (scissored)
+            glEnable(GL_SCISSOR_TEST);
+        if (drawn) {
+            glDisable(GL_BLEND);
+            glEnable(GL_TEXTURE_2D);
+            source.drawFullscreen(1.0f);
+        } else {
+            source.copyToBound();
+        }
+        glDisable(GL_SCISSOR_TEST);
+        EXPECT_EQ(boundFramebuffer(), fbo);
+        target.release();
+        return readTexture(target.colourTexture());
+    };
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    const QImage drawn = copied(true, false);
+    EXPECT_EQ(qRed(drawn.pixel(60, 3)), 255);
+    EXPECT_EQ(qAlpha(drawn.pixel(3, 60)), 128);
+    EXPECT_EQ(copied(false, false), drawn);
+    const QImage scissored = copied(false, true);
+    savePicture(scissored);
+    EXPECT_EQ(scissored.pixel(20, 3), drawn.pixel(20, 3));
+    EXPECT_EQ(scissored.pixel(60, 3), 0xFF00FF00u);
+}
+
 class QuadTest : public FrameBufferTest
 {
 protected:

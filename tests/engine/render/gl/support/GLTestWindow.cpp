@@ -115,5 +115,7 @@ void savePicture(const QImage &picture, const QString &suffix)
     QString name = QString("%1_%2").arg(test->test_suite_name(), test->name());
     if (!suffix.isEmpty())
         name += "_" + suffix;
+    // Parameterised suites and cases carry slashes in their names.
+    name.replace('/', '_');
     picture.save(name + ".png");
 }
