@@ -371,14 +371,18 @@ void MenuPageListItem::renderOverlays(float x, float y)
         m_program->setUniformValue(m_textureClampLocation, 0);
         m_program->setUniformValue(m_textureHighlightLocation, 1);
     }
+    const bool clearIsNoOp = !shaded && blendingKeepsClearFragments();
     int parity = 0;
     for (int i = 0; i < m_rows.count(); ++i) {
         MenuPageListItemElement *row = m_rows[i];
         if (m_clipRect->cull(row->quad(x, y))) {
             float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
             bindRowTextures(i, &u0, &v0, &u1, &v1);
-            glColor4f(1.0f, 1.0f, 1.0f, float(overlayAlpha(i, parity)) / 255.0f);
-            drawOverlay(row, x, y, u0, v0, u1, v1);
+            const int alpha = overlayAlpha(i, parity);
+            glColor4f(1.0f, 1.0f, 1.0f, float(alpha) / 255.0f);
+            // The lounge's rows have no overlay: such a quad would only cost its fragments.
+            if (alpha != 0 || !clearIsNoOp)
+                drawOverlay(row, x, y, u0, v0, u1, v1);
             if (row->isFlashing() && row->flashValue() < 0.1f)
                 row->clearFlash();
         }
@@ -388,6 +392,21 @@ void MenuPageListItem::renderOverlays(float x, float y)
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     if (shaded)
         m_program->release();
+}
+
+bool MenuPageListItem::blendingKeepsClearFragments()
+{
+    const GLenum queries[6] = {GL_BLEND_EQUATION_RGB, GL_BLEND_EQUATION_ALPHA, GL_BLEND_SRC_RGB,
+                               GL_BLEND_SRC_ALPHA,    GL_BLEND_DST_RGB,       GL_BLEND_DST_ALPHA};
+    const GLint wanted[6] = {GL_FUNC_ADD,  GL_FUNC_ADD,           GL_SRC_ALPHA,
+                             GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
+    for (int i = 0; i < 6; ++i) {
+        GLint value = 0;
+        glGetIntegerv(queries[i], &value);
+        if (value != wanted[i])
+            return false;
+    }
+    return glIsEnabled(GL_BLEND);
 }
 
 void MenuPageListItem::bindRowTextures(int row, float *u0, float *v0, float *u1, float *v1)

@@ -108,6 +108,8 @@ private:
     void loadProgram();
     void renderTexts(float x, float y);
     void renderOverlays(float x, float y);
+    // Blending by source alpha, under which a fragment of alpha 0 changes nothing.
+    static bool blendingKeepsClearFragments();
     void bindRowTextures(int row, float *u0, float *v0, float *u1, float *v1);
     void drawOverlay(const MenuPageListItemElement *row, float x, float y, float u0, float v0, float u1, float v1);
 

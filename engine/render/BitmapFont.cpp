@@ -116,12 +116,13 @@ float BitmapFont::textWidth(const unsigned char *text, float s) const
 }
 
 // Outside the letter the field falls by one unit every FieldRange pixels; the
-// fill and the outline (counted even when clear: its colour may change before
-// the draw) smooth over the program's radius below their edges.
+// fill and a visible outline smooth over the program's radius below their
+// edges. A clear outline adds nothing to the fill's alpha.
 float BitmapFont::inkedPad(float s) const
 {
     const float pixel = std::fabs(m_texelWidth / s) * ProgramAtlasWidth / FieldRange;
-    const float reach = std::max(m_aaRadius, pixel) + std::max(m_outlineRadius, 0.0f) - m_threshold;
+    const float outline = m_outlineColor[3] != 0.0f ? std::max(m_outlineRadius, 0.0f) : 0.0f;
+    const float reach = std::max(m_aaRadius, pixel) + outline - m_threshold;
     // A pixel for the linear filter's footprint and one for the field's rounding.
     return std::ceil(std::max(reach, 0.0f) * FieldRange) + 2.0f;
 }

@@ -11,8 +11,8 @@
 // Text in the 1920 x 1080 virtual screen from a signed-distance-field atlas:
 // a one-line ASCII string is laid out as textured quads and drawn through the
 // font-outline program, crisp and optionally outlined at any size. Each quad
-// covers its cell less the part of the pad that no fragment inks at that size;
-// a cell without ink (the space) gets a quad without area.
+// covers its cell less the part of the pad that no fragment inks at that size
+// and outline colour; a cell without ink (the space) gets a quad without area.
 class BitmapFont
 {
 public:
@@ -24,7 +24,9 @@ public:
     BitmapFont &operator=(const BitmapFont &) = delete;
 
     // Replaces the last layout; a negative box side means no centring on that
-    // axis. Returns the pen position after the last character.
+    // axis. Returns the pen position after the last character. The quads reach
+    // as far as the outline colour at this call lets the outline ink: a clear
+    // outline made visible later needs a new layout.
     float layout(float size, const char *text, float x, float y, float boxWidth, float boxHeight);
     void render();
     // Quads of an earlier layout of this font, in the current colour.
@@ -45,8 +47,8 @@ private:
     // Atlas width per virtual pixel, from the first quad that has a width.
     static float sampleOffset(const Array<Vertex> &quads);
     float textWidth(const unsigned char *text, float s) const;
-    // Glyph pixels of the pad, from the letter's edge, that a fragment may ink at
-    // scale s; and the rest of the pad.
+    // Glyph pixels of the pad, from the letter's edge, that a fragment may ink, at
+    // scale s and the outline colour; and the rest of the pad.
     float inkedPad(float s) const;
     float unusedPad(float s) const;
     void appendQuad(const Glyph &g, float penX, float penY, float s, float trim);

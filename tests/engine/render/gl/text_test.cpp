@@ -275,6 +275,7 @@ TEST_F(TextPictureTest, TrimmedQuadsDrawWhatTheirWholeCellsDraw)
         {"default", Size, 0.0f, 0.1f, 0.05f, -0.025f, true},
         {"outlined", Size, 1.0f, 0.35f, 0.03f, -0.025f, true},
         {"small", 0.08f, 1.0f, 0.1f, 0.05f, -0.025f, true},
+        {"small clear", 0.08f, 0.0f, 0.1f, 0.05f, -0.025f, true},
         {"thin", 1.0f, 1.0f, 0.05f, 0.01f, 0.1f, true},
         {"bold", Size, 1.0f, 0.2f, 0.05f, -0.15f, true},
         {"no pad to spare", Size, 1.0f, 0.5f, 0.05f, -0.025f, false},

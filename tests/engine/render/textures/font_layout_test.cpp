@@ -59,12 +59,12 @@ TEST_F(FontLayoutTest, SingleLetterQuad)
         float x, y, u, v;
     };
     // The cell (2.1, 65.1) - (277.2, -191.1), atlas 410 - 541 by 516 - 638, less
-    // the 18 glyph pixels on each side that this font never inks.
+    // the 25 glyph pixels on each side that this font, its outline clear, never inks.
     const Corner corners[4] = {
-        {39.9f, 27.3f, 428.0f / 2048, 620.0f / 1024},
-        {239.4f, 27.3f, 523.0f / 2048, 620.0f / 1024},
-        {239.4f, -153.3f, 523.0f / 2048, 534.0f / 1024},
-        {39.9f, -153.3f, 428.0f / 2048, 534.0f / 1024},
+        {54.6f, 12.6f, 435.0f / 2048, 613.0f / 1024},
+        {224.7f, 12.6f, 516.0f / 2048, 613.0f / 1024},
+        {224.7f, -138.6f, 516.0f / 2048, 541.0f / 1024},
+        {54.6f, -138.6f, 435.0f / 2048, 541.0f / 1024},
     };
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
@@ -125,8 +125,8 @@ TEST_F(FontLayoutTest, NarrowLettersTakeNoMoreRoomThanTheFontGivesThem)
 TEST_F(FontLayoutTest, BoxesCentreTheText)
 {
     // "A" is s x (2 x 32 + 72 - 3) = 279.3 wide; M's ink is s x 58 = 121.8 high.
-    // The quad starts 18 glyph pixels inside the cell's corner (x0, y0).
-    const float trim = 18.0f * 2.1f;
+    // The quad starts 25 glyph pixels inside the cell's corner (x0, y0).
+    const float trim = 25.0f * 2.1f;
     struct Case {
         float boxWidth, boxHeight, x0, y0;
     };
@@ -185,31 +185,36 @@ TEST_F(FontLayoutTest, CharacterRectIgnoresVerticalCentring)
 }
 
 // Of each side's 32 pad pixels the quads keep what the smoothing of the fill
-// and the outline reaches (64 pixels a field unit, at least one virtual pixel
-// wide), plus two pixels for the linear filter and the field's rounding.
+// and of a visible outline reaches (64 pixels a field unit, at least one virtual
+// pixel wide), plus two pixels for the linear filter and the field's rounding.
 TEST_F(FontLayoutTest, QuadsKeepThePadTheirEdgesAndOutlineReach)
 {
     struct Case {
-        float size, outlineRadius, aaRadius, threshold, kept;
+        float size, outlineAlpha, outlineRadius, aaRadius, threshold, kept;
     };
     const Case cases[] = {
         // 64 x (0.05 + 0.1 + 0.025) = 11.2.
-        {1.0f, 0.1f, 0.05f, -0.025f, 14.0f},
+        {1.0f, 1.0f, 0.1f, 0.05f, -0.025f, 14.0f},
+        // A clear outline inks nothing: 64 x (0.05 + 0.025) = 4.8.
+        {1.0f, 0.0f, 0.1f, 0.05f, -0.025f, 7.0f},
+        // Faint is still visible.
+        {1.0f, 0.01f, 0.1f, 0.05f, -0.025f, 14.0f},
         // A virtual pixel is 1 / (2.1 x 0.05) = 9.5 glyph pixels, more than 64 x 0.05:
         // 9.5 + 64 x (0.1 + 0.025) = 17.5.
-        {0.05f, 0.1f, 0.05f, -0.025f, 20.0f},
+        {0.05f, 1.0f, 0.1f, 0.05f, -0.025f, 20.0f},
         // 64 x (0.03 + 0.35 + 0.025) = 25.9.
-        {1.0f, 0.35f, 0.03f, -0.025f, 28.0f},
+        {1.0f, 1.0f, 0.35f, 0.03f, -0.025f, 28.0f},
         // Thinned letters end inside their ink box.
-        {1.0f, 0.05f, 0.01f, 0.1f, 2.0f},
+        {1.0f, 1.0f, 0.05f, 0.01f, 0.1f, 2.0f},
         // More than the pad: the whole cell.
-        {1.0f, 0.5f, 0.05f, -0.025f, 32.0f},
+        {1.0f, 1.0f, 0.5f, 0.05f, -0.025f, 32.0f},
     };
     const Glyph &a = glyphTable[int('A')];
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.size << " " << c.outlineRadius << " " << c.threshold);
-        BitmapFont other(FONT_ATLAS_STEM, glyphTable, 2.1f, 3.0f, 32.0f, 0.0f, 0.0f, 0.0f, 1.0f, c.outlineRadius,
-                         c.aaRadius, c.threshold);
+        SCOPED_TRACE(testing::Message() << c.size << " " << c.outlineAlpha << " " << c.outlineRadius << " "
+                                        << c.threshold);
+        BitmapFont other(FONT_ATLAS_STEM, glyphTable, 2.1f, 3.0f, 32.0f, 0.0f, 0.0f, 0.0f, c.outlineAlpha,
+                         c.outlineRadius, c.aaRadius, c.threshold);
         other.layout(c.size, "A", 0.0f, 0.0f, -1.0f, -1.0f);
         const Array<Vertex> &quad = other.vertices();
         const float trim = 32.0f - c.kept;
@@ -298,7 +303,7 @@ TEST_F(FontLayoutTest, LaidOutQuadsSurviveTheNextLayoutInACopy)
     kept = font->vertices();
     font->layout(1.0f, "M", 500.0f, 0.0f, -1.0f, -1.0f);
     ASSERT_EQ(kept.count(), 8);
-    EXPECT_NEAR(kept[0].x, 39.9f, Tolerance);
+    EXPECT_NEAR(kept[0].x, 54.6f, Tolerance);
     EXPECT_EQ(font->vertices().count(), 4);
 }
 
