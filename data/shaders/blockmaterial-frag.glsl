@@ -1,11 +1,10 @@
-#version 120
+#version 130
 uniform sampler2D diffusemap;
 uniform sampler2D texturemap;
 uniform sampler2D shadowmap;
 uniform sampler2D ambientmap;
 uniform sampler2D specularmap;
-// The atlas cell of the block's neighbours, (0..3, 0..3).
-uniform vec3 uvOffset;
+flat in vec2 cell;
 varying vec2 uv;
 varying vec3 normal;
 varying vec3 toEye;
@@ -18,7 +17,7 @@ void main()
     // Cells are 256 x 512 texels, of which 252 x 508 hold the layers; half a
     // texel inside keeps the neighbouring cell out of the filter.
     vec2 inCell = clamp(uv * vec2(252.0, 508.0), vec2(0.5), vec2(251.5, 507.5));
-    vec2 atlas = (uvOffset.xy * vec2(256.0, 512.0) + inCell) / vec2(1024.0, 2048.0);
+    vec2 atlas = (cell * vec2(256.0, 512.0) + inCell) / vec2(1024.0, 2048.0);
     vec4 colour = texture2D(texturemap, uv);
     vec4 diffuse = texture2D(diffusemap, n.xy * 0.5 + 0.5);
     vec4 shadow = texture2D(shadowmap, shadowCoord.xy / shadowCoord.w * 0.5 + 0.5);
