@@ -110,8 +110,9 @@ bool PSD::readLayers(Stream *stream)
         if (!m_layers[i]->readRecord(stream))
             return false;
     }
+    UninitializedBytes planes;
     for (int i = 0; i < count; ++i) {
-        if (!m_layers[i]->readImage(stream))
+        if (!m_layers[i]->readImage(stream, planes))
             return false;
     }
     m_layerCount = count;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -25,6 +26,22 @@ bool skipBlock(Stream *stream)
     return true;
 }
 
+// The four planes into pixel words; the transparency common to all of them.
+// Without the promise that nothing overlaps, the loop is not vectorised.
+FUSELING_NO_COVERAGE unsigned interleave(const unsigned char *__restrict a, const unsigned char *__restrict r,
+                                         const unsigned char *__restrict g, const unsigned char *__restrict b,
+                                         unsigned *__restrict pixels, size_t count)
+{
+    unsigned all = 255;
+    for (size_t i = 0; i < count; ++i) {
+        const unsigned alpha = a[i];
+        all &= alpha;
+        const unsigned pixel = alpha << 24 | unsigned(r[i]) << 16 | unsigned(g[i]) << 8 | b[i];
+        pixels[i] = alpha ? pixel : 0u;
+    }
+    return all;
+}
+
 }
 
 PSDLayerRecord::PSDLayerRecord()
@@ -38,6 +55,7 @@ PSDLayerRecord::PSDLayerRecord()
     , m_opacity(255)
     , m_clipping(0)
     , m_flags(0)
+    , m_opaque(false)
     , m_name(nullptr)
     , m_image(nullptr)
 {
@@ -120,67 +138,55 @@ bool PSDLayerRecord::readRecord(Stream *stream)
 }
 
 // However its channels are stored, the layer's pixels must be able to come from the file.
-bool PSDLayerRecord::readImage(Stream *stream)
+bool PSDLayerRecord::readImage(Stream *stream, UninitializedBytes &planes)
 {
     const int64_t samples = int64_t(width()) * height();
     if (samples > PSDChannel::MaxPackBitsGain * stream->remaining())
         return false;
-    m_image = new Image(width(), height(), Image::Fill::None);
-    const bool ok = readChannels(stream);
+    // Never empty, so that the planes of an empty layer still point somewhere.
+    const size_t room = std::max<size_t>(4 * size_t(samples), 1);
+    if (planes.size() < room)
+        planes.resize(room);
+    bool decoded[4] = {};
+    const bool ok = readChannels(stream, planes.data(), decoded);
     if (ok) {
-        finishImage();
-    } else {
-        delete m_image;
-        m_image = nullptr;
+        m_image = new Image(width(), height(), Image::Fill::None);
+        finishImage(planes.data(), decoded);
     }
     freeChannels();
     return ok;
 }
 
 // Only the first channel of each id -1 (transparency), 0, 1 and 2 (red, green,
-// blue) is decoded, each straight into its byte of the pixel words; masks and
-// any further channels are passed over.
-bool PSDLayerRecord::readChannels(Stream *stream)
+// blue) is decoded, each into its plane; masks and any further channels are
+// passed over.
+bool PSDLayerRecord::readChannels(Stream *stream, unsigned char *planes, bool decoded[4])
 {
-    static const int shiftOfSlot[4] = {24, 16, 8, 0};
-    bool seen[4] = {};
-    bool first = true;
+    const size_t area = size_t(width()) * size_t(height());
     for (int i = 0; i < m_channelCount; ++i) {
         PSDChannel &channel = m_channels[i];
         const int slot = channel.id + 1;
-        const bool wanted = slot >= 0 && slot < 4 && !seen[slot];
-        const PSDChannel::Target target = {m_image->scanline(0), wanted ? shiftOfSlot[slot] : 0, first};
+        const bool wanted = slot >= 0 && slot < 4 && !decoded[slot];
+        const PSDChannel::Target target = {wanted ? planes + size_t(slot) * area : nullptr};
         if (!channel.readData(stream, width(), height(), wanted ? &target : nullptr))
             return false;
-        if (channel.decoded) {
-            seen[slot] = true;
-            first = false;
-        }
+        if (channel.decoded)
+            decoded[slot] = true;
     }
     return true;
 }
 
 // A layer without a transparency channel is opaque; a missing colour channel
 // reads as 0, and a pixel of transparency 0 is 0.
-FUSELING_NO_COVERAGE void PSDLayerRecord::finishImage()
+void PSDLayerRecord::finishImage(unsigned char *planes, const bool decoded[4])
 {
-    unsigned keep = 0;
-    for (int i = 0; i < m_channelCount; ++i) {
-        const int slot = m_channels[i].id + 1;
-        if (m_channels[i].decoded)
-            keep |= 0xFFu << (8 * (3 - slot));
-    }
-    const unsigned opaque = (keep & 0xFF000000u) ? 0u : 0xFF000000u;
-    unsigned *pixels = m_image->scanline(0);
     const size_t count = size_t(m_image->width()) * size_t(m_image->height());
-    if (!keep) {
-        std::fill(pixels, pixels + count, opaque);
-        return;
+    for (int slot = 0; slot < 4; ++slot) {
+        if (!decoded[slot])
+            std::memset(planes + size_t(slot) * count, slot == 0 ? 255 : 0, count);
     }
-    for (size_t i = 0; i < count; ++i) {
-        const unsigned pixel = (pixels[i] & keep) | opaque;
-        pixels[i] = pixel < 0x01000000u ? 0u : pixel;
-    }
+    const unsigned char *a = planes, *r = a + count, *g = r + count, *b = g + count;
+    m_opaque = interleave(a, r, g, b, m_image->scanline(0), count) == 255;
 }
 
 void PSDLayerRecord::releaseImage()
