@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // The largest side a version 1 document allows.
@@ -26,14 +30,50 @@ bool skipBlock(Stream *stream)
     return true;
 }
 
-// The four planes into pixel words; the transparency common to all of them.
-// Without the promise that nothing overlaps, the loop is not vectorised.
-FUSELING_NO_COVERAGE unsigned interleave(const unsigned char *__restrict a, const unsigned char *__restrict r,
-                                         const unsigned char *__restrict g, const unsigned char *__restrict b,
-                                         unsigned *__restrict pixels, size_t count)
+#if defined(__SSE2__)
+// Sixteen pixels at a time; returns the transparency common to them all.
+FUSELING_NO_COVERAGE unsigned interleaveBlocks(const unsigned char *a, const unsigned char *r, const unsigned char *g,
+                                               const unsigned char *b, unsigned *pixels, size_t blocks)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i common = _mm_set1_epi8(char(0xFF));
+    for (size_t i = 0; i < 16 * blocks; i += 16) {
+        const __m128i alpha = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + i));
+        const __m128i clear = _mm_cmpeq_epi8(alpha, zero);
+        const __m128i red = _mm_andnot_si128(clear, _mm_loadu_si128(reinterpret_cast<const __m128i *>(r + i)));
+        const __m128i green = _mm_andnot_si128(clear, _mm_loadu_si128(reinterpret_cast<const __m128i *>(g + i)));
+        const __m128i blue = _mm_andnot_si128(clear, _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i)));
+        common = _mm_and_si128(common, alpha);
+        // Blue, green, red, alpha in memory: the words 0xAARRGGBB.
+        const __m128i blueGreenLow = _mm_unpacklo_epi8(blue, green), blueGreenHigh = _mm_unpackhi_epi8(blue, green);
+        const __m128i redAlphaLow = _mm_unpacklo_epi8(red, alpha), redAlphaHigh = _mm_unpackhi_epi8(red, alpha);
+        __m128i *out = reinterpret_cast<__m128i *>(pixels + i);
+        _mm_storeu_si128(out, _mm_unpacklo_epi16(blueGreenLow, redAlphaLow));
+        _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(blueGreenLow, redAlphaLow));
+        _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(blueGreenHigh, redAlphaHigh));
+        _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(blueGreenHigh, redAlphaHigh));
+    }
+    alignas(16) unsigned char lanes[16];
+    _mm_store_si128(reinterpret_cast<__m128i *>(lanes), common);
+    unsigned all = 255;
+    for (unsigned char lane : lanes)
+        all &= lane;
+    return all;
+}
+#endif
+
+// The four planes into pixel words, a pixel of transparency 0 as 0; returns
+// the transparency common to them all.
+FUSELING_NO_COVERAGE unsigned interleave(const unsigned char *a, const unsigned char *r, const unsigned char *g,
+                                         const unsigned char *b, unsigned *pixels, size_t count)
 {
     unsigned all = 255;
-    for (size_t i = 0; i < count; ++i) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    all = interleaveBlocks(a, r, g, b, pixels, count / 16);
+    i = count / 16 * 16;
+#endif
+    for (; i < count; ++i) {
         const unsigned alpha = a[i];
         all &= alpha;
         const unsigned pixel = alpha << 24 | unsigned(r[i]) << 16 | unsigned(g[i]) << 8 | b[i];
