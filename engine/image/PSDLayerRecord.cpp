@@ -186,7 +186,7 @@ bool PSDLayerRecord::readImage(Stream *stream, UninitializedBytes &planes)
     // Never empty, so that the planes of an empty layer still point somewhere.
     const size_t room = std::max<size_t>(4 * size_t(samples), 1);
     if (planes.size() < room)
-        planes.resize(room);
+        planes = UninitializedBytes(room);
     bool decoded[4] = {};
     const bool ok = readChannels(stream, planes.data(), decoded);
     if (ok) {
