@@ -1,8 +1,11 @@
 #include "engine/image/PSD.h"
 
 #include "engine/core/FileStream.h"
+#include "engine/image/PSDChannel.h"
 #include "engine/image/PSDLayerRecord.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -110,8 +113,19 @@ bool PSD::readLayers(Stream *stream)
         if (!m_layers[i]->readRecord(stream))
             return false;
     }
+    // Room for the largest layer's planes, taken once: growing it layer by layer
+    // copies what is already there and leaves freed blocks behind. A layer too
+    // large for the rest of the file is refused when its turn comes.
+    const int64_t fits = PSDChannel::MaxPackBitsGain * stream->remaining();
+    int64_t largest = 1;
     for (int i = 0; i < count; ++i) {
-        if (!m_layers[i]->readImage(stream))
+        const int64_t area = int64_t(m_layers[i]->width()) * m_layers[i]->height();
+        if (area <= fits)
+            largest = std::max(largest, area);
+    }
+    UninitializedBytes planes(size_t(4 * largest));
+    for (int i = 0; i < count; ++i) {
+        if (!m_layers[i]->readImage(stream, planes))
             return false;
     }
     m_layerCount = count;

@@ -1,6 +1,5 @@
 #include "engine/image/PSDChannel.h"
 
-#include "engine/core/NoCoverage.h"
 #include "engine/core/Stream.h"
 
 #include <algorithm>
@@ -12,21 +11,8 @@ namespace {
 
 enum Compression { Raw = 0, PackBits = 1 };
 
-FUSELING_NO_COVERAGE void store(const unsigned char *row, int width, unsigned *words, const PSDChannel::Target &target)
-{
-    const int shift = target.shift;
-    if (target.first) {
-        for (int x = 0; x < width; ++x)
-            words[x] = unsigned(row[x]) << shift;
-        return;
-    }
-    const unsigned keep = ~(0xFFu << shift);
-    for (int x = 0; x < width; ++x)
-        words[x] = (words[x] & keep) | unsigned(row[x]) << shift;
-}
-
 // Makes at least n more bytes of packed follow at; false when the file has not got them.
-bool ensure(Stream *stream, std::vector<unsigned char> &packed, size_t at, size_t n)
+bool ensure(Stream *stream, UninitializedBytes &packed, size_t at, size_t n)
 {
     if (at + n <= packed.size())
         return true;
@@ -76,11 +62,9 @@ bool PSDChannel::readData(Stream *stream, int width, int height, const Target *t
 
 bool PSDChannel::readRaw(Stream *stream, int width, int height, const Target &target)
 {
-    std::vector<unsigned char> row(size_t(std::max(width, 1)));
-    for (int y = 0; y < height && !stream->atEnd(); ++y) {
-        stream->read(row.data(), width);
-        store(row.data(), width, target.words + size_t(y) * size_t(width), target);
-    }
+    const int64_t samples = int64_t(width) * height;
+    if (samples > 0)
+        stream->read(target.samples, int(samples));
     return !stream->atEnd();
 }
 
@@ -94,15 +78,13 @@ bool PSDChannel::readPackBits(Stream *stream, int width, int height, const Targe
         counts[size_t(y)] = stream->readUShort();
         total += counts[size_t(y)];
     }
-    std::vector<unsigned char> packed;
+    UninitializedBytes packed;
     if (stream->atEnd() || !ensure(stream, packed, 0, total))
         return false;
-    std::vector<unsigned char> row(size_t(std::max(width, 1)));
     size_t at = 0;
     for (int y = 0; y < height; ++y) {
-        if (!readPackBitsRow(stream, packed, at, counts[size_t(y)], row.data(), width))
+        if (!readPackBitsRow(stream, packed, at, counts[size_t(y)], target.samples + size_t(y) * size_t(width), width))
             return false;
-        store(row.data(), width, target.words + size_t(y) * size_t(width), target);
     }
     return true;
 }
@@ -110,7 +92,7 @@ bool PSDChannel::readPackBits(Stream *stream, int width, int height, const Targe
 // Packets are read until the row's count of bytes is used up; the row keeps at
 // most width samples of them, and reads as 0 past them.
 bool PSDChannel::readPackBitsRow(
-    Stream *stream, std::vector<unsigned char> &packed, size_t &at, int count, unsigned char *row, int width)
+    Stream *stream, UninitializedBytes &packed, size_t &at, int count, unsigned char *row, int width)
 {
     const size_t end = at + size_t(count);
     int filled = 0;

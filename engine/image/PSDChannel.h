@@ -1,7 +1,8 @@
 #pragma once
 
+#include "engine/core/UninitializedBytes.h"
+
 #include <cstddef>
-#include <vector>
 
 class Stream;
 
@@ -12,12 +13,9 @@ public:
     // Two bytes of PackBits data never expand to more than 128 samples.
     static constexpr long long MaxPackBitsGain = 64;
 
-    // Where the samples go: one byte of each pixel word, width x height words
-    // (null for an empty layer). The first channel written sets the whole word.
+    // Where the samples go: width x height bytes, row by row (null for an empty layer).
     struct Target {
-        unsigned *words;
-        int shift;
-        bool first;
+        unsigned char *samples;
     };
 
     PSDChannel();
@@ -35,6 +33,6 @@ public:
 private:
     bool readRaw(Stream *stream, int width, int height, const Target &target);
     bool readPackBits(Stream *stream, int width, int height, const Target &target);
-    static bool readPackBitsRow(Stream *stream, std::vector<unsigned char> &packed, std::size_t &at, int count,
+    static bool readPackBitsRow(Stream *stream, UninitializedBytes &packed, std::size_t &at, int count,
                                 unsigned char *row, int width);
 };

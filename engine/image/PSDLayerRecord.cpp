@@ -8,6 +8,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -25,6 +30,58 @@ bool skipBlock(Stream *stream)
     return true;
 }
 
+#if defined(__SSE2__)
+// Sixteen pixels at a time; returns the transparency common to them all.
+FUSELING_NO_COVERAGE unsigned interleaveBlocks(const unsigned char *a, const unsigned char *r, const unsigned char *g,
+                                               const unsigned char *b, unsigned *pixels, size_t blocks)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i common = _mm_set1_epi8(char(0xFF));
+    for (size_t i = 0; i < 16 * blocks; i += 16) {
+        const __m128i alpha = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + i));
+        const __m128i clear = _mm_cmpeq_epi8(alpha, zero);
+        const __m128i red = _mm_andnot_si128(clear, _mm_loadu_si128(reinterpret_cast<const __m128i *>(r + i)));
+        const __m128i green = _mm_andnot_si128(clear, _mm_loadu_si128(reinterpret_cast<const __m128i *>(g + i)));
+        const __m128i blue = _mm_andnot_si128(clear, _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i)));
+        common = _mm_and_si128(common, alpha);
+        // Blue, green, red, alpha in memory: the words 0xAARRGGBB.
+        const __m128i blueGreenLow = _mm_unpacklo_epi8(blue, green), blueGreenHigh = _mm_unpackhi_epi8(blue, green);
+        const __m128i redAlphaLow = _mm_unpacklo_epi8(red, alpha), redAlphaHigh = _mm_unpackhi_epi8(red, alpha);
+        __m128i *out = reinterpret_cast<__m128i *>(pixels + i);
+        _mm_storeu_si128(out, _mm_unpacklo_epi16(blueGreenLow, redAlphaLow));
+        _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(blueGreenLow, redAlphaLow));
+        _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(blueGreenHigh, redAlphaHigh));
+        _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(blueGreenHigh, redAlphaHigh));
+    }
+    alignas(16) unsigned char lanes[16];
+    _mm_store_si128(reinterpret_cast<__m128i *>(lanes), common);
+    unsigned all = 255;
+    for (unsigned char lane : lanes)
+        all &= lane;
+    return all;
+}
+#endif
+
+// The four planes into pixel words, a pixel of transparency 0 as 0; returns
+// the transparency common to them all.
+FUSELING_NO_COVERAGE unsigned interleave(const unsigned char *a, const unsigned char *r, const unsigned char *g,
+                                         const unsigned char *b, unsigned *pixels, size_t count)
+{
+    unsigned all = 255;
+    size_t i = 0;
+#if defined(__SSE2__)
+    all = interleaveBlocks(a, r, g, b, pixels, count / 16);
+    i = count / 16 * 16;
+#endif
+    for (; i < count; ++i) {
+        const unsigned alpha = a[i];
+        all &= alpha;
+        const unsigned pixel = alpha << 24 | unsigned(r[i]) << 16 | unsigned(g[i]) << 8 | b[i];
+        pixels[i] = alpha ? pixel : 0u;
+    }
+    return all;
+}
+
 }
 
 PSDLayerRecord::PSDLayerRecord()
@@ -38,6 +95,7 @@ PSDLayerRecord::PSDLayerRecord()
     , m_opacity(255)
     , m_clipping(0)
     , m_flags(0)
+    , m_opaque(false)
     , m_name(nullptr)
     , m_image(nullptr)
 {
@@ -120,67 +178,55 @@ bool PSDLayerRecord::readRecord(Stream *stream)
 }
 
 // However its channels are stored, the layer's pixels must be able to come from the file.
-bool PSDLayerRecord::readImage(Stream *stream)
+bool PSDLayerRecord::readImage(Stream *stream, UninitializedBytes &planes)
 {
     const int64_t samples = int64_t(width()) * height();
     if (samples > PSDChannel::MaxPackBitsGain * stream->remaining())
         return false;
-    m_image = new Image(width(), height(), Image::Fill::None);
-    const bool ok = readChannels(stream);
+    // Never empty, so that the planes of an empty layer still point somewhere.
+    const size_t room = std::max<size_t>(4 * size_t(samples), 1);
+    if (planes.size() < room)
+        planes = UninitializedBytes(room);
+    bool decoded[4] = {};
+    const bool ok = readChannels(stream, planes.data(), decoded);
     if (ok) {
-        finishImage();
-    } else {
-        delete m_image;
-        m_image = nullptr;
+        m_image = new Image(width(), height(), Image::Fill::None);
+        finishImage(planes.data(), decoded);
     }
     freeChannels();
     return ok;
 }
 
 // Only the first channel of each id -1 (transparency), 0, 1 and 2 (red, green,
-// blue) is decoded, each straight into its byte of the pixel words; masks and
-// any further channels are passed over.
-bool PSDLayerRecord::readChannels(Stream *stream)
+// blue) is decoded, each into its plane; masks and any further channels are
+// passed over.
+bool PSDLayerRecord::readChannels(Stream *stream, unsigned char *planes, bool decoded[4])
 {
-    static const int shiftOfSlot[4] = {24, 16, 8, 0};
-    bool seen[4] = {};
-    bool first = true;
+    const size_t area = size_t(width()) * size_t(height());
     for (int i = 0; i < m_channelCount; ++i) {
         PSDChannel &channel = m_channels[i];
         const int slot = channel.id + 1;
-        const bool wanted = slot >= 0 && slot < 4 && !seen[slot];
-        const PSDChannel::Target target = {m_image->scanline(0), wanted ? shiftOfSlot[slot] : 0, first};
+        const bool wanted = slot >= 0 && slot < 4 && !decoded[slot];
+        const PSDChannel::Target target = {wanted ? planes + size_t(slot) * area : nullptr};
         if (!channel.readData(stream, width(), height(), wanted ? &target : nullptr))
             return false;
-        if (channel.decoded) {
-            seen[slot] = true;
-            first = false;
-        }
+        if (channel.decoded)
+            decoded[slot] = true;
     }
     return true;
 }
 
 // A layer without a transparency channel is opaque; a missing colour channel
 // reads as 0, and a pixel of transparency 0 is 0.
-FUSELING_NO_COVERAGE void PSDLayerRecord::finishImage()
+void PSDLayerRecord::finishImage(unsigned char *planes, const bool decoded[4])
 {
-    unsigned keep = 0;
-    for (int i = 0; i < m_channelCount; ++i) {
-        const int slot = m_channels[i].id + 1;
-        if (m_channels[i].decoded)
-            keep |= 0xFFu << (8 * (3 - slot));
-    }
-    const unsigned opaque = (keep & 0xFF000000u) ? 0u : 0xFF000000u;
-    unsigned *pixels = m_image->scanline(0);
     const size_t count = size_t(m_image->width()) * size_t(m_image->height());
-    if (!keep) {
-        std::fill(pixels, pixels + count, opaque);
-        return;
+    for (int slot = 0; slot < 4; ++slot) {
+        if (!decoded[slot])
+            std::memset(planes + size_t(slot) * count, slot == 0 ? 255 : 0, count);
     }
-    for (size_t i = 0; i < count; ++i) {
-        const unsigned pixel = (pixels[i] & keep) | opaque;
-        pixels[i] = pixel < 0x01000000u ? 0u : pixel;
-    }
+    const unsigned char *a = planes, *r = a + count, *g = r + count, *b = g + count;
+    m_opaque = interleave(a, r, g, b, m_image->scanline(0), count) == 255;
 }
 
 void PSDLayerRecord::releaseImage()

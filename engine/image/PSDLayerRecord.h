@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/UninitializedBytes.h"
+
 class Image;
 class PSDChannel;
 class Stream;
@@ -17,8 +19,9 @@ public:
 
     // The layer's record in the layer information; false when it cannot be in the file.
     bool readRecord(Stream *stream);
-    // The layer's channel data, which follows all records; builds image().
-    bool readImage(Stream *stream);
+    // The layer's channel data, which follows all records; builds image(). The
+    // channels are decoded into planes, room that the caller keeps from layer to layer.
+    bool readImage(Stream *stream, UninitializedBytes &planes);
 
     int width() const { return right - left; }
     int height() const { return bottom - top; }
@@ -30,6 +33,8 @@ public:
     void setVisible(bool visible);
     const char *name() const { return m_name; }
     Image *image() const { return m_image; }
+    // Whether every pixel of the image as read has full transparency 255.
+    bool isOpaque() const { return m_opaque; }
     // Frees the pixels once nothing reads them any more; image() is null after.
     void releaseImage();
 
@@ -42,8 +47,8 @@ private:
     static constexpr unsigned char HiddenFlag = 2;
 
     bool hasFittingRectangle() const;
-    bool readChannels(Stream *stream);
-    void finishImage();
+    bool readChannels(Stream *stream, unsigned char *planes, bool decoded[4]);
+    void finishImage(unsigned char *planes, const bool decoded[4]);
     void freeChannels();
 
     unsigned short m_channelCount;
@@ -52,6 +57,7 @@ private:
     unsigned char m_opacity;
     unsigned char m_clipping;
     unsigned char m_flags;
+    bool m_opaque;
     char *m_name;
     Image *m_image;
 };

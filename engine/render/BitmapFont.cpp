@@ -7,9 +7,11 @@
 #include "engine/render/TexturePool.h"
 
 #include <GL/gl.h>
+#include <QOpenGLContext>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace {
 // The letter whose cell gives the line metrics.
@@ -27,6 +29,52 @@ Vertex corner(float x, float y, float u, float v)
     vertex.u = u;
     vertex.v = v;
     return vertex;
+}
+
+struct FontProgram
+{
+    int id;
+    int distanceMap;
+    int outlineColor;
+    int aaRadius;
+    int outlineRadius;
+    int threshold;
+    int sampleOffset;
+};
+
+FontProgram compileFontProgram()
+{
+    RenderDevice *device = RenderDevice::instance();
+    FontProgram program;
+    // loadShader leaves the program current for the lookups.
+    program.id = device->loadShader("fontoutlines-vert.glsl", "fontoutlines-frag.glsl");
+    program.distanceMap = device->uniformLocation("distanceMap");
+    program.outlineColor = device->uniformLocation("outlineColor");
+    program.aaRadius = device->uniformLocation("aaRadius");
+    program.outlineRadius = device->uniformLocation("outlineRadius");
+    program.threshold = device->uniformLocation("threshold");
+    program.sampleOffset = device->uniformLocation("sampleOffset");
+    device->useShader(0);
+    return program;
+}
+
+// Every font of a group of contexts that share their objects draws with one
+// program: compiling it is the slow part of making a font.
+FontProgram fontProgram()
+{
+    // Never destroyed: a group may go after the static destructors have run.
+    static auto *const programs = new std::map<const QOpenGLContextGroup *, FontProgram>;
+    const QOpenGLContext *context = QOpenGLContext::currentContext();
+    QOpenGLContextGroup *group = context ? context->shareGroup() : nullptr;
+    const auto found = programs->find(group);
+    if (group && found != programs->end())
+        return found->second;
+    const FontProgram program = compileFontProgram();
+    if (group && program.id) {
+        (*programs)[group] = program;
+        QObject::connect(group, &QObject::destroyed, [group] { programs->erase(group); });
+    }
+    return program;
 }
 
 // A cell inside the atlas whose field (the red channel) is zero on every texel.
@@ -59,16 +107,14 @@ BitmapFont::BitmapFont(const char *imageName, const Glyph *glyphs, float scale, 
     , m_layoutX(0)
     , m_layoutY(0)
 {
-    RenderDevice *device = RenderDevice::instance();
-    // loadShader leaves the program current for the lookups.
-    m_program = device->loadShader("fontoutlines-vert.glsl", "fontoutlines-frag.glsl");
-    m_distanceMapLocation = device->uniformLocation("distanceMap");
-    m_outlineColorLocation = device->uniformLocation("outlineColor");
-    m_aaRadiusLocation = device->uniformLocation("aaRadius");
-    m_outlineRadiusLocation = device->uniformLocation("outlineRadius");
-    m_thresholdLocation = device->uniformLocation("threshold");
-    m_sampleOffsetLocation = device->uniformLocation("sampleOffset");
-    device->useShader(0);
+    const FontProgram program = fontProgram();
+    m_program = program.id;
+    m_distanceMapLocation = program.distanceMap;
+    m_outlineColorLocation = program.outlineColor;
+    m_aaRadiusLocation = program.aaRadius;
+    m_outlineRadiusLocation = program.outlineRadius;
+    m_thresholdLocation = program.threshold;
+    m_sampleOffsetLocation = program.sampleOffset;
 
     const Image *atlas = ImagePool::instance()->getImage(imageName);
     // Every font of the atlas draws from one texture.

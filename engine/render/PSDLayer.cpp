@@ -1,6 +1,5 @@
 #include "engine/render/PSDLayer.h"
 
-#include "engine/core/NoCoverage.h"
 #include "engine/image/Image.h"
 #include "engine/image/PSDLayerRecord.h"
 #include "engine/render/GLExtensions.h"
@@ -135,21 +134,14 @@ void PSDLayer::setColor(float red, float green, float blue)
     m_blue = blue;
 }
 
-FUSELING_NO_COVERAGE bool PSDLayer::isOpaque() const
+bool PSDLayer::isOpaque() const
 {
     const Image *image = m_layer ? m_layer->image() : nullptr;
     // Another size is padded or resampled into the texture; not looked into.
     if (!image || m_layer->opacity() != 255 || image->width() != m_layer->width()
         || image->height() != m_layer->height())
         return false;
-    for (int y = 0; y < image->height(); ++y) {
-        const unsigned *row = image->scanline(y);
-        for (int x = 0; x < image->width(); ++x) {
-            if (row[x] < 0xFF000000u)
-                return false;
-        }
-    }
-    return true;
+    return m_layer->isOpaque();
 }
 
 int PSDLayer::getWidth() const

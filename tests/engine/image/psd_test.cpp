@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 PsdWriter::Layer layer(const std::string &name, int top, int left, int bottom, int right, unsigned alpha)
@@ -95,7 +97,10 @@ TEST(PSD, GeneratedDocumentReadsBackExactly)
             ASSERT_NE(read->image(), nullptr);
             EXPECT_EQ(read->image()->width(), read->width());
             EXPECT_EQ(read->image()->height(), read->height());
-            EXPECT_EQ(pixelsOf(*read->image()), expectedPixels(written));
+            const std::vector<uint32_t> expected = expectedPixels(written);
+            EXPECT_EQ(pixelsOf(*read->image()), expected);
+            EXPECT_EQ(read->isOpaque(),
+                      std::all_of(expected.begin(), expected.end(), [](uint32_t p) { return p >> 24 == 255; }));
         }
         EXPECT_EQ(psd.layer(3)->image()->scanline(1)[1], 0u);
     }
@@ -220,6 +225,26 @@ INSTANTIATE_TEST_SUITE_P(Channels, PsdChannelLayoutTest, ::testing::Values(
                                { 1, 1, raw({ 0, 3, 0x80, 0xFF, 0x11 }) }, { 2, 0, raw({ 5, 6 }) } },
             { 0xFF7F1105u, 0xFF7F1106u } }),
     [](const ::testing::TestParamInfo<Layout> &info) { return std::string(info.param.name); });
+
+// A 5 x 9 layer, opaque but for one pixel: in the first sixteen, at the end of
+// a sixteen, and among the last nine, which are taken one by one.
+TEST(PSD, OneTranslucentPixelAnywhereMakesTheLayerNotOpaque)
+{
+    for (int translucent : { -1, 0, 15, 16, 31, 44 }) {
+        SCOPED_TRACE(translucent);
+        PsdWriter::Layer l = layer("panel", 0, 0, 5, 9, 0xFF);
+        if (translucent >= 0)
+            l.pixels[size_t(translucent)] = 0xFE102030u;
+        PsdWriter writer(9, 5);
+        writer.addLayer(l);
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(writer.encode(&bytes));
+        PSD psd;
+        ASSERT_TRUE(psd.load(writeTempFile("opaque.psd", bytes).c_str()));
+        EXPECT_EQ(psd.layer(0)->isOpaque(), translucent < 0);
+        EXPECT_EQ(pixelsOf(*psd.layer(0)->image()), l.pixels);
+    }
+}
 
 TEST(PSD, PackBitsRunOfFourFillsARow)
 {
