@@ -260,10 +260,12 @@ void FuselingView::present()
     int x = 0, y = 0, w = 0, h = 0;
     m_device->viewport(&x, &y, &w, &h);
     const float frameGamma = gamma(videoSettings()->brightness());
-    // At the neutral gamma the filter gives each texel as it is, which one to one is a copy.
-    const bool oneToOne = w == m_frameTarget->width() && h == m_frameTarget->height();
+    // At the neutral gamma the filter gives each texel as it is. A viewport no
+    // larger than the target takes one copy of it, a texel a pixel from the
+    // corner, which is a copy; the letterbox's rounding makes it a row short.
+    const bool oneToOne = w <= m_frameTarget->width() && h <= m_frameTarget->height();
     if (frameGamma == 2.2f && oneToOne && !glIsEnabled(GL_BLEND)) {
-        m_frameTarget->copyToBound(x, y);
+        m_frameTarget->copyCornerToBound(x, y, w, h);
         return;
     }
     const QSizeF corner = textureCorner(QSize(w, h), QSize(m_frameTarget->width(), m_frameTarget->height()));

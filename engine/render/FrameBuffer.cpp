@@ -276,14 +276,18 @@ void FrameBuffer::drawFullscreen(float alpha)
     glPopMatrix();
 }
 
-void FrameBuffer::copyToBound(int x, int y)
+void FrameBuffer::copyToBound()
+{
+    copyCornerToBound(0, 0, m_width, m_height);
+}
+
+void FrameBuffer::copyCornerToBound(int x, int y, int width, int height)
 {
     GLint bound = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING_EXT, &bound);
     GLExtensions::glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, m_fbo);
     glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
-    GLExtensions::glBlitFramebuffer(0, 0, m_width, m_height, x, y, x + m_width, y + m_height, GL_COLOR_BUFFER_BIT,
-                                    GL_NEAREST);
+    GLExtensions::glBlitFramebuffer(0, 0, width, height, x, y, x + width, y + height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     GLExtensions::glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, GLuint(bound));
 }
 

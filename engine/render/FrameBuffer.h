@@ -35,10 +35,12 @@ public:
     int resolveTexture();
     // The colour texture over the whole current viewport, fixed function.
     void drawFullscreen(float alpha);
-    // The colour texture texel for pixel at (x, y) of the bound target, as
-    // drawFullscreen at alpha 1 unblended over a viewport of its size there;
-    // only the scissor applies.
-    void copyToBound(int x = 0, int y = 0);
+    // The colour texture texel for pixel at (0, 0) of the bound target, as
+    // drawFullscreen at alpha 1 unblended over a viewport of its size; only
+    // the scissor applies.
+    void copyToBound();
+    // The same for the width x height texels from (0, 0), put at (x, y).
+    void copyCornerToBound(int x, int y, int width, int height);
 
     int width() const { return m_width; }
     int height() const { return m_height; }

@@ -347,6 +347,39 @@ TEST_F(FuselingViewTest, TheWindowShowsTheFramesPixelsAsTheyAreOnlyAtNeutralBrig
     }
 }
 
+// A grey frame whose top row of texels is red: the letterbox of a 16:9 window is a row short of it.
+class RedTopRowDrawable : public GreyDrawable {
+public:
+    void paint() override
+    {
+        GreyDrawable::paint();
+        GLint viewport[4];
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, viewport[3] - 1, viewport[2], 1);
+        glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glDisable(GL_SCISSOR_TEST);
+    }
+};
+
+// The window shows the frame's texels from its corner, one a pixel, as far as the viewport goes.
+TEST_F(FuselingViewTest, ANeutralFrameShowsNoTexelRowBeyondTheViewport)
+{
+    open(640, 360);
+    RedTopRowDrawable frame;
+    video()->setBrightness(0.5f);
+    for (int height : {360, 400}) {
+        view->resize(640, height);
+        const QImage picture = view->grabFramebuffer();
+        SCOPED_TRACE(height);
+        for (int y = 0; y < picture.height(); ++y)
+            ASSERT_EQ(qRed(picture.pixel(320, y)), qBlue(picture.pixel(320, y))) << "row " << y;
+        EXPECT_EQ(qRed(picture.pixel(320, height / 2)), 64);
+    }
+}
+
 TEST_F(FuselingViewTest, VisibleDrawablesAnimateInFrameTimeUnitsAndPaintIntoTheFrame)
 {
     open();
