@@ -139,7 +139,7 @@ void FuselingView::initializeGL()
     }
     m_maxBufferSide = largestBufferSide();
     createFonts();
-    m_brightness = new BrightnessFilter(2.2f);
+    m_brightness = new BrightnessFilter(BrightnessFilter::NeutralGamma);
     m_brightness->initialize();
     createDrawables();
     initializeDrawables();
@@ -243,7 +243,7 @@ void FuselingView::animate()
 
 float FuselingView::gamma(float brightness)
 {
-    return 2.2f - (brightness - 0.5f);
+    return BrightnessFilter::NeutralGamma - (brightness - 0.5f);
 }
 
 QSizeF FuselingView::textureCorner(const QSize &viewport, const QSize &target)
@@ -264,7 +264,7 @@ void FuselingView::present()
     // larger than the target takes one copy of it, a texel a pixel from the
     // corner, which is a copy; the letterbox's rounding makes it a row short.
     const bool oneToOne = w <= m_frameTarget->width() && h <= m_frameTarget->height();
-    if (frameGamma == 2.2f && oneToOne && !glIsEnabled(GL_BLEND)) {
+    if (frameGamma == BrightnessFilter::NeutralGamma && oneToOne && !glIsEnabled(GL_BLEND)) {
         m_frameTarget->copyCornerToBound(x, y, w, h);
         return;
     }

@@ -8,6 +8,9 @@
 class BrightnessFilter : public Filter
 {
 public:
+    // The gamma that gives every channel as it is.
+    static constexpr float NeutralGamma = 2.2f;
+
     explicit BrightnessFilter(float gamma);
 
     bool initialize() override;
