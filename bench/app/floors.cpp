@@ -4,6 +4,7 @@
 //                          (needs a display)
 //   floors --decode-pages  only the floor of the nine pages, for callgrind
 //   floors --bare-window   a bare Qt OpenGL window that says when it is shown
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -12,10 +13,12 @@
 #include <QJsonObject>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QOpenGLWidget>
 #include <QOpenGLWindow>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdint>
@@ -219,6 +222,46 @@ double bareFrame(int width, int height)
     return median(runs);
 }
 
+// The game's kind of window bare: a widget cleared, which Qt then composites
+// into its window, at the pace of the game's frame loop (a 1 ms timer asking
+// for an update); milliseconds a frame.
+class BareWidget : public QOpenGLWidget {
+protected:
+    void paintGL() override
+    {
+        QOpenGLFunctions *gl = context()->functions();
+        gl->glClearColor(0, 0, 0, 1);
+        gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
+};
+
+double bareWidgetFrame(int width, int height)
+{
+    BareWidget widget;
+    widget.resize(width, height);
+    int swapped = 0;
+    QObject::connect(&widget, &QOpenGLWidget::frameSwapped, [&swapped] { ++swapped; });
+    QTimer pace;
+    pace.setInterval(1);
+    QObject::connect(&pace, &QTimer::timeout, &widget, qOverload<>(&QWidget::update));
+    widget.show();
+    pace.start();
+    // Milliseconds a frame over the next frames, or -1 when the window stops swapping.
+    auto frames = [&swapped](int count) {
+        const int first = swapped;
+        QElapsedTimer clock;
+        clock.start();
+        while (swapped - first < count && clock.elapsed() < 20000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        return swapped - first < count ? -1.0 : double(clock.nsecsElapsed()) / 1e6 / count;
+    };
+    frames(30);
+    std::vector<double> runs;
+    for (int i = 0; i < 5; ++i)
+        runs.push_back(frames(60));
+    return std::count(runs.begin(), runs.end(), -1.0) ? -1.0 : median(runs);
+}
+
 // The program itself as a bare window, from its start to its first frame; milliseconds.
 double bareStartUp(const QString &program)
 {
@@ -388,7 +431,7 @@ int main(int argc, char **argv)
         std::printf("%.1f MB of pixels in %.1f ms\n", double(bytes) / 1e6, time);
         return 0;
     }
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     const QString bench = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(FUSELING_BENCH_DIR);
     std::printf("| what | now | its floor, same run | ratio |\n|---|---|---|---|\n");
 
@@ -427,6 +470,9 @@ int main(int argc, char **argv)
     const double lounge1024 = number(entry(lounge, "BM_LoungeTenPlayersFiftyLines/iterations:9"), "median_ms");
     row("one lounge frame, ten players, fifty chat lines, 1024 x 576", ms(lounge1024),
         "a bare clear and swap, 1024 x 576: " + ms(bare1024), lounge1024 / bare1024);
+    const double widget1024 = bareWidgetFrame(1024, 576);
+    row("the same lounge frame, against the game's kind of window", ms(lounge1024),
+        "a bare widget cleared and composited by Qt, 1024 x 576: " + ms(widget1024), lounge1024 / widget1024);
 
     const QJsonArray arena = runBenchmark(bench + "/game/arena_bench", "BM_ArenaFrame");
     const double fps = number(entry(arena, "BM_ArenaFrame/iterations:1/real_time"), "frames/s");
