@@ -440,6 +440,10 @@ int main(int argc, char **argv)
         number(entry(startup, "BM_StartUpToMainMenu/iterations:1/repeats:5/manual_time_median"), "real_time");
     const double bareMs = bareStartUp(QCoreApplication::applicationFilePath());
     row("start-up to the main menu", ms(startupMs), "a bare Qt OpenGL window shown: " + ms(bareMs), startupMs / bareMs);
+    const double onScreenMs =
+        number(entry(startup, "BM_StartUpToMainMenu/iterations:1/repeats:5/manual_time_median"), "on_screen_ms");
+    row("start-up to the main menu's first frame on screen", ms(onScreenMs),
+        "a bare Qt OpenGL window shown: " + ms(bareMs), onScreenMs / bareMs);
     const double residentMb =
         number(entry(startup, "BM_StartUpToMainMenu/iterations:1/repeats:5/manual_time_median"), "resident_mb");
     row("resident set on the main menu", QString("%1 MB").arg(residentMb, 0, 'f', 0), "-", -1.0);

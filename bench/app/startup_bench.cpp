@@ -2,6 +2,8 @@
 // from the start of the process to its main menu, how long to the first round
 // of its automatic game, how many frames a second that castle round gets, as
 // the window title says, and its resident set two seconds into the main menu.
+// on_screen_ms is the median time until the main menu's first frame is on
+// screen, which comes after the line that announces the menu.
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,6 +17,9 @@
 #include <X11/Xutil.h>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -68,9 +73,39 @@ double titleFps(Display *display, Window window)
     return fps;
 }
 
+// Whether the middle of the first viewable window of some size shows anything
+// but black: the window is black until its first frame with a page.
+bool showsPicture(Display *display)
+{
+    Window root = 0, parent = 0;
+    Window *children = nullptr;
+    unsigned int count = 0;
+    bool shows = false;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return false;
+    for (unsigned int i = 0; i < count && !shows; ++i) {
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable
+            || attributes.width < 100 || attributes.height < 100)
+            continue;
+        XImage *image = XGetImage(display, children[i], attributes.width / 2 - 4, attributes.height / 2 - 4, 8, 8,
+                                  AllPlanes, ZPixmap);
+        for (int y = 0; image && y < 8 && !shows; ++y) {
+            for (int x = 0; x < 8 && !shows; ++x)
+                shows = (XGetPixel(image, x, y) & 0xffffff) != 0;
+        }
+        if (image)
+            XDestroyImage(image);
+    }
+    if (children)
+        XFree(children);
+    return shows;
+}
+
 struct Run
 {
     double startupMs = -1.0;
+    double onScreenMs = -1.0;
     double fps = -1.0;
     double residentMb = -1.0;
 };
@@ -116,6 +151,17 @@ public:
         const QRegularExpressionMatch match = line.match(QString::fromLatin1(status.readAll()));
         return match.hasMatch() ? match.captured(1).toDouble() / 1024.0 : -1.0;
     }
+    // Milliseconds from the start until the window shows a picture, or -1.
+    double waitForPicture(Display *display, int timeoutMs)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!deadline.hasExpired() && m_process.state() != QProcess::NotRunning) {
+            if (showsPicture(display))
+                return double(m_clock.nsecsElapsed()) / 1e6;
+            read(2);
+        }
+        return -1.0;
+    }
     void runFor(int ms)
     {
         QDeadlineTimer deadline(ms);
@@ -147,6 +193,10 @@ Run runOnce(const QString &display, bool skipMenu, const QString &line)
     if (run.startupMs < 0)
         return run;
     if (!skipMenu) {
+        if (Display *x = XOpenDisplay(display.toLatin1().constData())) {
+            run.onScreenMs = game.waitForPicture(x, 60000);
+            XCloseDisplay(x);
+        }
         game.runFor(2000);
         run.residentMb = game.residentMb();
         return run;
@@ -192,6 +242,7 @@ void BM_StartUpToMainMenu(benchmark::State &state)
         return;
     }
     double resident = 0.0;
+    std::vector<double> onScreen;
     int runs = 0;
     for (auto _ : state) {
         const Run run = runOnce(screen.display(), false, "pageChanged: main menu");
@@ -201,10 +252,14 @@ void BM_StartUpToMainMenu(benchmark::State &state)
         }
         state.SetIterationTime(run.startupMs / 1000.0);
         resident += run.residentMb;
+        onScreen.push_back(run.onScreenMs);
         ++runs;
     }
-    if (runs > 0)
+    if (runs > 0) {
         state.counters["resident_mb"] = resident / runs;
+        std::sort(onScreen.begin(), onScreen.end());
+        state.counters["on_screen_ms"] = onScreen[onScreen.size() / 2];
+    }
 }
 BENCHMARK(BM_StartUpToMainMenu)
     ->Unit(benchmark::kMillisecond)
