@@ -8,6 +8,7 @@
 #include "client/base/KeyboardMapper.h"
 #include "client/base/VideoSettings.h"
 #include "engine/core/FileStream.h"
+#include "engine/image/Image.h"
 #include "engine/image/ImagePool.h"
 #include "engine/render/BitmapFont.h"
 #include "engine/render/BrightnessFilter.h"
@@ -155,14 +156,19 @@ void FuselingView::initializeGL()
 
 void FuselingView::createFonts()
 {
+    static const char *const atlasName = "fonts/font";
     for (const FontRecipe &r : fontRecipes) {
-        auto *font = new BitmapFont("fonts/font", glyphTable, r.scale, r.spacing, r.border, r.outline[0],
+        auto *font = new BitmapFont(atlasName, glyphTable, r.scale, r.spacing, r.border, r.outline[0],
                                     r.outline[1], r.outline[2], r.outline[3], r.outlineRadius, r.aaRadius,
                                     r.threshold);
         // A pool that has the name already keeps its font.
         if (!FontPool::instance()->add(r.name, font))
             delete font;
     }
+    // The fonts draw from the atlas's texture and never read its pixels again.
+    Image *atlas = ImagePool::instance()->getImage(atlasName);
+    ImagePool::instance()->remove(atlas);
+    delete atlas;
 }
 
 // Registration order is the order of animation, painting and input: game,
