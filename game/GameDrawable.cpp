@@ -665,7 +665,7 @@ void GameDrawable::paint()
         fb->release();
     FrameBuffer::pop();
     if (fb)
-        composite(fb->colourTexture());
+        composite(fb);
     LensFlareFactory::instance()->render();
     if (m_playbackDisplay)
         m_playbackDisplay->draw(now);
@@ -720,15 +720,31 @@ void GameDrawable::paintExtraEffects(float dt)
     FuseParticle::render();
 }
 
-void GameDrawable::composite(unsigned int texture)
+void GameDrawable::composite(FrameBuffer *scene)
 {
     if (!m_blendQuad)
         return;
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    if (compositesByCopy(scene, viewport[2], viewport[3])) {
+        scene->copyCornerToBound(viewport[0], viewport[1], viewport[2], viewport[3]);
+        return;
+    }
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
-    m_blendQuad->draw(int(texture), Quat(1, 1, 1, 1), 1.0f, Vector(0, 0, 0));
+    m_blendQuad->draw(int(scene->colourTexture()), Quat(1, 1, 1, 1), 1.0f, Vector(0, 0, 0));
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+// The composite adds the scene's texels, sampled one to one, to the target.
+// Onto the clear that the first drawable of a frame finds there, that sum is
+// the texels themselves, which a framebuffer copy gives at a fraction of the cost.
+bool GameDrawable::compositesByCopy(const FrameBuffer *scene, int width, int height) const
+{
+    const MainDrawable *window = MainDrawable::instance();
+    return window && window->paintsFirst(this) && scene->samples() <= 1 && !(scene->flags() & FrameBufferFloat)
+           && width == scene->width() && height == scene->height();
 }

@@ -156,7 +156,8 @@ private:
     void addCameraTargets();
     void renderScenes(const Matrix &view, FrameBuffer *fb);
     void showSceneThroughInvisibleFigures(FrameBuffer *fb);
-    void composite(unsigned int texture);
+    void composite(FrameBuffer *scene);
+    bool compositesByCopy(const FrameBuffer *scene, int width, int height) const;
     Material *playerMaterial(int colour) const;
     Material *itemShadowMaterial() const;
 

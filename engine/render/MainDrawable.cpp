@@ -11,6 +11,7 @@ MainDrawable *MainDrawable::s_instance = nullptr;
 
 MainDrawable::MainDrawable(QWidget *parent, const QSurfaceFormat &format)
     : QOpenGLWidget(parent)
+    , m_paintingFirst(nullptr)
     , m_sharedWidget(nullptr)
     , m_time(0.0f)
 {
@@ -99,7 +100,18 @@ void MainDrawable::advanceFrame(float seconds)
 
 void MainDrawable::paintDrawables()
 {
-    forVisible([](Drawable *drawable) { drawable->paint(); });
+    bool first = true;
+    forVisible([this, &first](Drawable *drawable) {
+        m_paintingFirst = first ? drawable : nullptr;
+        first = false;
+        drawable->paint();
+    });
+    m_paintingFirst = nullptr;
+}
+
+bool MainDrawable::paintsFirst(const Drawable *drawable) const
+{
+    return drawable && drawable == m_paintingFirst;
 }
 
 void MainDrawable::resizeDrawables(int width, int height)

@@ -13,8 +13,8 @@ class SharedGLWidget;
 // is the frame clock and runs the frame contract's loops, which a window calls
 // from its own GL and input handlers:
 //   initializeGL: initializeDrawables() once the device and the drawables exist;
-//   each frame: advanceFrame(t) (clock, timer tick, animation), then paint into
-//     its frame target with paintDrawables();
+//   each frame: advanceFrame(t) (clock, timer tick, animation), then clear its
+//     frame target and paint into it with paintDrawables();
 //   resizeGL: resizeDrawables(w, h).
 // The default input handlers deliver to the visible drawables; a window with
 // rules of its own overrides them and calls the deliver functions.
@@ -46,6 +46,9 @@ public:
     void initializeDrawables();
     void advanceFrame(float seconds);
     void paintDrawables();
+    // While the drawables paint: whether this one paints first, so that the
+    // bound frame target holds nothing but the clear until it draws there.
+    bool paintsFirst(const Drawable *drawable) const;
     void resizeDrawables(int width, int height);
 
     void deliverMousePress(const QPoint &position, int button);
@@ -69,6 +72,7 @@ private:
     void forVisible(F deliver);
 
     QList<Drawable *> m_drawables;
+    const Drawable *m_paintingFirst;
     SharedGLWidget *m_sharedWidget;
     float m_time;
 

@@ -1,8 +1,10 @@
 #include "ArenaFixture.h"
 #include "ArenaWindow.h"
 
+#include "engine/render/Drawable.h"
 #include "engine/render/FrameBuffer.h"
 #include "engine/render/GLDevice.h"
+#include "engine/render/RenderDevice.h"
 #include "engine/scene/SceneGraph.h"
 #include "game/GameDrawable.h"
 #include "game/effects/ShroomFade.h"
@@ -20,6 +22,7 @@
 #include <GL/gl.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -267,4 +270,88 @@ TEST(ArenaOnScreen, TabShowsThePlayersNamesAgain)
     scene.keyReleaseEvent(&up);
     EXPECT_EQ(pressed.count(), 2);
     EXPECT_EQ(released.count(), 1);
+}
+
+namespace {
+
+// A drawable that paints before the scene: nothing, or a grey over the target.
+class Underlay : public Drawable
+{
+public:
+    explicit Underlay(int grey)
+        : Drawable(RenderDevice::instance(), true)
+        , m_grey(grey)
+    {
+    }
+    void initialize() override {}
+    void paint() override
+    {
+        if (m_grey == 0)
+            return;
+        const float level = float(m_grey) / 255.0f;
+        glClearColor(level, level, level, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(0, 0, 0, 0);
+    }
+
+private:
+    int m_grey;
+};
+
+// The castle's second frame, with an underlay of that grey painted first
+// when one is asked for (-1: none).
+QImage castleFrame(int underlayGrey)
+{
+    ArenaOnScreen arena;
+    if (!arena.opened || !arena.fixture->loadLevel("level-castle"))
+        return QImage();
+    GameDrawable &scene = arena.fixture->scene();
+    scene.setCameraShakes(false);
+    scene.setVisible(true);
+    std::unique_ptr<Underlay> underlay;
+    if (underlayGrey >= 0) {
+        underlay = std::make_unique<Underlay>(underlayGrey);
+        // Registered after the scene; moved ahead of it.
+        arena.window.removeDrawable(&scene);
+        arena.window.addDrawable(&scene);
+    }
+    QImage picture;
+    for (const float seconds : {1.0f, 1.5f}) {
+        arena.fixture->setClock(seconds);
+        arena.window.setClock(seconds);
+        picture = arena.window.frame();
+    }
+    arena.save(picture, underlayGrey < 0 ? "first" : QString("behind_%1").arg(underlayGrey));
+    return picture.convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace
+
+// Painted first, the scene reaches the cleared target by a copy; behind another
+// drawable it is added to what that one left. Over a bare clear the two agree
+// to the pixel, and over a grey every pixel that does not saturate is the grey
+// brighter.
+TEST(ArenaOnScreen, TheSceneCopiedOntoTheClearIsTheSceneAddedOntoIt)
+{
+    const QImage first = castleFrame(-1);
+    const QImage behindNothing = castleFrame(0);
+    const QImage behindGrey = castleFrame(64);
+    ASSERT_FALSE(first.isNull());
+    ASSERT_EQ(first.size(), behindNothing.size());
+    ASSERT_EQ(first.size(), behindGrey.size());
+    int differing = 0, checked = 0, brighter = 0;
+    for (int y = 0; y < first.height(); ++y) {
+        for (int x = 0; x < first.width(); ++x) {
+            const QRgb p = first.pixel(x, y);
+            differing += p != behindNothing.pixel(x, y) ? 1 : 0;
+            if (qRed(p) > 190 || qGreen(p) > 190 || qBlue(p) > 190)
+                continue;
+            const QRgb q = behindGrey.pixel(x, y);
+            ++checked;
+            brighter += qRed(q) == qRed(p) + 64 && qGreen(q) == qGreen(p) + 64 && qBlue(q) == qBlue(p) + 64 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    ASSERT_GT(checked, first.width() * first.height() / 2);
+    EXPECT_EQ(brighter, checked);
 }
