@@ -5,7 +5,83 @@
 #include "engine/scene/Geometry.h"
 #include "engine/scene/Mesh.h"
 
+#include <GL/gl.h>
+
 #include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// The squares' texture coordinates run from UvEdge to 1 - UvEdge.
+constexpr float UvEdge = 0.01f;
+constexpr float UvSpan = 1.0f - 2.0f * UvEdge;
+constexpr ShadowBillboard::Reach Whole = {UvEdge, UvEdge, 1.0f - UvEdge, 1.0f - UvEdge};
+
+// An estimate of the level of detail may run up to sqrt(2) over the exact one,
+// and the squares' corners leave room for the perspective between them.
+constexpr float LevelSlack = 1.4143f * 1.25f;
+
+// The smaller singular value of the 2 x 2 map (a b; c d).
+float smallerSingularValue(float a, float b, float c, float d)
+{
+    const double sum = double(a) * a + double(b) * b + double(c) * c + double(d) * d;
+    const double det = double(a) * d - double(b) * c;
+    return float(std::sqrt(std::max(0.0, 0.5 * (sum - std::sqrt(std::max(0.0, sum * sum - 4.0 * det * det))))));
+}
+
+// Projection x model-view and the viewport, as GL has them now.
+struct WindowMapping {
+    GLfloat clip[16];
+    GLint viewport[4];
+
+    WindowMapping()
+    {
+        GLfloat modelView[16], projection[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
+        glGetFloatv(GL_PROJECTION_MATRIX, projection);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        for (int column = 0; column < 4; ++column) {
+            for (int row = 0; row < 4; ++row) {
+                float sum = 0.0f;
+                for (int k = 0; k < 4; ++k)
+                    sum += projection[k * 4 + row] * modelView[column * 4 + k];
+                clip[column * 4 + row] = sum;
+            }
+        }
+    }
+
+    // The fewest window pixels a unit of the plane at height z covers at
+    // (x, y), in any direction; 0 behind the eye.
+    float pixelsPerUnit(float x, float y, float z) const
+    {
+        float c[4];
+        for (int row = 0; row < 4; ++row)
+            c[row] = clip[row] * x + clip[4 + row] * y + clip[8 + row] * z + clip[12 + row];
+        const float w = c[3];
+        if (w <= 0.0f)
+            return 0.0f;
+        const float sx = 0.5f * float(viewport[2]) / (w * w), sy = 0.5f * float(viewport[3]) / (w * w);
+        return smallerSingularValue(sx * (clip[0] * w - c[0] * clip[3]), sx * (clip[4] * w - c[0] * clip[7]),
+                                    sy * (clip[1] * w - c[1] * clip[3]), sy * (clip[5] * w - c[1] * clip[7]));
+    }
+};
+
+// Where bilinear samples reach texels first to last of count, a texel wider
+// for rounding, within the squares' coordinates. A repeating texture wraps
+// samples at its edges round to the other side.
+void reachAlong(int first, int last, int count, float *from, float *to)
+{
+    if (first == 0 || last == count - 1) {
+        *from = UvEdge;
+        *to = 1.0f - UvEdge;
+        return;
+    }
+    *from = std::max(UvEdge, (float(first) - 1.5f) / float(count));
+    *to = std::min(1.0f - UvEdge, (float(last) + 2.5f) / float(count));
+}
+
+} // namespace
 
 ShadowBillboard::ShadowBillboard(SceneGraph *graph, const char *texture)
     : ShadedMaterial(graph, -1, "shadowbillboard", VertexLayout::L20, {"texturemap"}, {})
@@ -14,6 +90,11 @@ ShadowBillboard::ShadowBillboard(SceneGraph *graph, const char *texture)
     , m_positions(0)
     , m_texCoords(0)
     , m_indices(0)
+    , m_cutTexCoords(0)
+    , m_cutWritten(Whole)
+    , m_inkRead(false)
+    , m_textureWidth(0)
+    , m_textureHeight(0)
 {
     queueFor("texturemap", texture);
 }
@@ -21,7 +102,7 @@ ShadowBillboard::ShadowBillboard(SceneGraph *graph, const char *texture)
 ShadowBillboard::~ShadowBillboard()
 {
     if (RenderDevice *device = RenderDevice::instance()) {
-        for (int buffer : {m_positions, m_texCoords, m_indices})
+        for (int buffer : {m_positions, m_texCoords, m_cutTexCoords, m_indices})
             device->deleteBuffer(buffer);
     }
 }
@@ -49,6 +130,7 @@ void ShadowBillboard::createBuffers()
     RenderDevice *device = RenderDevice::instance();
     m_positions = device->createVertexBuffer(MaxQuads * 4 * 3 * 4, true);
     m_texCoords = device->createVertexBuffer(MaxQuads * 4 * 2 * 4, false);
+    m_cutTexCoords = device->createVertexBuffer(MaxQuads * 4 * 2 * 4, true);
     if (float *uv = static_cast<float *>(device->mapVertexBuffer(m_texCoords, 0))) {
         const float corners[8] = {0.01f, 0.99f, 0.99f, 0.99f, 0.99f, 0.01f, 0.01f, 0.01f};
         for (int q = 0; q < MaxQuads; ++q)
@@ -95,12 +177,16 @@ void ShadowBillboard::forgetGeometry(Geometry *geometry)
                     m_records.end());
 }
 
-int ShadowBillboard::writeQuads()
+int ShadowBillboard::writeQuads(const Reach *reach)
 {
     RenderDevice *device = RenderDevice::instance();
     float *out = static_cast<float *>(device->mapVertexBuffer(m_positions, 0));
     if (!out)
         return 0;
+    // u runs with x from the squares' first corner, v against y.
+    const float u0 = reach ? ((*reach)[0] - UvEdge) / UvSpan : 0.0f, u1 = reach ? ((*reach)[2] - UvEdge) / UvSpan : 0.0f;
+    const float v0 = reach ? (1.0f - UvEdge - (*reach)[3]) / UvSpan : 0.0f;
+    const float v1 = reach ? (1.0f - UvEdge - (*reach)[1]) / UvSpan : 0.0f;
     int quads = 0;
     for (const Record &r : m_records) {
         if (quads == MaxQuads)
@@ -108,7 +194,12 @@ int ShadowBillboard::writeQuads()
         if (!r.geometry->isVisible())
             continue;
         const Vector at = r.geometry->worldMatrix().getTranslation();
-        const float x0 = r.x0 + at.x, y0 = r.y0 + at.y, x1 = r.x1 + at.x, y1 = r.y1 + at.y;
+        float x0 = r.x0 + at.x, y0 = r.y0 + at.y, x1 = r.x1 + at.x, y1 = r.y1 + at.y;
+        if (reach) {
+            const float w = r.x1 - r.x0, h = r.y1 - r.y0;
+            x0 = r.x0 + u0 * w + at.x, x1 = r.x0 + u1 * w + at.x;
+            y0 = r.y0 + v0 * h + at.y, y1 = r.y0 + v1 * h + at.y;
+        }
         const float quad[12] = {x0, y0, Height, x1, y0, Height, x1, y1, Height, x0, y1, Height};
         std::copy(quad, quad + 12, out + quads * 12);
         ++quads;
@@ -117,17 +208,142 @@ int ShadowBillboard::writeQuads()
     return quads;
 }
 
+bool ShadowBillboard::writeCutTexCoords(const Reach &reach)
+{
+    if (reach == m_cutWritten)
+        return true;
+    RenderDevice *device = RenderDevice::instance();
+    float *uv = static_cast<float *>(device->mapVertexBuffer(m_cutTexCoords, 0));
+    if (!uv)
+        return false;
+    const float corners[8] = {reach[0], reach[3], reach[2], reach[3], reach[2], reach[1], reach[0], reach[1]};
+    for (int q = 0; q < MaxQuads; ++q)
+        std::copy(corners, corners + 8, uv + q * 8);
+    device->unmapVertexBuffer(m_cutTexCoords);
+    m_cutWritten = reach;
+    return true;
+}
+
+void ShadowBillboard::readInk()
+{
+    const unsigned id = texture(0).id();
+    if (m_inkRead || !id)
+        return;
+    m_inkRead = true;
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    std::vector<unsigned char> rgba;
+    for (int level = 0;; ++level) {
+        GLint width = 0, height = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &height);
+        if (width <= 0 || height <= 0)
+            break;
+        rgba.resize(size_t(width) * size_t(height) * 4);
+        glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        addLevel(rgba.data(), width, height);
+        if (width == 1 && height == 1)
+            break;
+    }
+    glBindTexture(GL_TEXTURE_2D, GLuint(bound));
+}
+
+void ShadowBillboard::addLevel(const unsigned char *rgba, int width, int height)
+{
+    if (m_reach.empty()) {
+        m_textureWidth = width;
+        m_textureHeight = height;
+    }
+    int left = width, right = -1, bottom = height, top = -1;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const unsigned char *t = rgba + (size_t(y) * size_t(width) + size_t(x)) * 4;
+            if ((t[0] & t[1] & t[2] & t[3]) != 255) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                bottom = std::min(bottom, y);
+                top = std::max(top, y);
+            }
+        }
+    }
+    // A texture all white has nothing to cut to; the squares stay whole.
+    Reach level = m_reach.empty() ? Whole : m_reach.back();
+    if (right >= 0) {
+        Reach own;
+        reachAlong(left, right, width, &own[0], &own[2]);
+        reachAlong(bottom, top, height, &own[1], &own[3]);
+        const bool first = m_reach.empty();
+        level = {first ? own[0] : std::min(level[0], own[0]), first ? own[1] : std::min(level[1], own[1]),
+                 first ? own[2] : std::max(level[2], own[2]), first ? own[3] : std::max(level[3], own[3])};
+    }
+    m_reach.push_back(level);
+}
+
+ShadowBillboard::Reach ShadowBillboard::reach(int level) const
+{
+    // A level not read may hold anything.
+    if (level >= int(m_reach.size()))
+        return Whole;
+    return m_reach[size_t(std::max(level, 0))];
+}
+
+float ShadowBillboard::largestTexelsPerPixel() const
+{
+    const WindowMapping window;
+    float largest = 0.0f;
+    for (const Record &r : m_records) {
+        if (!r.geometry->isVisible())
+            continue;
+        const Vector at = r.geometry->worldMatrix().getTranslation();
+        const float texelsPerUnit = std::max(float(m_textureWidth) * UvSpan / (r.x1 - r.x0),
+                                             float(m_textureHeight) * UvSpan / (r.y1 - r.y0));
+        for (const float x : {r.x0, r.x1}) {
+            for (const float y : {r.y0, r.y1}) {
+                const float pixels = window.pixelsPerUnit(x + at.x, y + at.y, Height);
+                if (!(pixels > 0.0f))
+                    return std::numeric_limits<float>::infinity();
+                largest = std::max(largest, texelsPerUnit / pixels);
+            }
+        }
+    }
+    return largest;
+}
+
+int ShadowBillboard::highestLevelSampled() const
+{
+    const float texels = largestTexelsPerPixel() * LevelSlack;
+    if (texels < 1.0f)
+        return -1;
+    // Trilinear takes the level below the level of detail and the one after it.
+    return texels < 1e30f ? std::min(1000, int(std::floor(std::log2(texels))) + 1) : 1000;
+}
+
 void ShadowBillboard::draw()
 {
     bind();
-    const int quads = writeQuads();
+    readInk();
+    const int level = m_reach.empty() ? 1000 : highestLevelSampled();
+    const Reach cut = reach(level);
+    const bool cutting = cut != Whole && writeCutTexCoords(cut);
+    const int quads = writeQuads(cutting ? &cut : nullptr);
     GLExtensions::glBindBufferARB(GL_ARRAY_BUFFER_ARB, GLuint(m_positions));
     glVertexPointer(3, GL_FLOAT, 12, nullptr);
-    GLExtensions::glBindBufferARB(GL_ARRAY_BUFFER_ARB, GLuint(m_texCoords));
+    GLExtensions::glBindBufferARB(GL_ARRAY_BUFFER_ARB, GLuint(cutting ? m_cutTexCoords : m_texCoords));
     glTexCoordPointer(2, GL_FLOAT, 8, nullptr);
     GLExtensions::glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, GLuint(m_indices));
+    // Magnified everywhere, trilinear samples the top level alone, as the
+    // plain filter does without working out the level.
+    GLint filter = 0;
+    if (level < 0) {
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    }
     if (quads > 0)
         glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_SHORT, nullptr);
+    if (level < 0)
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     unbind();
 }
 

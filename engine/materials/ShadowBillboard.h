@@ -2,11 +2,15 @@
 
 #include "engine/materials/ShadedMaterial.h"
 
+#include <array>
 #include <vector>
 
 // Blob shadows under moving objects: a 3 x 3 square per geometry at height 0.1
 // around the geometry's position, all drawn at once from one dynamic buffer
-// that multiplies the scene below.
+// that multiplies the scene below. White multiplies by one, so each square is
+// cut to the part of it where a sample of the texture's levels can be less
+// than white, and where every square is magnified it is drawn from the top
+// level alone; either way the pixels stay the same.
 class ShadowBillboard : public ShadedMaterial
 {
 public:
@@ -24,9 +28,19 @@ public:
     void read(Stream *stream) override;
     void draw() override;
 
+    using Reach = std::array<float, 4>;
+
     // Writes the quads of the visible recorded geometries into the mapped
-    // position buffer; the number written.
-    int writeQuads();
+    // position buffer, cut to a reach when given; the number written.
+    int writeQuads(const Reach *reach = nullptr);
+    // Texture coordinates u0, v0, u1, v1 outside which bilinear samples of
+    // levels 0 to level are white; at least the squares' own. Level -1 is the
+    // top level alone.
+    Reach reach(int level) const;
+    // The highest level a sample may take at the current matrices and
+    // viewport: -1 when every square is magnified, 1000 when a corner is
+    // behind the eye.
+    int highestLevelSampled() const;
     int recordCount() const { return int(m_records.size()); }
     int positionBuffer() const { return m_positions; }
     int texCoordBuffer() const { return m_texCoords; }
@@ -43,6 +57,14 @@ private:
     };
 
     void createBuffers();
+    // Reads, once the texture exists, how far the non-white texels of each
+    // level reach.
+    void readInk();
+    // Fills the cut squares' coordinates buffer for a reach, unless it holds
+    // them; false when the driver would not map it.
+    bool writeCutTexCoords(const Reach &reach);
+    void addLevel(const unsigned char *rgba, int width, int height);
+    float largestTexelsPerPixel() const;
 
     std::vector<Record> m_records;
     float m_offsetX;
@@ -50,4 +72,11 @@ private:
     int m_positions;
     int m_texCoords;
     int m_indices;
+    int m_cutTexCoords;
+    Reach m_cutWritten;
+    bool m_inkRead;
+    int m_textureWidth;
+    int m_textureHeight;
+    // Per level, the reach of levels 0 to it.
+    std::vector<Reach> m_reach;
 };

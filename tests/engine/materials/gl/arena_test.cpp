@@ -10,6 +10,7 @@
 #include "engine/materials/EnvironmentMaterial.h"
 #include "engine/materials/SkullMaterial.h"
 #include "engine/materials/ShadedMaterial.h"
+#include "engine/materials/ShadowBillboard.h"
 #include "engine/materials/SphereGeometryVbo.h"
 #include "engine/render/GLDevice.h"
 #include "engine/render/GLExtensions.h"
@@ -47,9 +48,16 @@ bool logSays(const MessageCapture &log, const char *text)
     return log.contains(QString::fromLatin1(text));
 }
 
-class ArenaPicture : public testing::Test
+// The mini arena in a window of its own size, drawn by a scene drawable.
+template <class Test>
+class ArenaWindow : public Test
 {
 protected:
+    ArenaWindow(int width, int height)
+        : window(width, height)
+    {
+    }
+
     void SetUp() override
     {
         ASSERT_TRUE(arena.build());
@@ -71,12 +79,22 @@ protected:
         return picture;
     }
 
+    MiniArena arena;
+    GLTestWindow window;
+    std::unique_ptr<SceneDrawable> drawable;
+};
+
+class ArenaPicture : public ArenaWindow<testing::Test>
+{
+protected:
+    ArenaPicture()
+        : ArenaWindow(Width, Height)
+    {
+    }
+
     QRgb at(const QImage &picture, float x, float y, float z = 0) { return picture.pixel(screenOf(x, y, z)); }
 
     MessageCapture log;
-    MiniArena arena;
-    GLTestWindow window{Width, Height};
-    std::unique_ptr<SceneDrawable> drawable;
 };
 
 TEST_F(ArenaPicture, TheFloorsRedTexelIsWhereTheCameraPutsTheFieldsTopLeft)
@@ -118,6 +136,75 @@ TEST_F(ArenaPicture, TheFloorUnderABlobShadowIsDarker)
     // Outside the 3 x 3 square nothing changes.
     EXPECT_EQ(at(shadowed, x + 1.8f, y), at(bare, x + 1.8f, y));
 }
+
+// The squares whole and trilinear, as the blob shadows were drawn before they
+// were cut to their ink.
+void drawWhole(ShadowBillboard *shadows)
+{
+    shadows->bind();
+    const int quads = shadows->writeQuads();
+    GLExtensions::glBindBufferARB(GL_ARRAY_BUFFER_ARB, GLuint(shadows->positionBuffer()));
+    glVertexPointer(3, GL_FLOAT, 12, nullptr);
+    GLExtensions::glBindBufferARB(GL_ARRAY_BUFFER_ARB, GLuint(shadows->texCoordBuffer()));
+    glTexCoordPointer(2, GL_FLOAT, 8, nullptr);
+    GLExtensions::glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, GLuint(shadows->indexBuffer()));
+    glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_SHORT, nullptr);
+    shadows->unbind();
+}
+
+struct CutCase {
+    const char *name;
+    int width, height;
+    bool magnified;
+};
+
+class CutShadows : public ArenaWindow<testing::TestWithParam<CutCase>>
+{
+protected:
+    CutShadows()
+        : ArenaWindow(GetParam().width, GetParam().height)
+    {
+    }
+};
+
+TEST_P(CutShadows, TheSquaresCutToTheirInkGiveThePixelsOfTheWholeSquares)
+{
+    ShadowBillboard *shadows = arena.blobShadows();
+    Geometry *blob = arena.blobObject()->geometry(0);
+    int level = 0;
+    ShadowBillboard::Reach cut{};
+    drawable->afterRender = [&] {
+        level = shadows->highestLevelSampled();
+        cut = shadows->reach(level);
+    };
+    const QImage drawn = frame("cut");
+    // The material drew its square cut on every side.
+    EXPECT_EQ(level < 0, GetParam().magnified);
+    EXPECT_GT(cut[0], 0.02f);
+    EXPECT_GT(cut[1], 0.02f);
+    EXPECT_LT(cut[2], 0.98f);
+    EXPECT_LT(cut[3], 0.98f);
+
+    blob->setVisible(false);
+    drawable->afterRender = nullptr;
+    const QImage bare = frame("bare");
+    drawable->afterRender = [&] {
+        blob->setVisible(true);
+        drawWhole(shadows);
+        blob->setVisible(false);
+    };
+    const QImage whole = frame("whole");
+    EXPECT_GT(differingPixels(whole, bare), 0);
+    EXPECT_EQ(differingPixels(drawn, whole), 0);
+}
+
+// Magnified, the squares take the top level alone; the small windows take
+// the first and deeper levels.
+INSTANTIATE_TEST_SUITE_P(Scales, CutShadows,
+                         testing::Values(CutCase{"fullWindow", Width, Height, true},
+                                         CutCase{"aThirdOfIt", 384, 216, false},
+                                         CutCase{"anEighthOfIt", 128, 72, false}),
+                         [](const testing::TestParamInfo<CutCase> &info) { return info.param.name; });
 
 TEST_F(ArenaPicture, ASlotNamingAMissingImageDrawsWhite)
 {

@@ -81,16 +81,6 @@ QPointF centroid(const QImage &picture)
     return sum > 0 ? QPointF(sx / sum, sy / sum) : QPointF(-1, -1);
 }
 
-int differingPixels(const QImage &a, const QImage &b)
-{
-    int count = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x)
-            count += a.pixel(x, y) != b.pixel(x, y);
-    }
-    return count;
-}
-
 TEST_F(ShroomFilterTest, IntensityZeroDrawsThePictureUnchangedUnderAnyMatrices)
 {
     glMatrixMode(GL_PROJECTION);

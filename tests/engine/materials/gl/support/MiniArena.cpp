@@ -17,6 +17,7 @@
 #include "tools/scenewriter/SceneFile.h"
 #include "tools/scenewriter/Writer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -156,6 +157,25 @@ bool MiniArena::writeChecker(const QString &path)
     return TgaWriter(8, 8, pixels).save(path.toStdString());
 }
 
+bool MiniArena::writeBlob(const QString &path)
+{
+    // Dark off the middle and white round it, narrower across than along.
+    constexpr int Size = 64;
+    std::vector<uint32_t> pixels(Size * Size);
+    for (int y = 0; y < Size; ++y) {
+        for (int x = 0; x < Size; ++x) {
+            const float u = (float(x) + 0.5f) / Size, v = (float(y) + 0.5f) / Size;
+            const float d = std::max(std::fabs(u - 0.4f) / 0.25f, std::fabs(v - 0.55f) / 0.15f);
+            const float t = std::clamp((d - 0.5f) * 2.0f, 0.0f, 1.0f);
+            const uint32_t level = uint32_t(std::lround(255.0f * (0.4f + 0.6f * t * t * (3.0f - 2.0f * t))));
+            pixels[size_t(y * Size + x)] = 0xff000000u | level << 16 | level << 8 | level;
+        }
+    }
+    TgaWriter writer(Size, Size, pixels);
+    writer.setDepth(24);
+    return writer.save(path.toStdString());
+}
+
 bool MiniArena::writeScene(const QString &path)
 {
     kmh::SceneFile file;
@@ -181,7 +201,8 @@ bool MiniArena::writeScene(const QString &path)
 bool MiniArena::build()
 {
     const QString scene = m_dir.path() + "/arena.kmh";
-    if (!writeChecker(m_dir.path() + "/arena-checker.tga") || !writeScene(scene))
+    if (!writeChecker(m_dir.path() + "/arena-checker.tga") || !writeBlob(m_dir.path() + "/arena-blob.tga")
+        || !writeScene(scene))
         return false;
     if (!m_graph.load(String(scene.toUtf8().constData()), &m_factory))
         return false;
@@ -203,7 +224,7 @@ bool MiniArena::build()
     MaterialFixtures::addGeometry(extra, square);
     m_extra->addMesh(extra);
 
-    m_shadows = new ShadowBillboard(&m_graph, "shadowdrop-3x3");
+    m_shadows = new ShadowBillboard(&m_graph, "arena-blob");
     m_blobObject = new Mesh(&m_graph);
     Matrix at;
     at.makeTranslation(cellX(2), cellY(3), 0.5f);

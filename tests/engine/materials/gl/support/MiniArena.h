@@ -33,7 +33,7 @@ public:
 // world origin and the picture's top-left. The floor's checker has a red
 // top-left texel. Blocks sit in row 1 at columns 1 (no neighbours), 3 (a back
 // neighbour) and 5 (a front neighbour), a stone with every neighbour at column
-// 7; a blob shadow at (2, 3), a quad of a missing image at (5, 3), an
+// 7; a blob shadow at (2, 3), white round its ink, a quad of a missing image at (5, 3), an
 // environment sphere at (7, 3) and a rippling quad at (8, 0).
 class MiniArena
 {
@@ -52,6 +52,7 @@ public:
     // Every GLSL material of the arena, from the file and from code.
     std::vector<ShadedMaterial *> materials();
     Mesh *blobObject() const { return m_blobObject; }
+    ShadowBillboard *blobShadows() const { return m_shadows; }
     Mesh *block(int index) const { return m_blocks[size_t(index)]; }
     Mesh *source(const char *name);
     Camera *shadowCamera() const { return m_shadowCamera; }
@@ -62,6 +63,7 @@ public:
 private:
     bool writeScene(const QString &path);
     bool writeChecker(const QString &path);
+    bool writeBlob(const QString &path);
     void addBlocks();
     Mesh *place(Mesh *source, float x, float y, float z, int flags);
 

@@ -57,5 +57,7 @@ void addShaderSearchPath();
 QImage readPixels(int x, int y, int width, int height);
 // One level of a 2D texture as 0xAARRGGBB words.
 QImage readTexture(unsigned int texture, int level = 0);
+// How many pixels of two pictures of one size differ.
+int differingPixels(const QImage &a, const QImage &b);
 // Saves a picture beside the test's log, named after the running test.
 void savePicture(const QImage &picture, const QString &suffix = QString());
