@@ -19,6 +19,52 @@ void uploadLevel(int level, int width, int height, const void *pixels)
     glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
 }
 
+bool powerOfTwo(int n)
+{
+    return n > 0 && (n & (n - 1)) == 0;
+}
+
+// The mean of two bytes of every channel, rounded half up.
+unsigned int mean(unsigned int a, unsigned int b)
+{
+    unsigned int out = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        out |= ((((a >> shift) & 0xffu) + ((b >> shift) & 0xffu) + 1u) >> 1) << shift;
+    return out;
+}
+
+// The next level of a chain whose sides are powers of two: each texel the
+// mean of the pair across, then of the two rows, as the driver's linear
+// filter gives it where every sample falls between texels.
+Words halved(const unsigned int *level, int width, int height)
+{
+    const int w = std::max(1, width / 2), h = std::max(1, height / 2);
+    const int dx = width > 1 ? 1 : 0, dy = height > 1 ? width : 0;
+    Words out(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const size_t row = size_t(height > 1 ? 2 * y : 0), column = size_t(width > 1 ? 2 * x : 0);
+            const unsigned int *t = level + row * size_t(width) + column;
+            out[size_t(y) * size_t(w) + size_t(x)] = mean(mean(t[0], t[dx]), mean(t[dy], t[dy + dx]));
+        }
+    }
+    return out;
+}
+
+// Sides that are powers of two halve evenly down to 1 x 1, so the chain made
+// here is the driver's, without the driver building its program for that
+// kind of texture, which costs a tenth of a second the first time.
+void uploadHalvedChain(const unsigned int *pixels, int width, int height)
+{
+    Words level;
+    for (int index = 1; width > 1 || height > 1; ++index) {
+        level = halved(index == 1 ? pixels : level.data(), width, height);
+        width = std::max(1, width / 2);
+        height = std::max(1, height / 2);
+        uploadLevel(index, width, height, level.data());
+    }
+}
+
 bool readWholeFile(const char *file, std::vector<char> *text)
 {
     FileStream stream;
@@ -325,15 +371,21 @@ void GLDevice::uploadTexture(const void *pixels, int width, int height, int flag
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
 
-    // GL builds the chain from level 0 as it is uploaded.
-    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, mipmapsNow ? GL_TRUE : GL_FALSE);
-    if (pixels && width > 0 && height > 0) {
-        uploadLevel(0, width, height, pixels);
-        return;
-    }
     // A side of 0 still uploads 1 x 1 (or 1 x n): the missing words are transparent.
-    const Words blank(size_t(std::max(width, 1)) * size_t(std::max(height, 1)), 0u);
-    uploadLevel(0, std::max(width, 1), std::max(height, 1), blank.data());
+    Words blank;
+    if (!pixels || width <= 0 || height <= 0) {
+        width = std::max(width, 1);
+        height = std::max(height, 1);
+        blank.assign(size_t(width) * size_t(height), 0u);
+        pixels = blank.data();
+    }
+    // Sides that are powers of two are halved here; GL builds any other chain
+    // from level 0 as it is uploaded.
+    const bool halvedHere = mipmapsNow && powerOfTwo(width) && powerOfTwo(height);
+    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, mipmapsNow && !halvedHere ? GL_TRUE : GL_FALSE);
+    uploadLevel(0, width, height, pixels);
+    if (halvedHere)
+        uploadHalvedChain(static_cast<const unsigned int *>(pixels), width, height);
 }
 
 void GLDevice::buildMipmaps(int id)
@@ -342,7 +394,17 @@ void GLDevice::buildMipmaps(int id)
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     glBindTexture(GL_TEXTURE_2D, GLuint(id));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    GLExtensions::generateMipmap(GL_TEXTURE_2D);
+    GLint width = 0, height = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    if (powerOfTwo(width) && powerOfTwo(height)) {
+        Words pixels(size_t(width) * size_t(height));
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+        uploadHalvedChain(pixels.data(), width, height);
+    } else {
+        GLExtensions::generateMipmap(GL_TEXTURE_2D);
+    }
     glBindTexture(GL_TEXTURE_2D, GLuint(bound));
 }
 

@@ -222,6 +222,42 @@ TEST_F(GLDeviceTest, AChainBuiltLaterHoldsTheLevelsOfOneBuiltAtTheUpload)
     }
 }
 
+// What the driver itself builds from the same pixels.
+std::vector<QImage> driverLevels(const std::vector<unsigned int> &pixels, int width, int height)
+{
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+    GLExtensions::generateMipmap(GL_TEXTURE_2D);
+    std::vector<QImage> levels = levelsOf(int(texture));
+    glDeleteTextures(1, &texture);
+    return levels;
+}
+
+TEST_F(GLDeviceTest, ChainsBuiltNowAndLaterHoldTheDriversOwnLevels)
+{
+    // Powers of two, square, flat and tall, and sides that do not halve evenly.
+    const QSize sizes[] = {{64, 32}, {256, 256}, {2, 2}, {8, 1}, {1, 16}, {135, 67}, {64, 12}};
+    for (const QSize &size : sizes) {
+        SCOPED_TRACE(QString("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        const std::vector<unsigned int> pixels = noise(size.width(), size.height());
+        const std::vector<QImage> expected = driverLevels(pixels, size.width(), size.height());
+        const int flags = TextureLinear | TextureMipmaps;
+        const int now = device->createTexture(pixels.data(), size.width(), size.height(), flags);
+        const int later =
+            device->createTexture(pixels.data(), size.width(), size.height(), flags | TextureMipmapsLater);
+        device->buildMipmaps(later);
+        for (int texture : {now, later}) {
+            const std::vector<QImage> built = levelsOf(texture);
+            ASSERT_EQ(built.size(), expected.size());
+            for (size_t level = 0; level < built.size(); ++level)
+                EXPECT_EQ(differingPixels(built[level], expected[level]), 0) << "level " << level;
+            device->deleteTexture(texture);
+        }
+    }
+}
+
 TEST_F(GLDeviceTest, TextureFlagsChooseFiltersAndWrapping)
 {
     const unsigned int pixel = 0xffffffffu;
