@@ -131,12 +131,7 @@ void ShadowBillboard::createBuffers()
     m_positions = device->createVertexBuffer(MaxQuads * 4 * 3 * 4, true);
     m_texCoords = device->createVertexBuffer(MaxQuads * 4 * 2 * 4, false);
     m_cutTexCoords = device->createVertexBuffer(MaxQuads * 4 * 2 * 4, true);
-    if (float *uv = static_cast<float *>(device->mapVertexBuffer(m_texCoords, 0))) {
-        const float corners[8] = {0.01f, 0.99f, 0.99f, 0.99f, 0.99f, 0.01f, 0.01f, 0.01f};
-        for (int q = 0; q < MaxQuads; ++q)
-            std::copy(corners, corners + 8, uv + q * 8);
-        device->unmapVertexBuffer(m_texCoords);
-    }
+    fillTexCoords(m_texCoords, Whole);
     m_indices = device->createIndexBuffer(MaxQuads * 6 * 2, false);
     if (unsigned short *index = static_cast<unsigned short *>(device->mapIndexBuffer(m_indices, 0))) {
         for (int q = 0; q < MaxQuads; ++q) {
@@ -208,18 +203,23 @@ int ShadowBillboard::writeQuads(const Reach *reach)
     return quads;
 }
 
-bool ShadowBillboard::writeCutTexCoords(const Reach &reach)
+bool ShadowBillboard::fillTexCoords(int buffer, const Reach &reach)
 {
-    if (reach == m_cutWritten)
-        return true;
     RenderDevice *device = RenderDevice::instance();
-    float *uv = static_cast<float *>(device->mapVertexBuffer(m_cutTexCoords, 0));
+    float *uv = static_cast<float *>(device->mapVertexBuffer(buffer, 0));
     if (!uv)
         return false;
     const float corners[8] = {reach[0], reach[3], reach[2], reach[3], reach[2], reach[1], reach[0], reach[1]};
     for (int q = 0; q < MaxQuads; ++q)
         std::copy(corners, corners + 8, uv + q * 8);
-    device->unmapVertexBuffer(m_cutTexCoords);
+    device->unmapVertexBuffer(buffer);
+    return true;
+}
+
+bool ShadowBillboard::writeCutTexCoords(const Reach &reach)
+{
+    if (reach != m_cutWritten && !fillTexCoords(m_cutTexCoords, reach))
+        return false;
     m_cutWritten = reach;
     return true;
 }
@@ -274,9 +274,11 @@ void ShadowBillboard::addLevel(const unsigned char *rgba, int width, int height)
         Reach own;
         reachAlong(left, right, width, &own[0], &own[2]);
         reachAlong(bottom, top, height, &own[1], &own[3]);
-        const bool first = m_reach.empty();
-        level = {first ? own[0] : std::min(level[0], own[0]), first ? own[1] : std::min(level[1], own[1]),
-                 first ? own[2] : std::max(level[2], own[2]), first ? own[3] : std::max(level[3], own[3])};
+        if (m_reach.empty())
+            level = own;
+        else
+            level = {std::min(level[0], own[0]), std::min(level[1], own[1]), std::max(level[2], own[2]),
+                     std::max(level[3], own[3])};
     }
     m_reach.push_back(level);
 }
@@ -316,8 +318,10 @@ int ShadowBillboard::highestLevelSampled() const
     const float texels = largestTexelsPerPixel() * LevelSlack;
     if (texels < 1.0f)
         return -1;
+    if (!std::isfinite(texels))
+        return 1000;
     // Trilinear takes the level below the level of detail and the one after it.
-    return texels < 1e30f ? std::min(1000, int(std::floor(std::log2(texels))) + 1) : 1000;
+    return std::min(1000, int(std::floor(std::log2(texels))) + 1);
 }
 
 void ShadowBillboard::draw()

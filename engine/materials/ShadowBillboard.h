@@ -60,6 +60,8 @@ private:
     // Reads, once the texture exists, how far the non-white texels of each
     // level reach.
     void readInk();
+    // Every square's corners of a reach; false when the driver would not map the buffer.
+    bool fillTexCoords(int buffer, const Reach &reach);
     // Fills the cut squares' coordinates buffer for a reach, unless it holds
     // them; false when the driver would not map it.
     bool writeCutTexCoords(const Reach &reach);
