@@ -24,13 +24,11 @@ bool powerOfTwo(int n)
     return n > 0 && (n & (n - 1)) == 0;
 }
 
-// The mean of two bytes of every channel, rounded half up.
+// The mean of each byte of two words, rounded half up: a | b holds the sum's
+// carries and half of a ^ b its odd parts.
 unsigned int mean(unsigned int a, unsigned int b)
 {
-    unsigned int out = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        out |= ((((a >> shift) & 0xffu) + ((b >> shift) & 0xffu) + 1u) >> 1) << shift;
-    return out;
+    return (a | b) - (((a ^ b) >> 1) & 0x7f7f7f7fu);
 }
 
 // The next level of a chain whose sides are powers of two: each texel the
