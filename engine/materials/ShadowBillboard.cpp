@@ -92,7 +92,7 @@ ShadowBillboard::ShadowBillboard(SceneGraph *graph, const char *texture)
     , m_indices(0)
     , m_cutTexCoords(0)
     , m_cutWritten(Whole)
-    , m_inkRead(false)
+    , m_inkTexture(0)
     , m_textureWidth(0)
     , m_textureHeight(0)
 {
@@ -227,9 +227,10 @@ bool ShadowBillboard::writeCutTexCoords(const Reach &reach)
 void ShadowBillboard::readInk()
 {
     const unsigned id = texture(0).id();
-    if (m_inkRead || !id)
+    if (!id || id == m_inkTexture)
         return;
-    m_inkRead = true;
+    m_inkTexture = id;
+    m_reach.clear();
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     glBindTexture(GL_TEXTURE_2D, id);

@@ -57,8 +57,8 @@ private:
     };
 
     void createBuffers();
-    // Reads, once the texture exists, how far the non-white texels of each
-    // level reach.
+    // Reads, once the texture exists and whenever it is another, how far the
+    // non-white texels of each level reach.
     void readInk();
     // Every square's corners of a reach; false when the driver would not map the buffer.
     bool fillTexCoords(int buffer, const Reach &reach);
@@ -76,7 +76,7 @@ private:
     int m_indices;
     int m_cutTexCoords;
     Reach m_cutWritten;
-    bool m_inkRead;
+    unsigned m_inkTexture;
     int m_textureWidth;
     int m_textureHeight;
     // Per level, the reach of levels 0 to it.

@@ -24,8 +24,9 @@ bool powerOfTwo(int n)
     return n > 0 && (n & (n - 1)) == 0;
 }
 
-// The mean of each byte of two words, rounded half up: a | b holds the sum's
-// carries and half of a ^ b its odd parts.
+// The mean of each byte of two words, rounded half up: a + b is
+// (a | b) + (a & b), so (a | b) less half of a ^ b is the sum's half rounded
+// up; the mask keeps each byte's halving to itself.
 unsigned int mean(unsigned int a, unsigned int b)
 {
     return (a | b) - (((a ^ b) >> 1) & 0x7f7f7f7fu);
