@@ -2,6 +2,7 @@
 
 #include "engine/render/GLExtensions.h"
 #include "engine/render/RenderDevice.h"
+#include "engine/render/WindowMapping.h"
 #include "engine/scene/Geometry.h"
 #include "engine/scene/Mesh.h"
 
@@ -21,51 +22,6 @@ constexpr ShadowBillboard::Reach Whole = {UvEdge, UvEdge, 1.0f - UvEdge, 1.0f - 
 // An estimate of the level of detail may run up to sqrt(2) over the exact one,
 // and the squares' corners leave room for the perspective between them.
 constexpr float LevelSlack = 1.4143f * 1.25f;
-
-// The smaller singular value of the 2 x 2 map (a b; c d).
-float smallerSingularValue(float a, float b, float c, float d)
-{
-    const double sum = double(a) * a + double(b) * b + double(c) * c + double(d) * d;
-    const double det = double(a) * d - double(b) * c;
-    return float(std::sqrt(std::max(0.0, 0.5 * (sum - std::sqrt(std::max(0.0, sum * sum - 4.0 * det * det))))));
-}
-
-// Projection x model-view and the viewport, as GL has them now.
-struct WindowMapping {
-    GLfloat clip[16];
-    GLint viewport[4];
-
-    WindowMapping()
-    {
-        GLfloat modelView[16], projection[16];
-        glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
-        glGetFloatv(GL_PROJECTION_MATRIX, projection);
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        for (int column = 0; column < 4; ++column) {
-            for (int row = 0; row < 4; ++row) {
-                float sum = 0.0f;
-                for (int k = 0; k < 4; ++k)
-                    sum += projection[k * 4 + row] * modelView[column * 4 + k];
-                clip[column * 4 + row] = sum;
-            }
-        }
-    }
-
-    // The fewest window pixels a unit of the plane at height z covers at
-    // (x, y), in any direction; 0 behind the eye.
-    float pixelsPerUnit(float x, float y, float z) const
-    {
-        float c[4];
-        for (int row = 0; row < 4; ++row)
-            c[row] = clip[row] * x + clip[4 + row] * y + clip[8 + row] * z + clip[12 + row];
-        const float w = c[3];
-        if (w <= 0.0f)
-            return 0.0f;
-        const float sx = 0.5f * float(viewport[2]) / (w * w), sy = 0.5f * float(viewport[3]) / (w * w);
-        return smallerSingularValue(sx * (clip[0] * w - c[0] * clip[3]), sx * (clip[4] * w - c[0] * clip[7]),
-                                    sy * (clip[1] * w - c[1] * clip[3]), sy * (clip[5] * w - c[1] * clip[7]));
-    }
-};
 
 // Where bilinear samples reach texels first to last of count, a texel wider
 // for rounding, within the squares' coordinates. A repeating texture wraps
@@ -305,7 +261,7 @@ float ShadowBillboard::largestTexelsPerPixel() const
         for (const float x : {r.x0, r.x1}) {
             for (const float y : {r.y0, r.y1}) {
                 const float pixels = window.pixelsPerUnit(x + at.x, y + at.y, Height);
-                if (!(pixels > 0.0f))
+                if (!window.inFront(x + at.x, y + at.y, Height) || !(pixels > 0.0f))
                     return std::numeric_limits<float>::infinity();
                 largest = std::max(largest, texelsPerUnit / pixels);
             }

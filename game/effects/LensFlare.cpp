@@ -6,6 +6,7 @@
 #include "engine/render/GlobalTime.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/TexturePool.h"
+#include "engine/render/WindowMapping.h"
 
 #include <QFile>
 #include <QTextStream>
@@ -26,28 +27,8 @@ const void *offset(int bytes)
 // not affine in x and y.
 float fewestPixelsPerUnit()
 {
-    GLfloat modelView[16], projection[16];
-    GLint viewport[4];
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
-    glGetFloatv(GL_PROJECTION_MATRIX, projection);
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    // Columns 0 and 1 and row 3 of projection x model-view, GL's column order.
-    const auto element = [&](int row, int column) {
-        float sum = 0.0f;
-        for (int k = 0; k < 4; ++k)
-            sum += projection[k * 4 + row] * modelView[column * 4 + k];
-        return sum;
-    };
-    const float w = element(3, 3);
-    if (element(3, 0) != 0.0f || element(3, 1) != 0.0f || w == 0.0f)
-        return 0.0f;
-    const float sx = float(viewport[2]) * 0.5f / std::fabs(w), sy = float(viewport[3]) * 0.5f / std::fabs(w);
-    const float a = element(0, 0) * sx, b = element(0, 1) * sx, c = element(1, 0) * sy, d = element(1, 1) * sy;
-    // The smaller singular value of the 2 x 2 map; doubles keep the difference.
-    const double sum = double(a) * a + double(b) * b + double(c) * c + double(d) * d;
-    const double det = double(a) * d - double(b) * c;
-    const double smaller = 0.5 * (sum - std::sqrt(std::max(0.0, sum * sum - 4.0 * det * det)));
-    return float(std::sqrt(std::max(0.0, smaller)));
+    const WindowMapping window;
+    return window.affineInXY() ? window.pixelsPerUnit(0.0f, 0.0f, 0.0f) : 0.0f;
 }
 
 } // namespace
