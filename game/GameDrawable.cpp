@@ -584,10 +584,16 @@ void GameDrawable::addCameraTargets()
     }
 }
 
+// Each scene goes to the driver once it is drawn: a driver rasterizing on
+// threads of its own then fills one scene's pixels while it takes in the next,
+// above all the figures' many small triangles, which cost it more to set up
+// than to fill.
 void GameDrawable::renderScenes(const Matrix &view, FrameBuffer *fb)
 {
     m_levelScene->render(m_sceneClock, view);
+    glFlush();
     m_itemScene->render(0, view);
+    glFlush();
     if (!m_playerScene)
         return;
     if (fb)
