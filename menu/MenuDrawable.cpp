@@ -245,8 +245,13 @@ void MenuDrawable::renderPage(MenuPage *page)
 {
     MenuPage *background = m_menu->getBackground();
     // Under a page that paints over all of it, nothing of the background page shows.
-    if (background && background != page && !page->hidesWhatIsUnder())
+    if (background && background != page && !page->hidesWhatIsUnder()) {
         background->render();
+        // The background goes to the driver before the page is drawn over it:
+        // a driver rasterizing on threads of its own fills its full-window
+        // layers while it takes in the page's many small items.
+        glFlush();
+    }
     page->render();
 }
 
