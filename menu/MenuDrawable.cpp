@@ -18,7 +18,40 @@ namespace {
 // A page without its PSD file still projects the virtual screen.
 constexpr int VirtualWidth = 1920;
 constexpr int VirtualHeight = 1080;
+
+// Opaque and texel for pixel into a plain byte target, the composite's program
+// writes the texels' colours at alpha one, with nothing masked or cut away.
+bool copiesComposite(const FrameBuffer &target)
+{
+    const FrameBuffer *bound = FrameBuffer::current();
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    GLboolean mask[4];
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    const auto plain = [](const FrameBuffer &buffer) {
+        return buffer.samples() == 1 && !(buffer.flags() & FrameBufferFloat);
+    };
+    // The alpha is cleared over the whole bound target, so it must be the viewport.
+    return bound && plain(*bound) && plain(target) && viewport[0] == 0 && viewport[1] == 0
+           && viewport[2] == target.width() && viewport[3] == target.height() && bound->width() == target.width()
+           && bound->height() == target.height() && mask[0] && mask[1] && mask[2] && mask[3]
+           && !glIsEnabled(GL_SCISSOR_TEST);
 }
+
+// The driver copies a framebuffer for a fraction of what a textured pass over
+// the whole window costs it; the alpha is then set as the program sets it.
+void copyOpaque(FrameBuffer *target)
+{
+    target->copyToBound();
+    GLfloat clear[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
+}
+} // namespace
 
 MenuDrawable::MenuDrawable(RenderDevice *device)
     : QObject(nullptr)
@@ -229,10 +262,18 @@ void MenuDrawable::composite(MenuPage *page)
     renderPage(page);
     target->release();
     FrameBuffer::pop();
-    m_device->useShader(m_program);
-    m_device->setUniform1f(m_alphaLocation, m_menuAlpha);
     // At full alpha blending gives the composite's own colours, without reading what is under it.
     const bool opaque = pageAlpha >= 1.0f && m_menuAlpha >= 1.0f;
+    if (opaque && copiesComposite(*target))
+        copyOpaque(target);
+    else
+        drawComposite(target, pageAlpha, opaque);
+}
+
+void MenuDrawable::drawComposite(FrameBuffer *target, float pageAlpha, bool opaque)
+{
+    m_device->useShader(m_program);
+    m_device->setUniform1f(m_alphaLocation, m_menuAlpha);
     if (opaque)
         glDisable(GL_BLEND);
     target->drawFullscreen(pageAlpha);
@@ -240,6 +281,7 @@ void MenuDrawable::composite(MenuPage *page)
         glEnable(GL_BLEND);
     m_device->useShader(0);
 }
+
 
 void MenuDrawable::renderPage(MenuPage *page)
 {

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class FrameBuffer;
 class Menu;
 class MenuPage;
 class MenuPageFadeAnimation;
@@ -56,6 +57,7 @@ private:
     void deactivateOtherPages(MenuPage *oldPage, MenuPage *newPage);
     void setUp2D();
     void composite(MenuPage *page);
+    void drawComposite(FrameBuffer *target, float pageAlpha, bool opaque);
     void renderPage(MenuPage *page);
 
     std::unique_ptr<Menu> m_menu;

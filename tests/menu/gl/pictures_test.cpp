@@ -129,6 +129,44 @@ TEST_F(MenuPictures, UnusedLayersAreNeverDrawnAndPlainOnesAre)
     EXPECT_NEAR(blue(picture, 400, 240), 200, 6);
 }
 
+// At full alpha the page reaches the scene target by a framebuffer copy; with
+// a scissor over the whole window it goes through the composite's program.
+// Both give the same colours, and alpha one where the page's own is less.
+TEST_F(MenuPictures, AnOpaquePageCopiedGivesWhatTheCompositesProgramGives)
+{
+    open({{"a_main", {box("x", 40, 30, 200, 100, 0x80FF8000u), box("y", 260, 120, 120, 90, 0x40FFFFFFu)}}});
+    FrameBuffer *scene = window.frameBuffer(0);
+    FrameBuffer *composite = window.frameBuffer(1);
+    ASSERT_EQ(scene->samples(), 1);
+    ASSERT_EQ(composite->width(), scene->width());
+    ASSERT_EQ(composite->height(), scene->height());
+    const auto sceneAfterFrame = [&](bool scissor) {
+        window.makeCurrent();
+        if (scissor) {
+            glScissor(0, 0, Width, Height);
+            glEnable(GL_SCISSOR_TEST);
+        }
+        window.doneCurrent();
+        save(frameAt(4.0f), scissor ? "drawn" : "copied");
+        window.makeCurrent();
+        EXPECT_EQ(bool(glIsEnabled(GL_SCISSOR_TEST)), scissor);
+        glDisable(GL_SCISSOR_TEST);
+        const QImage picture = readTexture(scene->colourTexture());
+        window.doneCurrent();
+        return picture;
+    };
+    const QImage copied = sceneAfterFrame(false);
+    window.makeCurrent();
+    const QImage page = readTexture(composite->colourTexture());
+    window.doneCurrent();
+    const QImage drawn = sceneAfterFrame(true);
+    // Textures are read bottom row first.
+    EXPECT_LT(qAlpha(page.pixel(100, Height - 60)), 250);
+    EXPECT_EQ(qAlpha(copied.pixel(100, Height - 60)), 255);
+    EXPECT_NEAR(qRed(copied.pixel(100, Height - 60)), 128, 8);
+    EXPECT_EQ(differingPixels(copied, drawn), 0);
+}
+
 TEST_F(MenuPictures, PageChangeCrossFadesBothPagesOver785Ms)
 {
     open({{"a_main", {box("x", 40, 40, 80, 60, Red)}}, {"b_options", {box("x", 300, 40, 80, 60, Green)}}});
