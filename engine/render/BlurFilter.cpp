@@ -104,14 +104,23 @@ void BlurFilter::apply(unsigned texture, float, float)
     glOrtho(0, width, 0, height, -1, 1);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
+    const bool scissored = glIsEnabled(GL_SCISSOR_TEST);
+    GLint callersBox[4];
+    glGetIntegerv(GL_SCISSOR_BOX, callersBox);
+    const Kernel k = kernel(m_radius);
+    const std::vector<Box> boxes =
+        passBoxes(scissored ? scissorBox(width, height) : Box{0, 0, width, height}, k, width, height);
     FrameBuffer::push(nullptr);
 
     followTarget(width, height);
-    const Kernel k = kernel(m_radius);
+    glEnable(GL_SCISSOR_TEST);
     Picture picture{texture, width, height, width, height};
     for (int pass = 1; pass <= k.level; ++pass)
-        downsample(&picture, pass);
-    blur(&picture, k);
+        downsample(&picture, pass, &boxes[size_t(2 * (pass - 1))]);
+    blur(&picture, k, &boxes[size_t(2 * k.level)]);
+    glScissor(callersBox[0], callersBox[1], callersBox[2], callersBox[3]);
+    if (!scissored)
+        glDisable(GL_SCISSOR_TEST);
 
     FrameBuffer::pop();
     composite(picture);
@@ -121,6 +130,69 @@ void BlurFilter::apply(unsigned texture, float, float)
     glPopMatrix();
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
+}
+
+int BlurFilter::reach(float radius)
+{
+    // Each pass's widening as passBoxes takes it, in pixels of the target.
+    const Kernel k = kernel(radius);
+    int pixels = (k.taps + 5) << k.level;
+    for (int pass = 1; pass <= k.level; ++pass)
+        pixels += (pass + 4) << (pass - 1);
+    return pixels;
+}
+
+BlurFilter::Box BlurFilter::scissorBox(int width, int height)
+{
+    GLint box[4];
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    return Box{std::clamp(box[0], 0, width), std::clamp(box[1], 0, height), std::clamp(box[0] + box[2], 0, width),
+               std::clamp(box[1] + box[3], 0, height)};
+}
+
+BlurFilter::Box BlurFilter::source(const Box &out, double scaleX, double scaleY, int reachX, int reachY, int width,
+                                   int height)
+{
+    // Reads are clamped to the source picture, so a box beyond it still needs its edge.
+    const auto low = [](int edge, double scale, int reach, int size) {
+        return std::clamp(int(std::floor(edge * scale)) - reach, 0, size - 1);
+    };
+    const auto high = [](int edge, double scale, int reach, int size) {
+        return std::clamp(int(std::ceil(edge * scale)) + reach, 1, size);
+    };
+    return Box{low(out.x0, scaleX, reachX, width), low(out.y0, scaleY, reachY, height),
+               high(out.x1, scaleX, reachX, width), high(out.y1, scaleY, reachY, height)};
+}
+
+std::vector<BlurFilter::Box> BlurFilter::passBoxes(const Box &shown, const Kernel &kernel, int width, int height)
+{
+    // From the composite back to the first halving, each pass's box is what
+    // the next one reads: two boxes a halving, then the blur's two.
+    struct Size {
+        int width;
+        int height;
+    };
+    std::vector<Size> sizes{{width, height}};
+    for (int pass = 1; pass <= kernel.level; ++pass)
+        sizes.push_back({std::max(sizes.back().width / 2, 1), std::max(sizes.back().height / 2, 1)});
+    const int L = kernel.level;
+    const Size small = sizes.back();
+    std::vector<Box> boxes(size_t(2 * L + 2));
+    boxes[size_t(2 * L + 1)] = source(shown, double(small.width) / width, double(small.height) / height, 2, 2,
+                                      width, height);
+    boxes[size_t(2 * L)] = source(boxes[size_t(2 * L + 1)], 1, 1, 0, kernel.taps + 2, small.width, small.height);
+    if (L > 0)
+        boxes[size_t(2 * L - 1)] = source(boxes[size_t(2 * L)], 1, 1, kernel.taps + 2, 0, small.width, small.height);
+    for (int pass = L; pass >= 1; --pass) {
+        const Size in = sizes[size_t(pass - 1)], out = sizes[size_t(pass)];
+        const size_t across = size_t(2 * pass - 2);
+        boxes[across] = source(boxes[across + 1], 1, double(in.height) / out.height, 0, pass + 2, in.width,
+                               in.height);
+        if (pass > 1)
+            boxes[across - 1] = source(boxes[across], double(in.width) / out.width, 1, pass + 2, 0, in.width,
+                                       in.height);
+    }
+    return boxes;
 }
 
 void BlurFilter::followTarget(int width, int height)
@@ -144,7 +216,7 @@ void BlurFilter::useProgram(const Program &program, const Picture &picture) cons
     device->setUniform1f(program.clampV, (float(picture.height) - 0.5f) / float(picture.targetHeight));
 }
 
-void BlurFilter::downsample(Picture *picture, int pass) const
+void BlurFilter::downsample(Picture *picture, int pass, const Box *boxes) const
 {
     useProgram(m_prepass, *picture);
     const float W = float(picture->targetWidth);
@@ -154,15 +226,15 @@ void BlurFilter::downsample(Picture *picture, int pass) const
     const int w = std::max(a / 2, 1), h = std::max(b / 2, 1);
     // One pixel more than the target, with the texture coordinates extended in proportion.
     drawPass(picture->texture, m_work[0], m_prepass, float(pass) / W, 0.0f, float(w + 1), float(b + 1),
-             (float(a) + float(a) / float(w)) / W, (float(b) + 1.0f) / H);
+             (float(a) + float(a) / float(w)) / W, (float(b) + 1.0f) / H, boxes[0]);
     drawPass(m_work[0]->colourTexture(), m_work[1], m_prepass, 0.0f, float(pass) / H, float(w + 1), float(h + 1),
-             (float(w) + 1.0f) / W, (float(b) + float(b) / float(h)) / H);
+             (float(w) + 1.0f) / W, (float(b) + float(b) / float(h)) / H, boxes[1]);
     picture->texture = m_work[1]->colourTexture();
     picture->width = w;
     picture->height = h;
 }
 
-void BlurFilter::blur(Picture *picture, const Kernel &kernel) const
+void BlurFilter::blur(Picture *picture, const Kernel &kernel, const Box *boxes) const
 {
     RenderDevice *device = RenderDevice::instance();
     useProgram(m_blur, *picture);
@@ -173,8 +245,8 @@ void BlurFilter::blur(Picture *picture, const Kernel &kernel) const
     // One pixel more than the picture, read clamped: the composite's bilinear
     // filter reaches that far, and would mix in the unblurred halving there.
     const float a = float(picture->width + 1), b = float(picture->height + 1);
-    drawPass(picture->texture, m_work[0], m_blur, 1.0f / W, 0.0f, a, b, a / W, b / H);
-    drawPass(m_work[0]->colourTexture(), m_work[1], m_blur, 0.0f, 1.0f / H, a, b, a / W, b / H);
+    drawPass(picture->texture, m_work[0], m_blur, 1.0f / W, 0.0f, a, b, a / W, b / H, boxes[0]);
+    drawPass(m_work[0]->colourTexture(), m_work[1], m_blur, 0.0f, 1.0f / H, a, b, a / W, b / H, boxes[1]);
     picture->texture = m_work[1]->colourTexture();
 }
 
@@ -189,13 +261,14 @@ void BlurFilter::composite(const Picture &picture) const
 }
 
 void BlurFilter::drawPass(unsigned source, FrameBuffer *into, const Program &program, float offsetX, float offsetY,
-                          float width, float height, float uMax, float vMax)
+                          float width, float height, float uMax, float vMax, const Box &box)
 {
     RenderDevice *device = RenderDevice::instance();
     bindTexture(source, false);
     device->setUniform1f(program.texelOffsetX, offsetX);
     device->setUniform1f(program.texelOffsetY, offsetY);
     into->bind();
+    glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
     drawQuad(0.0f, 0.0f, width, height, uMax, vMax);
     into->release();
 }

@@ -2,12 +2,15 @@
 
 #include "engine/render/Filter.h"
 
+#include <vector>
+
 class FrameBuffer;
 
 // Blurs a picture by an adjustable radius: the picture is halved level by
 // level, blurred at the reduced size with a Gaussian kernel, and the small
 // result is stretched back over the bound frame buffer with bilinear filtering
-// at the filter's alpha (blending is the caller's).
+// at the filter's alpha (blending is the caller's). Under a scissor box only
+// what lands inside the box is worked out.
 class BlurFilter : public Filter
 {
 public:
@@ -23,6 +26,10 @@ public:
         float weights[KernelSize];
     };
     static Kernel kernel(float radius);
+    // How many pixels of the target past its content a picture blurred at
+    // radius can show: a caller that clears its target may scissor the blur to
+    // its content widened by this.
+    static int reach(float radius);
 
     explicit BlurFilter(float radius);
     ~BlurFilter() override;
@@ -48,6 +55,13 @@ private:
         int radius;
         int kernel;
     };
+    // Pixels [x0, x1) by [y0, y1).
+    struct Box {
+        int x0;
+        int y0;
+        int x1;
+        int y1;
+    };
     // The picture being worked on: its texture, its size and the target's.
     struct Picture {
         unsigned texture;
@@ -58,13 +72,16 @@ private:
     };
 
     static Program loadProgram(const char *fragmentFile);
+    static Box scissorBox(int width, int height);
+    static Box source(const Box &out, double scaleX, double scaleY, int reachX, int reachY, int width, int height);
+    static std::vector<Box> passBoxes(const Box &shown, const Kernel &kernel, int width, int height);
     void followTarget(int width, int height);
     void useProgram(const Program &program, const Picture &picture) const;
-    void downsample(Picture *picture, int pass) const;
-    void blur(Picture *picture, const Kernel &kernel) const;
+    void downsample(Picture *picture, int pass, const Box *boxes) const;
+    void blur(Picture *picture, const Kernel &kernel, const Box *boxes) const;
     void composite(const Picture &picture) const;
     static void drawPass(unsigned source, FrameBuffer *into, const Program &program, float offsetX, float offsetY,
-                         float width, float height, float uMax, float vMax);
+                         float width, float height, float uMax, float vMax, const Box &box);
 
     float m_radius;
     float m_alpha;

@@ -157,6 +157,89 @@ TEST_F(BlurFilterTest, AHugeRadiusOnASmallTargetStopsHalvingAtOnePixel)
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+// A picture whose every pixel differs from its neighbours, so one read from the wrong place shows.
+QImage noise(int width, int height, unsigned seed)
+{
+    QImage picture(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            picture.setPixel(x, y, qRgb(int(seed >> 24), int(seed >> 16) & 0xff, int(seed >> 8) & 0xff));
+        }
+    }
+    return picture;
+}
+
+TEST_F(BlurFilterTest, UnderAScissorBoxItDrawsInsideWhatItDrawsUnclippedAndNothingOutside)
+{
+    const int width = 333, height = 201;
+    FrameBuffer &into = target(width, height);
+    const unsigned picture = upload(noise(width, height, 7));
+    const unsigned other = upload(noise(width, height, 8));
+    // GL pixels, counted from the bottom: inside, on each edge and in a corner, and a single pixel.
+    const QRect boxes[] = {QRect(40, 30, 120, 90), QRect(0, 0, 50, height), QRect(300, 150, 33, 51),
+                           QRect(0, 190, width, 11), QRect(150, 100, 1, 1)};
+    for (float radius : {0.0f, 3.0f, 10.0f, 30.0f, 100.0f}) {
+        filter.setRadius(radius);
+        const QImage whole = render(into, [&] { filter.apply(picture, 1.0f, 1.0f); });
+        for (const QRect &box : boxes) {
+            SCOPED_TRACE(testing::Message() << "radius " << radius << ", box " << box.x() << " " << box.y() << " "
+                                            << box.width() << " " << box.height());
+            // What another picture leaves in the work buffers must not be read.
+            render(into, [&] { filter.apply(other, 1.0f, 1.0f); });
+            const QImage clipped = render(into, [&] {
+                glScissor(box.x(), box.y(), box.width(), box.height());
+                glEnable(GL_SCISSOR_TEST);
+                filter.apply(picture, 1.0f, 1.0f);
+                EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+                glDisable(GL_SCISSOR_TEST);
+            });
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    const bool inside = box.contains(x, height - 1 - y);
+                    ASSERT_EQ(clipped.pixel(x, y), inside ? whole.pixel(x, y) : qRgb(0, 0, 0)) << x << ", " << y;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(BlurFilterTest, ABlurredDotShowsNoFurtherThanTheReach)
+{
+    const int width = 960, height = 540;
+    FrameBuffer &into = target(width, height);
+    QImage dot(width, height, QImage::Format_ARGB32);
+    dot.fill(qRgba(0, 0, 0, 0));
+    // Odd places and sizes, so the halvings do not divide them evenly.
+    const QRect white(467, 253, 25, 23);
+    for (int y = white.top(); y <= white.bottom(); ++y)
+        for (int x = white.left(); x <= white.right(); ++x)
+            dot.setPixel(x, y, qRgba(255, 255, 255, 255));
+    const unsigned picture = upload(dot);
+    for (float radius : {2.0f, 10.0f, 16.0f, 21.3f, 40.0f, 60.0f, 150.0f}) {
+        SCOPED_TRACE(radius);
+        filter.setRadius(radius);
+        const QImage blurred = render(into, [&] {
+            glClearColor(0, 0, 0, 0);
+            glClear(GL_COLOR_BUFFER_BIT);
+            filter.apply(picture, 1.0f, 1.0f);
+        });
+        const int reach = BlurFilter::reach(radius);
+        const QRect shown = white.adjusted(-reach, -reach, reach, reach);
+        int lit = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                if (blurred.pixel(x, y) == qRgba(0, 0, 0, 0))
+                    continue;
+                ++lit;
+                ASSERT_TRUE(shown.contains(x, y)) << x << ", " << y << " past the reach " << reach;
+            }
+        }
+        EXPECT_GT(lit, white.width() * white.height());
+    }
+}
+
 TEST_F(BlurFilterTest, WithNoFrameBufferBoundNothingIsDrawn)
 {
     const unsigned edge = upload(verticalEdge(64, 36, 32));
