@@ -143,6 +143,8 @@ void run(benchmark::State &state, Scene scene)
             arenaView();
             window.setTime(t / 62.5f);
             logo->animate(t);
+            // What the game's device clears with.
+            glClearColor(0, 0, 0, 0);
             logo->paint();
         };
     }

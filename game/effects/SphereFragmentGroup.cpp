@@ -38,6 +38,15 @@ int uvCount(Geometry *geometry)
     return 0;
 }
 
+float extentOf(Geometry *geometry)
+{
+    float extent = 0.0f;
+    const List<Vector> &positions = geometry->positions();
+    for (int k = 0; k < positions.count(); ++k)
+        extent = std::max(extent, positions[k].length());
+    return extent;
+}
+
 } // namespace
 
 SphereFragmentGroup::SphereFragmentGroup(const QList<Mesh *> &meshes, const Image &order)
@@ -51,6 +60,7 @@ SphereFragmentGroup::SphereFragmentGroup(const QList<Mesh *> &meshes, const Imag
         m_baseMatrices.append(m);
         m_orderValues.append(orderValueAt(order, m.getTranslation()));
         m_amplitudes.append(float(Random::next() % 1000) * 0.001f);
+        m_extents.append(extentOf(mesh->geometry(0)));
         m_currentMatrices.append(Matrix());
         m_glowFactors.append(1.0f);
         m_vertexTotal += mesh->geometry(0)->vertexCount();

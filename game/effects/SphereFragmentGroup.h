@@ -41,6 +41,8 @@ public:
     const Matrix &baseMatrix(int i) const { return m_baseMatrices[i]; }
     float amplitude(int i) const { return m_amplitudes[i]; }
     float orderValue(int i) const { return m_orderValues[i]; }
+    // How far a vertex of the fragment lies from its own origin.
+    float extent(int i) const { return m_extents[i]; }
     void setAmplitude(int i, float amplitude) { m_amplitudes[i] = amplitude; }
     void setOrderValue(int i, float order) { m_orderValues[i] = order; }
 
@@ -55,6 +57,7 @@ private:
     QList<Matrix> m_baseMatrices;
     QList<float> m_amplitudes;
     QList<float> m_orderValues;
+    QList<float> m_extents;
     QList<Matrix> m_currentMatrices;
     QList<float> m_glowFactors;
 };

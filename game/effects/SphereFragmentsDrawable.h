@@ -1,10 +1,12 @@
 #pragma once
 
+#include "engine/core/Matrix.h"
 #include "engine/core/Vector.h"
 #include "engine/render/Drawable.h"
 #include "engine/scene/SceneGraph.h"
 
 #include <QObject>
+#include <QRect>
 
 #include <memory>
 
@@ -13,12 +15,14 @@ class BlurFilter;
 class BombFuzeGeometryVbo;
 class BombSocketGeometryVbo;
 class DuplicateAlphaQuad;
+class Geometry;
 class SphereFragmentContainer;
 class SphereGeometryVbo;
 
 // The main-menu logo's bomb: a sphere of drifting Voronoi fragments over a
 // glowing inner sphere, with socket and fuze, drawn into the window's frame
 // buffers 0 to 2 (sharp, halo, inner light) and composited at an opacity.
+// The passes touch only the pixels the bomb and its halo can reach.
 class SphereFragmentsDrawable : public QObject, public Drawable
 {
     Q_OBJECT
@@ -42,12 +46,22 @@ public:
     // first "_" of a child of the socket scene's root.
     static void hideCoveredFragments(SceneGraph &fragments, SceneGraph &socket);
 
+    // The pixels of a width x height frame buffer that the bomb as it now
+    // stands can cover (y up, as GL counts), and those its blurred halos can.
+    QRect bombBox(int width, int height) const;
+    QRect shownBox(int width, int height) const;
+
 protected:
     void setupProjection();
 
 private:
-    void drawPasses();
-    void composite();
+    // How far from the centre the geometry's world matrix takes a vertex.
+    static float farthest(Geometry *geometry);
+    Matrix view() const;
+    static Matrix frustum();
+    void drawPasses(const QRect &box);
+    // callersBox, where there is one, limits the composite further.
+    void composite(const QRect &box, const QRect *callersBox);
 
     SceneGraph m_fragmentScene;
     SceneGraph m_socketScene;
@@ -62,4 +76,5 @@ private:
     float m_opacity;
     Vector m_offset;
     float m_scale;
+    float m_innerRadius;
 };

@@ -285,6 +285,57 @@ TEST_F(AmbienceOnScreen, TheLogoShowsItsBombAndWordsAndFadesAway)
     EXPECT_EQ(brightPixels(gone, gone.rect(), 2), 0);
 }
 
+// Whether any pixel on the rectangle's edge (GL rows, from the bottom) has colour or alpha,
+// leaving out edges the picture's own edges bound.
+bool edgeShows(const QImage &picture, const QRect &box)
+{
+    const int h = picture.height();
+    const auto shows = [&](int x, int y) { return picture.pixel(x, h - 1 - y) != 0; };
+    for (int x = box.left(); x <= box.right(); ++x) {
+        if ((box.top() > 0 && shows(x, box.top())) || (box.bottom() < h - 1 && shows(x, box.bottom())))
+            return true;
+    }
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        if ((box.left() > 0 && shows(box.left(), y)) || (box.right() < picture.width() - 1 && shows(box.right(), y)))
+            return true;
+    }
+    return false;
+}
+
+TEST_F(AmbienceOnScreen, TheBombAndItsHalosNeverReachTheEdgeOfTheBoxItsPassesTouch)
+{
+    GameLogoDrawable logo(window.device(), true);
+    logo.initialize();
+    // Every fragment drifting as far as it can.
+    for (SphereFragmentGroup *group : logo.fragments()->groups())
+        for (int i = 0; i < group->fragmentCount(); ++i)
+            group->setAmplitude(i, 1.0f);
+    int lit = 0;
+    // One whole cycle of the fragments' drift.
+    for (float t = 0.0f; t < 10.1f; t += 0.25f) {
+        SCOPED_TRACE(t);
+        window.setTime(t);
+        logo.animate(250.0f);
+        draw([&] {
+            glClearColor(0, 0, 0, 0);
+            logo.paint();
+        });
+        const QRect box = logo.shownBox(Width, Height), bomb = logo.bombBox(Width, Height);
+        ASSERT_LT(box.width() * box.height(), Width * Height / 2) << "the box spares the passes half the window";
+        ASSERT_TRUE(box.contains(bomb));
+        for (auto &buffer : window.buffers) {
+            buffer->bind();
+            const QImage picture = readPixels(0, 0, Width, Height);
+            buffer->release();
+            // The sharp bomb stays inside its own box, the blurred halos inside theirs.
+            const bool sharp = &buffer == &window.buffers[0];
+            ASSERT_FALSE(edgeShows(picture, sharp ? bomb : box)) << "frame buffer " << (&buffer - window.buffers);
+            lit += brightPixels(picture, picture.rect(), 10);
+        }
+    }
+    EXPECT_GT(lit, 0);
+}
+
 // The title words' orange, which the bomb's glass and sparks do not show.
 int orangePixels(const QImage &picture, const QRect &area)
 {
@@ -356,3 +407,4 @@ TEST_F(AmbienceOnScreen, ASparkShrinksBelowItsEndInThirtyFourPaints)
 }
 
 } // namespace
+
