@@ -18,7 +18,8 @@ cmake --build build/test -j "$jobs"
 
 # intercept_tls_get_addr=0: the leak checker's guess at where a dynamic thread-local
 # block lies takes some heap blocks for an old C library's layout, and its tracer then
-# crashed reading a made-up range. The blocks stay reachable through the thread's own.
+# crashed reading a made-up range. The blocks stay reachable from the thread's static
+# thread-local storage, which is still scanned.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp"
