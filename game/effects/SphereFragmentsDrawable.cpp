@@ -257,10 +257,9 @@ void SphereFragmentsDrawable::drawPasses(const QRect &box)
     glDisable(GL_SCISSOR_TEST);
 }
 
-void SphereFragmentsDrawable::composite(const QRect &box, const QRect *callersBox)
+QRect SphereFragmentsDrawable::onViewport(const QRect &box) const
 {
-    // The buffers, empty outside the box, are laid over the viewport moved by
-    // the offset; only what the box lands on can change.
+    // The buffers are laid over the viewport moved by the offset.
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     const FrameBuffer *f0 = MainDrawable::instance()->frameBuffer(0);
@@ -272,7 +271,13 @@ void SphereFragmentsDrawable::composite(const QRect &box, const QRect *callersBo
     const int bottom = int(std::floor(float(box.top()) * scaleY + dy)) - my;
     const int right = int(std::ceil(float(box.left() + box.width()) * scaleX + dx)) + mx;
     const int top = int(std::ceil(float(box.top() + box.height()) * scaleY + dy)) + my;
-    QRect shown(left, bottom, right - left, top - bottom);
+    return QRect(left, bottom, right - left, top - bottom);
+}
+
+void SphereFragmentsDrawable::composite(const QRect &box, const QRect *callersBox)
+{
+    // The buffers are empty outside the box: only what it lands on can change.
+    QRect shown = onViewport(box);
     if (callersBox)
         shown &= *callersBox;
     glScissor(shown.x(), shown.y(), std::max(shown.width(), 0), std::max(shown.height(), 0));

@@ -60,6 +60,9 @@ private:
     Matrix view() const;
     static Matrix frustum();
     void drawPasses(const QRect &box);
+    // Where a box of the frame buffers falls in the bound target's viewport,
+    // widened by as far as sampling the laid-over buffers reaches.
+    QRect onViewport(const QRect &box) const;
     // callersBox, where there is one, limits the composite further.
     void composite(const QRect &box, const QRect *callersBox);
 
