@@ -38,11 +38,9 @@ bool copiesComposite(const FrameBuffer &target)
            && !glIsEnabled(GL_SCISSOR_TEST);
 }
 
-// The driver copies a framebuffer for a fraction of what a textured pass over
-// the whole window costs it; the alpha is then set as the program sets it.
-void copyOpaque(FrameBuffer *target)
+// The alpha the composite's program writes, over the whole bound target.
+void setOpaqueAlpha()
 {
-    target->copyToBound();
     GLfloat clear[4];
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
@@ -50,6 +48,14 @@ void copyOpaque(FrameBuffer *target)
     glClear(GL_COLOR_BUFFER_BIT);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(clear[0], clear[1], clear[2], clear[3]);
+}
+
+// The driver copies a framebuffer for a fraction of what a textured pass over
+// the whole window costs it.
+void copyOpaque(FrameBuffer *target)
+{
+    target->copyToBound();
+    setOpaqueAlpha();
 }
 } // namespace
 
@@ -235,16 +241,21 @@ void MenuDrawable::setUp2D()
 void MenuDrawable::paint()
 {
     setUp2D();
+    const MainDrawable *window = MainDrawable::instance();
+    // The first drawable of a frame finds the frame's clear bound, as the page's target starts.
+    bool ontoClear = window && window->paintsFirst(this);
     for (MenuPage *page : std::as_const(*m_menu)) {
-        if (page->isActive())
-            composite(page);
+        if (page->isActive()) {
+            composite(page, ontoClear);
+            ontoClear = false;
+        }
     }
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
 }
 
-void MenuDrawable::composite(MenuPage *page)
+void MenuDrawable::composite(MenuPage *page, bool ontoClear)
 {
     // The step may end the animation and detach it from the page; its alpha still counts.
     MenuPageAnimation *animation = page->animation();
@@ -256,14 +267,20 @@ void MenuDrawable::composite(MenuPage *page)
     FrameBuffer *target = window ? window->frameBuffer(1) : nullptr;
     if (!target)
         return;
+    // At full alpha blending gives the composite's own colours, without reading what is under it.
+    const bool opaque = pageAlpha >= 1.0f && m_menuAlpha >= 1.0f;
+    if (opaque && ontoClear && copiesComposite(*target)) {
+        // Drawn where its copy would go, the page takes the same steps from the same clear.
+        renderPage(page);
+        setOpaqueAlpha();
+        return;
+    }
     FrameBuffer::push(nullptr);
     target->bind();
     m_device->clear();
     renderPage(page);
     target->release();
     FrameBuffer::pop();
-    // At full alpha blending gives the composite's own colours, without reading what is under it.
-    const bool opaque = pageAlpha >= 1.0f && m_menuAlpha >= 1.0f;
     if (opaque && copiesComposite(*target))
         copyOpaque(target);
     else

@@ -56,7 +56,7 @@ private:
     void fadeStep(float delta);
     void deactivateOtherPages(MenuPage *oldPage, MenuPage *newPage);
     void setUp2D();
-    void composite(MenuPage *page);
+    void composite(MenuPage *page, bool ontoClear);
     void drawComposite(FrameBuffer *target, float pageAlpha, bool opaque);
     void renderPage(MenuPage *page);
 

@@ -4,6 +4,7 @@
 #include "MenuWindow.h"
 
 #include "engine/image/PSDLayerRecord.h"
+#include "engine/render/Drawable.h"
 #include "engine/render/FrameBuffer.h"
 #include "engine/render/GLDevice.h"
 #include "engine/render/PSDLayer.h"
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -70,8 +72,10 @@ protected:
         window.doneCurrent();
     }
 
-    // Writes the pages, opens the window with the menu and shows it fully.
-    void open(const std::vector<std::pair<QString, std::vector<LayerSpec>>> &pages, const QString &groups = QString())
+    // Writes the pages, opens the window with the menu and shows it fully;
+    // beforeMenu makes the drawables registered ahead of the menu.
+    void open(const std::vector<std::pair<QString, std::vector<LayerSpec>>> &pages, const QString &groups = QString(),
+              const std::function<void()> &beforeMenu = {})
     {
         QString ini = "[pages]\nz_background=data/menus/background.psd\n";
         dir.writePage("data/menus/background.psd", background, Width, Height);
@@ -80,7 +84,9 @@ protected:
             ini += page.first + "=data/menus/" + page.first + ".psd\n";
         }
         dir.writeIni(ini + groups);
-        window.setOnStart([this] {
+        window.setOnStart([this, beforeMenu] {
+            if (beforeMenu)
+                beforeMenu();
             menu = std::make_unique<MenuDrawable>(window.device());
             cursor = std::make_unique<MenuMouseCursor>(window.device(), false);
         });
@@ -129,25 +135,41 @@ TEST_F(MenuPictures, UnusedLayersAreNeverDrawnAndPlainOnesAre)
     EXPECT_NEAR(blue(picture, 400, 240), 200, 6);
 }
 
-// At full alpha the page reaches the scene target by a framebuffer copy; with
-// a scissor over the whole window it goes through the composite's program.
-// Both give the same colours, and alpha one where the page's own is less.
-TEST_F(MenuPictures, AnOpaquePageCopiedGivesWhatTheCompositesProgramGives)
+// Drawn before the menu and leaving the frame's clear as it found it.
+class NothingDrawn : public Drawable
 {
-    open({{"a_main", {box("x", 40, 30, 200, 100, 0x80FF8000u), box("y", 260, 120, 120, 90, 0x40FFFFFFu)}}});
+public:
+    explicit NothingDrawn(RenderDevice *device)
+        : Drawable(device, false)
+    {
+    }
+    void initialize() override {}
+    void paint() override {}
+};
+
+// At full alpha a page painted first is drawn straight into the scene target;
+// after another drawable it reaches it by a framebuffer copy; with a scissor
+// over the whole window it goes through the composite's program. All three
+// give the same colours, and alpha one where the page's own is less.
+TEST_F(MenuPictures, AnOpaquePageInPlaceOrCopiedGivesWhatTheCompositesProgramGives)
+{
+    std::unique_ptr<NothingDrawn> before;
+    open({{"a_main", {box("x", 40, 30, 200, 100, 0x80FF8000u), box("y", 260, 120, 120, 90, 0x40FFFFFFu)}}}, QString(),
+         [&] { before = std::make_unique<NothingDrawn>(window.device()); });
     FrameBuffer *scene = window.frameBuffer(0);
     FrameBuffer *composite = window.frameBuffer(1);
     ASSERT_EQ(scene->samples(), 1);
     ASSERT_EQ(composite->width(), scene->width());
     ASSERT_EQ(composite->height(), scene->height());
-    const auto sceneAfterFrame = [&](bool scissor) {
+    const auto sceneAfterFrame = [&](bool scissor, bool menuFirst, const char *name) {
+        before->setVisible(!menuFirst);
         window.makeCurrent();
         if (scissor) {
             glScissor(0, 0, Width, Height);
             glEnable(GL_SCISSOR_TEST);
         }
         window.doneCurrent();
-        save(frameAt(4.0f), scissor ? "drawn" : "copied");
+        save(frameAt(4.0f), name);
         window.makeCurrent();
         EXPECT_EQ(bool(glIsEnabled(GL_SCISSOR_TEST)), scissor);
         glDisable(GL_SCISSOR_TEST);
@@ -155,16 +177,24 @@ TEST_F(MenuPictures, AnOpaquePageCopiedGivesWhatTheCompositesProgramGives)
         window.doneCurrent();
         return picture;
     };
-    const QImage copied = sceneAfterFrame(false);
+    const QImage copied = sceneAfterFrame(false, false, "copied");
     window.makeCurrent();
     const QImage page = readTexture(composite->colourTexture());
+    // An in-place frame must not show what the last one left in the composite target.
+    composite->bind();
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    composite->release();
     window.doneCurrent();
-    const QImage drawn = sceneAfterFrame(true);
+    const QImage inPlace = sceneAfterFrame(false, true, "in_place");
+    const QImage drawn = sceneAfterFrame(true, true, "drawn");
     // Textures are read bottom row first.
     EXPECT_LT(qAlpha(page.pixel(100, Height - 60)), 250);
     EXPECT_EQ(qAlpha(copied.pixel(100, Height - 60)), 255);
     EXPECT_NEAR(qRed(copied.pixel(100, Height - 60)), 128, 8);
     EXPECT_EQ(differingPixels(copied, drawn), 0);
+    EXPECT_EQ(differingPixels(inPlace, drawn), 0);
 }
 
 TEST_F(MenuPictures, PageChangeCrossFadesBothPagesOver785Ms)
@@ -438,12 +468,13 @@ protected:
         return picture;
     }
 
-    // The page as the menu drew it at the given time, before it is composited.
+    // The page as the menu drew it at the given time: opaque, and painted
+    // first, it is drawn straight into the scene target.
     QImage pageAt(float seconds)
     {
         frameAt(seconds);
         window.makeCurrent();
-        const QImage picture = readTexture(window.frameBuffer(1)->colourTexture());
+        const QImage picture = readTexture(window.frameBuffer(0)->colourTexture());
         window.doneCurrent();
         return picture;
     }
