@@ -299,7 +299,6 @@ void MenuDrawable::drawComposite(FrameBuffer *target, float pageAlpha, bool opaq
     m_device->useShader(0);
 }
 
-
 void MenuDrawable::renderPage(MenuPage *page)
 {
     MenuPage *background = m_menu->getBackground();
