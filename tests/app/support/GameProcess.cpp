@@ -77,7 +77,9 @@ int GameProcess::count(const QString &text)
 
 bool GameProcess::waitForExit(int timeoutMs)
 {
-    const bool finished = m_process.waitForFinished(timeoutMs);
+    // Qt says false for a process that has already ended, as the game may while
+    // its messages are read; that end is the one waited for.
+    const bool finished = m_process.state() == QProcess::NotRunning || m_process.waitForFinished(timeoutMs);
     m_errors += QString::fromLocal8Bit(m_process.readAllStandardError());
     return finished;
 }
