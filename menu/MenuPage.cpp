@@ -28,7 +28,7 @@ void MenuPage::load()
     m_settings = std::make_unique<QSettings>("data/menus/menu.ini", QSettings::IniFormat);
     loadLayers();
     createItems();
-    // The quads have their textures and the items have looked at the pixels.
+    // The quads hold the pixels they need and the items have looked at them.
     releaseImages();
     readTabIndices();
 }

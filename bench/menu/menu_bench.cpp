@@ -1,8 +1,9 @@
 // The menu under llvmpipe: loading the game's nine pages through its menu.ini
-// (target at most 1 s) and one composited frame of the fixture page, which has
-// every kind of control, over the game's background page with the pointer, in
-// a window of 1024 x 576 and one of 1920 x 1080 (the median of 200 frames;
-// target at most 4 ms).
+// (target at most 1 s), then the textures their quads make at their first
+// draw, and one composited frame of the fixture page, which has every kind of
+// control, over the game's background page with the pointer, in a window of
+// 1024 x 576 and one of 1920 x 1080 (the median of 200 frames; target at most
+// 4 ms).
 #include "engine/core/FileStream.h"
 #include "engine/render/BitmapFont.h"
 #include "engine/render/FontPool.h"
@@ -10,6 +11,7 @@
 #include "engine/render/GLDevice.h"
 #include "engine/render/Glyph.h"
 #include "engine/render/MainDrawable.h"
+#include "engine/render/PSDLayer.h"
 #include "menu/Menu.h"
 #include "menu/MenuDrawable.h"
 #include "menu/MenuMouseCursor.h"
@@ -27,6 +29,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -66,24 +69,33 @@ public:
         return double(timer.nsecsElapsed()) * 1e-6;
     }
 
-    // Loads the game's pages as the game does, from the source tree; milliseconds.
-    double loadOnce()
+    // Loads the game's pages as the game does, from the source tree, then makes
+    // every quad's texture as its first draw would; milliseconds of each.
+    std::pair<double, double> loadOnce()
     {
         const QString previous = QDir::currentPath();
         QDir::setCurrent(FUSELING_SOURCE_DIR);
         makeCurrent();
         QElapsedTimer timer;
         timer.start();
+        double loadMs = 0.0;
         {
             Menu pages;
             pages.loadPages();
             glFinish();
+            loadMs = double(timer.nsecsElapsed()) * 1e-6;
             pageCount = pages.count();
+            timer.restart();
+            for (const MenuPage *page : std::as_const(pages)) {
+                for (const PSDLayer *layer : page->layers())
+                    layer->textureId();
+            }
+            glFinish();
         }
-        const double ms = double(timer.nsecsElapsed()) * 1e-6;
+        const double texturesMs = double(timer.nsecsElapsed()) * 1e-6;
         doneCurrent();
         QDir::setCurrent(previous);
-        return ms;
+        return {loadMs, texturesMs};
     }
 
     int pageCount = 0;
@@ -166,10 +178,14 @@ BenchWindow &window(int width, int height)
 void BM_LoadNinePages(benchmark::State &state)
 {
     BenchWindow &w = window(1920, 1080);
-    std::vector<double> times;
-    for (auto _ : state)
-        times.push_back(w.loadOnce());
-    state.counters["median_ms"] = median(times);
+    std::vector<double> loads, textures;
+    for (auto _ : state) {
+        const auto [loadMs, texturesMs] = w.loadOnce();
+        loads.push_back(loadMs);
+        textures.push_back(texturesMs);
+    }
+    state.counters["median_ms"] = median(loads);
+    state.counters["textures_ms"] = median(textures);
     state.counters["pages"] = w.pageCount;
 }
 BENCHMARK(BM_LoadNinePages)->Iterations(5)->Unit(benchmark::kMillisecond);

@@ -17,6 +17,10 @@ constexpr int TexCoordOffset = 12;
 
 PSDLayer::PSDLayer()
     : m_layer(nullptr)
+    , m_width(0)
+    , m_height(0)
+    , m_pad(false)
+    , m_texturePending(false)
     , m_mipmapsPending(false)
     , m_vertexBuffer(0)
     , m_indexBuffer(0)
@@ -31,6 +35,11 @@ PSDLayer::PSDLayer()
 
 PSDLayer::PSDLayer(PSDLayerRecord *layer, float z, bool pad)
     : m_layer(layer)
+    , m_pixels(layer->image() ? std::make_unique<Image>(*layer->image()) : nullptr)
+    , m_width(layer->width())
+    , m_height(layer->height())
+    , m_pad(pad)
+    , m_texturePending(true)
     , m_mipmapsPending(false)
     , m_vertexBuffer(0)
     , m_indexBuffer(0)
@@ -41,7 +50,6 @@ PSDLayer::PSDLayer(PSDLayerRecord *layer, float z, bool pad)
     , m_uMax(1.0f)
     , m_vMax(1.0f)
 {
-    buildTexture(pad);
     buildBuffers(z);
 }
 
@@ -54,19 +62,20 @@ PSDLayer::~PSDLayer()
         device->deleteBuffer(m_indexBuffer);
 }
 
-void PSDLayer::buildTexture(bool pad)
+void PSDLayer::buildTexture() const
 {
     const int flags = TextureLinear | TextureMipmaps | TextureClamp | TextureMipmapsLater;
     m_mipmapsPending = true;
-    const Image *source = m_layer->image();
+    // The pixels are only needed until they are in the texture.
+    const std::unique_ptr<Image> source = std::move(m_pixels);
     // At the layer's own size both copying and resampling give the image's own pixels.
-    if (source && source->width() == m_layer->width() && source->height() == m_layer->height()) {
+    if (source && source->width() == m_width && source->height() == m_height) {
         m_texture = TexturePool::instance()->createTexture(*source, flags);
         return;
     }
-    Image image(m_layer->width(), m_layer->height());
+    Image image(m_width, m_height);
     if (source) {
-        if (pad)
+        if (m_pad)
             image.copyFrom(0, 0, *source, 1);
         else
             image.scaleFrom(*source);
@@ -120,6 +129,10 @@ void PSDLayer::draw(float x, float y, float alpha)
 
 unsigned PSDLayer::textureId() const
 {
+    if (m_texturePending) {
+        m_texturePending = false;
+        buildTexture();
+    }
     if (m_mipmapsPending) {
         m_mipmapsPending = false;
         RenderDevice::instance()->buildMipmaps(int(m_texture.id()));

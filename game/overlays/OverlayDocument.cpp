@@ -25,7 +25,7 @@ bool OverlayDocument::load(const char *path)
         return false;
     for (int i = 0; i < m_psd.layerCount(); ++i)
         m_layers.append(new PSDLayer(m_psd.layer(i), -1.0f, true));
-    // Each quad has its texture; nothing reads the pixels again.
+    // Each quad holds the pixels it needs; nothing else reads them again.
     m_psd.releaseImages();
     return true;
 }

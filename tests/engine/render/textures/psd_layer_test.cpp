@@ -61,31 +61,36 @@ protected:
     PSDLayerRecord *layer = nullptr;
 };
 
-TEST_F(PSDLayerTest, TextureHoldsTheLayerPixelsWithLinearMipmapsAndClamping)
+TEST_F(PSDLayerTest, TextureHoldsTheLayerPixelsWithLinearMipmapsAndClampingAfterTheDocumentLetThemGo)
 {
-    for (bool pad : {true, false}) {
-        SCOPED_TRACE(pad);
-        const PSDLayer quad(layer, -1.0f, pad);
-        ASSERT_EQ(device.textures.count(int(quad.textureId())), 1u);
-        const RecordingDevice::TextureRecord &texture = device.textures[int(quad.textureId())];
+    const std::vector<unsigned> pixels = layerPixels();
+    const PSDLayer padded(layer, -1.0f, true);
+    const PSDLayer resampled(layer, -1.0f, false);
+    document.releaseImages();
+    for (const PSDLayer *quad : {&padded, &resampled}) {
+        SCOPED_TRACE(quad == &padded ? "padded" : "resampled");
+        ASSERT_EQ(device.textures.count(int(quad->textureId())), 1u);
+        const RecordingDevice::TextureRecord &texture = device.textures[int(quad->textureId())];
         EXPECT_EQ(texture.flags, TextureLinear | TextureMipmaps | TextureClamp | TextureMipmapsLater);
         EXPECT_EQ(texture.width, 6);
         EXPECT_EQ(texture.height, 4);
-        EXPECT_EQ(texture.pixels, layerPixels());
-        EXPECT_EQ(quad.uMax(), 1.0f);
-        EXPECT_EQ(quad.vMax(), 1.0f);
+        EXPECT_EQ(texture.pixels, pixels);
+        EXPECT_EQ(quad->uMax(), 1.0f);
+        EXPECT_EQ(quad->vMax(), 1.0f);
     }
 }
 
-TEST_F(PSDLayerTest, TheMipChainIsBuiltOnceAtTheFirstUseOfTheTexture)
+TEST_F(PSDLayerTest, TheTextureAndItsMipChainAreMadeOnceAtTheFirstUse)
 {
     const PSDLayer quad(layer, -1.0f, true);
+    EXPECT_TRUE(device.textures.empty());
+    const unsigned id = quad.textureId();
     ASSERT_EQ(device.textures.size(), 1u);
+    EXPECT_EQ(id, unsigned(device.textures.begin()->first));
     const RecordingDevice::TextureRecord &texture = device.textures.begin()->second;
-    EXPECT_EQ(texture.mipmapBuilds, 0);
-    EXPECT_EQ(quad.textureId(), unsigned(device.textures.begin()->first));
     EXPECT_EQ(texture.mipmapBuilds, 1);
-    quad.textureId();
+    EXPECT_EQ(quad.textureId(), id);
+    EXPECT_EQ(device.textures.size(), 1u);
     EXPECT_EQ(texture.mipmapBuilds, 1);
 
     const PSDLayer none;
