@@ -4,6 +4,7 @@
 //                          (needs a display)
 //   floors --decode-pages  only the floor of the nine pages, for callgrind
 //   floors --bare-window   a bare Qt OpenGL window that says when it is shown
+//   floors --bare-widget   the same for a bare OpenGL widget, the game's kind of window
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -262,15 +263,16 @@ double bareWidgetFrame(int width, int height)
     return std::count(runs.begin(), runs.end(), -1.0) ? -1.0 : median(runs);
 }
 
-// The program itself as a bare window, from its start to its first frame; milliseconds.
-double bareStartUp(const QString &program)
+// The program itself started with a bare window's option, from its start to
+// that window's first frame; milliseconds.
+double bareStartUp(const QString &program, const QString &option)
 {
     std::vector<double> runs;
     for (int i = 0; i < 5; ++i) {
         QProcess process;
         QElapsedTimer clock;
         clock.start();
-        process.start(program, {"--bare-window"});
+        process.start(program, {option});
         QByteArray said;
         while (!said.contains("shown") && process.waitForReadyRead(60000))
             said += process.readAllStandardOutput();
@@ -281,27 +283,32 @@ double bareStartUp(const QString &program)
     return median(runs);
 }
 
-int showBareWindow(int argc, char **argv)
+// Clears, and on its first frame says it is shown and ends the program.
+void clearAndSayShownOnce(QOpenGLContext *context, bool &said)
 {
-    QGuiApplication app(argc, argv);
-    class Window : public QOpenGLWindow {
+    context->functions()->glClear(GL_COLOR_BUFFER_BIT);
+    if (said)
+        return;
+    said = true;
+    std::printf("shown\n");
+    std::fflush(stdout);
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+// A bare window of the kind given, shown, until its first frame.
+template <class Application, class Surface>
+int showBare(int argc, char **argv)
+{
+    Application app(argc, argv);
+    class Bare : public Surface {
     protected:
-        void paintGL() override
-        {
-            context()->functions()->glClear(GL_COLOR_BUFFER_BIT);
-            if (!m_said) {
-                m_said = true;
-                std::printf("shown\n");
-                std::fflush(stdout);
-                QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-            }
-        }
+        void paintGL() override { clearAndSayShownOnce(this->context(), m_said); }
 
     private:
         bool m_said = false;
-    } window;
-    window.resize(1280, 800);
-    window.show();
+    } bare;
+    bare.resize(1280, 800);
+    bare.show();
     return app.exec();
 }
 
@@ -424,7 +431,9 @@ QString ms(double value)
 int main(int argc, char **argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "--bare-window") == 0)
-        return showBareWindow(argc, argv);
+        return showBare<QGuiApplication, QOpenGLWindow>(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--bare-widget") == 0)
+        return showBare<QApplication, QOpenGLWidget>(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--decode-pages") == 0) {
         int64_t bytes = 0;
         const double time = decodePages(pageFiles(FUSELING_SOURCE_DIR), &bytes);
@@ -438,8 +447,11 @@ int main(int argc, char **argv)
     const QJsonArray startup = runBenchmark(bench + "/app/startup_bench", "BM_StartUpToMainMenu");
     const double startupMs =
         number(entry(startup, "BM_StartUpToMainMenu/iterations:1/repeats:5/manual_time_median"), "real_time");
-    const double bareMs = bareStartUp(QCoreApplication::applicationFilePath());
+    const double bareMs = bareStartUp(QCoreApplication::applicationFilePath(), "--bare-window");
     row("start-up to the main menu", ms(startupMs), "a bare Qt OpenGL window shown: " + ms(bareMs), startupMs / bareMs);
+    const double bareWidgetMs = bareStartUp(QCoreApplication::applicationFilePath(), "--bare-widget");
+    row("the same start-up, against the game's kind of window", ms(startupMs),
+        "a bare widget in a widget application shown: " + ms(bareWidgetMs), startupMs / bareWidgetMs);
     const double onScreenMs =
         number(entry(startup, "BM_StartUpToMainMenu/iterations:1/repeats:5/manual_time_median"), "on_screen_ms");
     row("start-up to the main menu's first frame on screen", ms(onScreenMs),
@@ -460,6 +472,8 @@ int main(int argc, char **argv)
             .arg(double(pixelBytes) / 1e6, 0, 'f', 1)
             .arg(ms(decodeMs)),
         pagesMs / decodeMs);
+    const double texturesMs = number(entry(menu, "BM_LoadNinePages/iterations:5"), "textures_ms");
+    row("their quads' textures with mip chains, made at each quad's first draw", ms(texturesMs), "-", -1.0);
 
     const double bare1024 = bareFrame(1024, 576);
     const double bare1920 = bareFrame(1920, 1080);
