@@ -78,7 +78,7 @@ public:
         makeCurrent();
         QElapsedTimer timer;
         timer.start();
-        double loadMs = 0.0;
+        double loadMs = 0.0, texturesMs = 0.0;
         {
             Menu pages;
             pages.loadPages();
@@ -91,8 +91,8 @@ public:
                     layer->textureId();
             }
             glFinish();
+            texturesMs = double(timer.nsecsElapsed()) * 1e-6;
         }
-        const double texturesMs = double(timer.nsecsElapsed()) * 1e-6;
         doneCurrent();
         QDir::setCurrent(previous);
         return {loadMs, texturesMs};
