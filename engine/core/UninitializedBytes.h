@@ -1,5 +1,8 @@
 #pragma once
 
+#include "engine/core/LargeBlock.h"
+
+#include <cstddef>
 #include <memory>
 #include <new>
 #include <utility>
@@ -7,7 +10,7 @@
 
 // Growing a vector of these leaves the new elements as allocated: for buffers
 // that are written whole before they are read, where clearing them first only
-// costs a pass over fresh memory.
+// costs a pass over fresh memory. Large ones are large blocks.
 template <typename T>
 class DefaultInitAllocator : public std::allocator<T>
 {
@@ -21,6 +24,15 @@ public:
     template <typename U>
     DefaultInitAllocator(const DefaultInitAllocator<U> &) noexcept
     {
+    }
+
+    T *allocate(std::size_t n)
+    {
+        return static_cast<T *>(allocateLarge(n * sizeof(T)));
+    }
+    void deallocate(T *p, std::size_t n) noexcept
+    {
+        freeLarge(p, n * sizeof(T));
     }
 
     template <typename U>

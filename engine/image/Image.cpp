@@ -1,6 +1,7 @@
 #include "engine/image/Image.h"
 
 #include "engine/core/FileStream.h"
+#include "engine/core/LargeBlock.h"
 #include "engine/image/ImagePool.h"
 #include "engine/image/Tga.h"
 
@@ -76,7 +77,7 @@ unsigned *Image::allocate(int w, int h)
 {
     if (w <= 0 || h <= 0)
         return nullptr;
-    return new unsigned[size_t(w) * size_t(h)];
+    return static_cast<unsigned *>(allocateLarge(size_t(w) * size_t(h) * sizeof(unsigned)));
 }
 
 // Only loading and the last holder's destructor release; the pool must not keep
@@ -91,7 +92,7 @@ void Image::releasePixels()
 
 void Image::freePixels()
 {
-    delete[] m_pixels;
+    freeLarge(m_pixels, size_t(m_width) * size_t(m_height) * sizeof(unsigned));
     m_pixels = nullptr;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/image/Tga.h"
 
 #include "engine/core/FileStream.h"
+#include "engine/core/LargeBlock.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -174,7 +175,8 @@ void flipRows(unsigned *pixels, int width, int height)
 int standIn(unsigned **pixels, int *width, int *height)
 {
     *width = *height = 1;
-    *pixels = new unsigned[1]{ 0xFFFFFFFFu };
+    *pixels = static_cast<unsigned *>(allocateLarge(sizeof(unsigned)));
+    **pixels = 0xFFFFFFFFu;
     return 0;
 }
 
@@ -210,7 +212,7 @@ int loadTga(const char *name, unsigned **pixels, int *width, int *height)
     }
     // Only what the file does not hold is zeroed: the rest is written once.
     const size_t total = size_t(header.width) * header.height;
-    unsigned *image = new unsigned[total];
+    unsigned *image = static_cast<unsigned *>(allocateLarge(total * sizeof(unsigned)));
     const size_t decoded = header.isEncoded() ? readEncoded(&file, header, palette, image)
                                               : readRaw(&file, header, palette, image);
     std::fill(image + std::min(decoded, total), image + total, 0u);

@@ -1,5 +1,6 @@
 #include "ImageFixtures.h"
 
+#include "engine/core/LargeBlock.h"
 #include "engine/image/Image.h"
 #include "engine/image/Tga.h"
 #include "tools/imagewriter/TgaWriter.h"
@@ -25,8 +26,9 @@ Loaded loadStem(const std::string &stem)
     Loaded loaded;
     unsigned *pixels = nullptr;
     loaded.result = loadTga(stem.c_str(), &pixels, &loaded.width, &loaded.height);
-    loaded.pixels.assign(pixels, pixels + size_t(loaded.width) * loaded.height);
-    delete[] pixels;
+    const size_t count = size_t(loaded.width) * loaded.height;
+    loaded.pixels.assign(pixels, pixels + count);
+    freeLarge(pixels, count * sizeof(unsigned));
     return loaded;
 }
 
@@ -303,7 +305,7 @@ TEST(TgaReader, MissingNullAndOverlongNamesGiveStandIn)
         EXPECT_EQ(loadTga(name, &pixels, &w, &h), 0);
         ASSERT_EQ(w * h, 1);
         EXPECT_EQ(pixels[0], White);
-        delete[] pixels;
+        freeLarge(pixels, sizeof(unsigned));
     }
 }
 
