@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
 
 namespace {
 // The GUI thread and the level loading thread both change and search the list.
@@ -19,11 +20,29 @@ Array<String> &searchPaths()
     static Array<String> paths;
     return paths;
 }
+
+// A thread opens its streams one after another: each takes the buffer the last
+// one left, whose pages are mapped already. A fresh buffer costs a page fault
+// for every 4 KB the first read fills.
+thread_local std::unique_ptr<char[]> spareBuffer;
+
+char *takeBuffer()
+{
+    return spareBuffer ? spareBuffer.release() : new char[FileStream::BufferSize];
+}
+
+void giveBack(char *buffer)
+{
+    if (spareBuffer)
+        delete[] buffer;
+    else
+        spareBuffer.reset(buffer);
+}
 }
 
 FileStream::FileStream()
     : m_file(nullptr)
-    , m_buffer(new char[BufferSize])
+    , m_buffer(takeBuffer())
     , m_cursor(m_buffer)
     , m_end(m_buffer)
     , m_bufferStart(0)
@@ -38,7 +57,7 @@ FileStream::FileStream()
 FileStream::~FileStream()
 {
     close();
-    delete[] m_buffer;
+    giveBack(m_buffer);
 }
 
 bool FileStream::open(const String &name, bool forWriting)

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -56,6 +57,40 @@ TEST_F(FileStreamTest, TheDirectoryAddedLastIsSearchedFirst)
     FileStream stream;
     ASSERT_TRUE(stream.open("same.txt"));
     EXPECT_TRUE(QString::fromLocal8Bit(stream.name().data()).endsWith("data/same.txt"));
+}
+
+// Streams reuse the buffer a closed one leaves: two open at once must never share one.
+TEST_F(FileStreamTest, StreamsOpenAtOnceEachReadTheirOwnFile)
+{
+    // Larger than a buffer, so each stream refills while the other is open.
+    const auto content = [](char fill) { return QByteArray(FileStream::BufferSize + 1000, fill); };
+    for (const char *name : {"a", "b", "c"})
+        ASSERT_TRUE(writeFile(path(QString("data/%1.bin").arg(name)), content(name[0])));
+    const auto readHalf = [](FileStream &stream) {
+        QByteArray half(stream.size() / 2, 0);
+        stream.read(half.data(), half.size());
+        return half;
+    };
+    const auto readRest = [](FileStream &stream) {
+        QByteArray rest(stream.remaining(), 0);
+        stream.read(rest.data(), rest.size());
+        return rest;
+    };
+    auto a = std::make_unique<FileStream>();
+    FileStream b;
+    ASSERT_TRUE(a->open(toString(path("data/a.bin"))));
+    ASSERT_TRUE(b.open(toString(path("data/b.bin"))));
+    QByteArray fromA = readHalf(*a), fromB = readHalf(b);
+    fromA += readRest(*a);
+    a.reset();
+    FileStream c;
+    ASSERT_TRUE(c.open(toString(path("data/c.bin"))));
+    QByteArray fromC = readHalf(c);
+    fromB += readRest(b);
+    fromC += readRest(c);
+    EXPECT_EQ(fromA, content('a'));
+    EXPECT_EQ(fromB, content('b'));
+    EXPECT_EQ(fromC, content('c'));
 }
 
 TEST_F(FileStreamTest, FallsBackToThePlainNameAndFailsClosed)
