@@ -22,6 +22,12 @@ Menu::Menu()
 
 Menu::~Menu()
 {
+    for (std::future<void> &read : m_reads) {
+        if (read.valid())
+            read.wait();
+    }
+    for (MenuPage *page : m_reading)
+        delete page;
     for (MenuPage *page : std::as_const(*this))
         delete page;
     if (s_instance == this)
@@ -33,21 +39,31 @@ Menu *Menu::instance()
     return s_instance;
 }
 
-void Menu::loadPages()
+void Menu::readPages()
 {
+    if (!m_reading.empty())
+        return;
     m_settings->beginGroup("pages");
     QStringList keys = m_settings->childKeys();
+    m_settings->endGroup();
     // The start page is the first key in case-sensitive order, whatever order the reader lists.
     std::sort(keys.begin(), keys.end());
     // The documents are decoded side by side (on this thread when no other can be had);
     // their quads need the GL thread, page after page.
-    std::vector<MenuPage *> pages;
-    std::vector<std::future<void>> reads;
     for (const QString &key : std::as_const(keys)) {
-        MenuPage *page = newPage(key, m_settings->value(key).toString());
-        pages.push_back(page);
-        reads.push_back(std::async(std::launch::async | std::launch::deferred, [page] { page->readDocument(); }));
+        MenuPage *page = newPage(key, m_settings->value("pages/" + key).toString());
+        m_reading.push_back(page);
+        m_reads.push_back(std::async(std::launch::async | std::launch::deferred, [page] { page->readDocument(); }));
     }
+}
+
+void Menu::loadPages()
+{
+    readPages();
+    const std::vector<MenuPage *> pages = std::move(m_reading);
+    std::vector<std::future<void>> reads = std::move(m_reads);
+    m_reading.clear();
+    m_reads.clear();
     for (size_t i = 0; i < pages.size(); ++i) {
         MenuPage *page = pages[i];
         reads[i].wait();
@@ -64,7 +80,6 @@ void Menu::loadPages()
         removeOne(m_background);
         append(m_background);
     }
-    m_settings->endGroup();
 }
 
 MenuPage *Menu::newPage(const QString &key, const QString &path)

@@ -4,7 +4,9 @@
 #include <QObject>
 #include <QString>
 
+#include <future>
 #include <memory>
+#include <vector>
 
 class MenuPage;
 class MenuWorkflow;
@@ -22,6 +24,9 @@ public:
     ~Menu() override;
 
     static Menu *instance();
+    // Makes the pages and starts decoding their documents side by side, so
+    // that loadPages, called later, waits only for what is still being read.
+    void readPages();
     void loadPages();
 
 signals:
@@ -50,6 +55,9 @@ private:
     void loadPage(MenuPage *page);
 
     std::unique_ptr<QSettings> m_settings;
+    // Pages whose documents are being read, not yet in the list.
+    std::vector<MenuPage *> m_reading;
+    std::vector<std::future<void>> m_reads;
     MenuPage *m_currentPage;
     MenuPage *m_background;
     MenuWorkflow *m_workflow;

@@ -74,6 +74,8 @@ MenuDrawable::MenuDrawable(RenderDevice *device)
     , m_program(0)
     , m_alphaLocation(-1)
 {
+    // The documents decode while the drawables made before the menu initialise.
+    m_menu->readPages();
 }
 
 MenuDrawable::~MenuDrawable() = default;

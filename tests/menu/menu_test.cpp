@@ -85,6 +85,22 @@ TEST_F(MenuTest, PagesLoadInKeyOrderWithTheLaterBackgroundLast)
     EXPECT_EQ(menu.at(1)->getItemByName("button_go")->actionName(), "");
 }
 
+TEST_F(MenuTest, PagesReadAheadLoadOnceAndAMenuMayGoBeforeLoadingThem)
+{
+    writePages(fourPages);
+    {
+        Menu unloaded;
+        unloaded.readPages();
+    }
+    Menu menu;
+    menu.readPages();
+    menu.readPages();
+    EXPECT_TRUE(menu.isEmpty());
+    menu.loadPages();
+    EXPECT_EQ(pageNames(menu), (QStringList{"data/menus/main.psd", "data/menus/old_background.psd",
+                                            "data/menus/options.psd", "data/menus/new_background.psd"}));
+}
+
 TEST_F(MenuTest, PagesAreFoundByExactNameElseTheLastPage)
 {
     writePages(fourPages);
