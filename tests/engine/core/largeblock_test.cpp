@@ -20,8 +20,9 @@ TEST(LargeBlock, EveryByteIsWritableAndLargeBlocksStartOnAHugePage)
         std::memset(block, 0xab, bytes);
         EXPECT_EQ(block[0], 0xab) << bytes;
         EXPECT_EQ(block[bytes - 1], 0xab) << bytes;
-        if (bytes >= 2 * MiB)
+        if (bytes >= 2 * MiB) {
             EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % (2 * MiB), 0u) << bytes;
+        }
         freeLarge(block, bytes);
     }
 }
