@@ -484,13 +484,16 @@ int main(int argc, char **argv)
     row("one menu frame, 1920 x 1080", ms(menu1920), "a bare clear and swap, 1920 x 1080: " + ms(bare1920),
         menu1920 / bare1920);
 
-    const QJsonArray lounge = runBenchmark(bench + "/app/lounge_bench", "BM_LoungeTenPlayersFiftyLines");
+    const QJsonArray lounge = runBenchmark(bench + "/app/lounge_bench", ".");
     const double lounge1024 = number(entry(lounge, "BM_LoungeTenPlayersFiftyLines/iterations:9"), "median_ms");
     row("one lounge frame, ten players, fifty chat lines, 1024 x 576", ms(lounge1024),
         "a bare clear and swap, 1024 x 576: " + ms(bare1024), lounge1024 / bare1024);
     const double widget1024 = bareWidgetFrame(1024, 576);
     row("the same lounge frame, against the game's kind of window", ms(lounge1024),
         "a bare widget cleared and composited by Qt, 1024 x 576: " + ms(widget1024), lounge1024 / widget1024);
+    const double empty1024 = number(entry(lounge, "BM_GameWindowDrawingNothing/iterations:9"), "median_ms");
+    row("the game's window drawing nothing: its frame's buffers, clears and copy, 1024 x 576", ms(empty1024),
+        "a bare clear and swap, 1024 x 576: " + ms(bare1024), empty1024 / bare1024);
 
     const QJsonArray arena = runBenchmark(bench + "/game/arena_bench", "BM_ArenaFrame");
     const double fps = number(entry(arena, "BM_ArenaFrame/iterations:1/real_time"), "frames/s");

@@ -1,9 +1,12 @@
 // The game's window on the lounge of a full game: ten players in their slots
 // and fifty chat lines, at 1024 x 576, as fast as the game's own frame loop
-// runs. A frame is one swap of the window, Qt's composite of it included;
+// runs; and the same window with every drawable hidden, which still takes the
+// frame's own steps: its buffers, their clears and the copy to the window.
+// A frame is one swap of the window, Qt's composite of it included;
 // median_ms is the median over the runs of 60 frames each.
 #include "app/FuselingClientGui.h"
 #include "app/FuselingView.h"
+#include "engine/render/Drawable.h"
 #include "menu/Menu.h"
 #include "menu/MenuDrawable.h"
 #include "menu/MenuPage.h"
@@ -58,19 +61,56 @@ void waitMs(int ms)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-void BM_LoungeTenPlayersFiftyLines(benchmark::State &state)
+// Swaps of the window in runs of 60, for as many runs as the state asks.
+void measureFrames(benchmark::State &state, FuselingView *view)
 {
-    QTemporaryDir directory;
+    int swapped = 0;
+    // The count goes with this function; the window may swap again before it goes.
+    QObject counting;
+    QObject::connect(view, &QOpenGLWidget::frameSwapped, &counting, [&] { ++swapped; });
+    std::vector<double> runs;
+    for (auto _ : state) {
+        constexpr int Frames = 60;
+        const int first = swapped;
+        QElapsedTimer clock;
+        clock.start();
+        QDeadlineTimer deadline(20000);
+        while (swapped - first < Frames && !deadline.hasExpired())
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (swapped - first < Frames) {
+            state.SkipWithError("the window stopped swapping");
+            break;
+        }
+        runs.push_back(double(clock.nsecsElapsed()) / 1e6 / Frames);
+    }
+    if (!runs.empty()) {
+        std::sort(runs.begin(), runs.end());
+        state.counters["median_ms"] = runs[runs.size() / 2];
+    }
+}
+
+// The game's window on its main menu, or null with the state told why.
+std::unique_ptr<FuselingClientGui> startGame(benchmark::State &state, const QTemporaryDir &directory)
+{
     if (!prepare(directory.path())) {
         state.SkipWithError("no data directory");
-        return;
+        return nullptr;
     }
     auto gui = std::make_unique<FuselingClientGui>(nullptr);
     gui->initialize();
     if (gui->view()->glFailed()) {
         state.SkipWithError("no GL");
-        return;
+        return nullptr;
     }
+    return gui;
+}
+
+void BM_LoungeTenPlayersFiftyLines(benchmark::State &state)
+{
+    QTemporaryDir directory;
+    auto gui = startGame(state, directory);
+    if (!gui)
+        return;
     gui->view()->menu()->pageChangeRequest(GameMenuPages::Lounge);
     // The cross-fade to the lounge is over in well under two seconds.
     waitMs(2000);
@@ -103,29 +143,26 @@ void BM_LoungeTenPlayersFiftyLines(benchmark::State &state)
         return;
     }
 
-    int swapped = 0;
-    QObject::connect(gui->view(), &QOpenGLWidget::frameSwapped, [&] { ++swapped; });
-    std::vector<double> runs;
-    for (auto _ : state) {
-        constexpr int Frames = 60;
-        const int first = swapped;
-        QElapsedTimer clock;
-        clock.start();
-        QDeadlineTimer deadline(20000);
-        while (swapped - first < Frames && !deadline.hasExpired())
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (swapped - first < Frames) {
-            state.SkipWithError("the window stopped swapping");
-            break;
-        }
-        runs.push_back(double(clock.nsecsElapsed()) / 1e6 / Frames);
-    }
-    if (!runs.empty()) {
-        std::sort(runs.begin(), runs.end());
-        state.counters["median_ms"] = runs[runs.size() / 2];
-    }
+    measureFrames(state, gui->view());
     gui.reset();
 }
 BENCHMARK(BM_LoungeTenPlayersFiftyLines)->Iterations(9)->Unit(benchmark::kMillisecond);
+
+void BM_GameWindowDrawingNothing(benchmark::State &state)
+{
+    QTemporaryDir directory;
+    auto gui = startGame(state, directory);
+    if (!gui)
+        return;
+    // Out of the window for the runs, back in for the window to delete them.
+    const QList<Drawable *> drawables = gui->view()->drawables();
+    for (Drawable *drawable : drawables)
+        gui->view()->removeDrawable(drawable);
+    measureFrames(state, gui->view());
+    for (Drawable *drawable : drawables)
+        gui->view()->addDrawable(drawable);
+    gui.reset();
+}
+BENCHMARK(BM_GameWindowDrawingNothing)->Iterations(9)->Unit(benchmark::kMillisecond);
 
 } // namespace
