@@ -22,10 +22,8 @@ Menu::Menu()
 
 Menu::~Menu()
 {
-    for (std::future<void> &read : m_reads) {
-        if (read.valid())
-            read.wait();
-    }
+    // A read that runs is waited for as its future goes; one not started never runs.
+    m_reads.clear();
     for (MenuPage *page : m_reading)
         delete page;
     for (MenuPage *page : std::as_const(*this))
