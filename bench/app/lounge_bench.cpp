@@ -1,6 +1,6 @@
 // The game's window on the lounge of a full game: ten players in their slots
 // and fifty chat lines, at 1024 x 576, as fast as the game's own frame loop
-// runs; and the same window with every drawable hidden, which still takes the
+// runs; and the same window with no drawable in it, which still takes the
 // frame's own steps: its buffers, their clears and the copy to the window.
 // A frame is one swap of the window, Qt's composite of it included;
 // median_ms is the median over the runs of 60 frames each.
