@@ -1,5 +1,7 @@
 #include "engine/render/GLExtensions.h"
 
+#include "engine/render/GLNameRegistry.h"
+
 #include <QDebug>
 
 namespace {
@@ -192,6 +194,9 @@ bool GLExtensions::fetch()
     glRenderbufferStorageMultisampleEXT = reinterpret_cast<PFNGLRENDERBUFFERSTORAGEMULTISAMPLEEXTPROC>(found[45]);
     glGetInternalformativ = reinterpret_cast<PFNGLGETINTERNALFORMATIVPROC>(found[46]);
     glActiveStencilFaceEXT = reinterpret_cast<PFNGLACTIVESTENCILFACEEXTPROC>(found[47]);
+#ifdef FUSELING_GL_NAME_CHECKS
+    GLNameRegistry::watchEntryPoints();
+#endif
     return true;
 }
 
@@ -200,8 +205,12 @@ void GLExtensions::deleteObject(GLhandleARB object)
     static PFNGLDELETEOBJECTARBPROC deleteObjectARB = nullptr;
     if (!deleteObjectARB)
         deleteObjectARB = reinterpret_cast<PFNGLDELETEOBJECTARBPROC>(lookup("glDeleteObjectARB"));
-    if (deleteObjectARB && object)
-        deleteObjectARB(object);
+    if (!deleteObjectARB || !object)
+        return;
+#ifdef FUSELING_GL_NAME_CHECKS
+    GLNameRegistry::deleted(GLNameRegistry::ShaderObject, 1, &object);
+#endif
+    deleteObjectARB(object);
 }
 
 void GLExtensions::generateMipmap(GLenum target)

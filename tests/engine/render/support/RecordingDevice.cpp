@@ -1,5 +1,7 @@
 #include "RecordingDevice.h"
 
+#include <QOpenGLContext>
+
 #include <algorithm>
 #include <cstring>
 
@@ -14,6 +16,16 @@ RecordingDevice::RecordingDevice()
 int RecordingDevice::freshId()
 {
     return m_nextId++;
+}
+
+int RecordingDevice::freshTextureId()
+{
+    if (!QOpenGLContext::currentContext())
+        return freshId();
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    m_glTextures.insert(int(name));
+    return int(name);
 }
 
 bool RecordingDevice::init()
@@ -178,7 +190,7 @@ void RecordingDevice::setMaterial(const Vector &, const Vector &, const Vector &
 
 int RecordingDevice::createTexture(const void *pixels, int width, int height, int flags)
 {
-    boundTexture = freshId();
+    boundTexture = freshTextureId();
     uploadTexture(pixels, width, height, flags);
     return boundTexture;
 }
@@ -186,6 +198,10 @@ int RecordingDevice::createTexture(const void *pixels, int width, int height, in
 void RecordingDevice::deleteTexture(int id)
 {
     textures.erase(id);
+    if (m_glTextures.erase(id) > 0) {
+        const GLuint name = GLuint(id);
+        glDeleteTextures(1, &name);
+    }
     if (boundTexture == id)
         boundTexture = 0;
 }

@@ -7,6 +7,7 @@
 #include "engine/render/RenderDevice.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -101,9 +102,12 @@ public:
 
 private:
     int freshId();
+    // A texture drawn in a real context needs a real name there.
+    int freshTextureId();
     void setUniform(int location, const float *values, int count);
     void *mapBuffer(int id);
 
     int m_nextId;
     int m_viewport[4];
+    std::set<int> m_glTextures;
 };

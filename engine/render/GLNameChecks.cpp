@@ -1,0 +1,210 @@
+// The calls that make, delete, bind and draw with GL names, routed through the registry in
+// builds that check GL names. The texture calls are the GL library's own and are
+// reached through the linker's --wrap; the others are entry points fetched at
+// start-up, replaced by checking ones that call what was fetched.
+#ifdef FUSELING_GL_NAME_CHECKS
+
+#include "engine/render/GLExtensions.h"
+#include "engine/render/GLNameRegistry.h"
+
+#include <QOpenGLFunctions>
+
+namespace {
+
+PFNGLGENBUFFERSARBPROC genBuffers = nullptr;
+PFNGLDELETEBUFFERSARBPROC deleteBuffers = nullptr;
+PFNGLBINDBUFFERARBPROC bindBuffer = nullptr;
+PFNGLCREATESHADEROBJECTARBPROC createShader = nullptr;
+PFNGLCREATEPROGRAMOBJECTARBPROC createProgram = nullptr;
+PFNGLUSEPROGRAMOBJECTARBPROC useProgram = nullptr;
+PFNGLDRAWRANGEELEMENTSEXTPROC drawRangeElements = nullptr;
+
+// An array's pointer is an offset into its buffer; once the buffer is deleted the
+// binding falls back to 0 and the offset reads as an address near 0.
+constexpr quintptr LowestClientAddress = 4096;
+
+struct ClientArray {
+    GLenum array;
+    GLenum binding;
+    GLenum pointer;
+    const char *name;
+};
+
+const ClientArray ClientArrays[] = {
+    {GL_VERTEX_ARRAY, GL_VERTEX_ARRAY_BUFFER_BINDING, GL_VERTEX_ARRAY_POINTER, "vertex"},
+    {GL_NORMAL_ARRAY, GL_NORMAL_ARRAY_BUFFER_BINDING, GL_NORMAL_ARRAY_POINTER, "normal"},
+    {GL_COLOR_ARRAY, GL_COLOR_ARRAY_BUFFER_BINDING, GL_COLOR_ARRAY_POINTER, "colour"},
+    {GL_SECONDARY_COLOR_ARRAY, GL_SECONDARY_COLOR_ARRAY_BUFFER_BINDING, GL_SECONDARY_COLOR_ARRAY_POINTER,
+     "secondary colour"},
+    {GL_FOG_COORD_ARRAY, GL_FOG_COORD_ARRAY_BUFFER_BINDING, GL_FOG_COORD_ARRAY_POINTER, "fog coordinate"},
+    {GL_TEXTURE_COORD_ARRAY, GL_TEXTURE_COORD_ARRAY_BUFFER_BINDING, GL_TEXTURE_COORD_ARRAY_POINTER,
+     "texture coordinate"},
+};
+
+void checkArray(const ClientArray &array, int unit)
+{
+    if (!glIsEnabled(array.array))
+        return;
+    GLint buffer = 0;
+    glGetIntegerv(array.binding, &buffer);
+    GLvoid *pointer = nullptr;
+    glGetPointerv(array.pointer, &pointer);
+    if (buffer == 0 && quintptr(pointer) < LowestClientAddress)
+        qFatal("GL draw with the %s array (unit %d) enabled at offset %p of no buffer: its buffer was deleted, "
+               "or it was left enabled",
+               array.name, unit, pointer);
+    if (buffer != 0 && !GLNameRegistry::isAlive(GLNameRegistry::Buffer, GLuint(buffer)))
+        qFatal("GL draw with the %s array (unit %d) in buffer %d, which is not alive", array.name, unit, buffer);
+}
+
+// Generic attributes alias the fixed arrays in a compatibility context.
+void checkAttributes(QOpenGLFunctions *gl)
+{
+    GLint count = 0;
+    glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &count);
+    for (GLuint index = 0; index < GLuint(count); ++index) {
+        GLint enabled = 0, buffer = 0;
+        gl->glGetVertexAttribiv(index, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+        if (!enabled)
+            continue;
+        gl->glGetVertexAttribiv(index, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &buffer);
+        void *pointer = nullptr;
+        gl->glGetVertexAttribPointerv(index, GL_VERTEX_ATTRIB_ARRAY_POINTER, &pointer);
+        if (buffer == 0 && quintptr(pointer) < LowestClientAddress)
+            qFatal("GL draw with generic attribute %u enabled at offset %p of no buffer", index, pointer);
+        if (buffer != 0 && !GLNameRegistry::isAlive(GLNameRegistry::Buffer, GLuint(buffer)))
+            qFatal("GL draw with generic attribute %u in buffer %d, which is not alive", index, buffer);
+    }
+}
+
+// What a draw is about to read: every enabled array and, for an indexed draw, the indices.
+void checkDraw(bool indexed, const void *indices)
+{
+    QOpenGLContext *context = QOpenGLContext::currentContext();
+    if (!context)
+        return;
+    checkAttributes(context->functions());
+    GLint units = 1, active = GL_TEXTURE0;
+    glGetIntegerv(GL_MAX_TEXTURE_COORDS, &units);
+    glGetIntegerv(GL_CLIENT_ACTIVE_TEXTURE, &active);
+    for (const ClientArray &array : ClientArrays) {
+        if (array.array != GL_TEXTURE_COORD_ARRAY) {
+            checkArray(array, 0);
+            continue;
+        }
+        for (int unit = 0; unit < units; ++unit) {
+            GLExtensions::glClientActiveTextureARB(GLenum(GL_TEXTURE0 + unit));
+            checkArray(array, unit);
+        }
+        GLExtensions::glClientActiveTextureARB(GLenum(active));
+    }
+    GLint elements = 0;
+    glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elements);
+    if (indexed && elements == 0 && quintptr(indices) < LowestClientAddress)
+        qFatal("GL draw with indices at offset %p of no buffer", indices);
+}
+
+void APIENTRY checkedGenBuffers(GLsizei count, GLuint *names)
+{
+    genBuffers(count, names);
+    GLNameRegistry::made(GLNameRegistry::Buffer, count, names);
+}
+
+void APIENTRY checkedDeleteBuffers(GLsizei count, const GLuint *names)
+{
+    GLNameRegistry::deleted(GLNameRegistry::Buffer, count, names);
+    deleteBuffers(count, names);
+}
+
+void APIENTRY checkedBindBuffer(GLenum target, GLuint name)
+{
+    GLNameRegistry::bound(GLNameRegistry::Buffer, name);
+    bindBuffer(target, name);
+}
+
+GLhandleARB APIENTRY checkedCreateShader(GLenum type)
+{
+    const GLhandleARB shader = createShader(type);
+    GLNameRegistry::made(GLNameRegistry::ShaderObject, 1, &shader);
+    return shader;
+}
+
+GLhandleARB APIENTRY checkedCreateProgram()
+{
+    const GLhandleARB program = createProgram();
+    GLNameRegistry::made(GLNameRegistry::ShaderObject, 1, &program);
+    return program;
+}
+
+void APIENTRY checkedUseProgram(GLhandleARB program)
+{
+    GLNameRegistry::bound(GLNameRegistry::ShaderObject, program);
+    useProgram(program);
+}
+
+void APIENTRY checkedDrawRangeElements(GLenum mode, GLuint start, GLuint end, GLsizei count, GLenum type,
+                                       const void *indices)
+{
+    checkDraw(true, indices);
+    drawRangeElements(mode, start, end, count, type, indices);
+}
+
+} // namespace
+
+extern "C" {
+void __real_glGenTextures(GLsizei count, GLuint *names);
+void __real_glDeleteTextures(GLsizei count, const GLuint *names);
+void __real_glBindTexture(GLenum target, GLuint name);
+void __real_glDrawElements(GLenum mode, GLsizei count, GLenum type, const void *indices);
+void __real_glDrawArrays(GLenum mode, GLint first, GLsizei count);
+
+void __wrap_glGenTextures(GLsizei count, GLuint *names)
+{
+    __real_glGenTextures(count, names);
+    GLNameRegistry::made(GLNameRegistry::Texture, count, names);
+}
+
+void __wrap_glDeleteTextures(GLsizei count, const GLuint *names)
+{
+    GLNameRegistry::deleted(GLNameRegistry::Texture, count, names);
+    __real_glDeleteTextures(count, names);
+}
+
+void __wrap_glBindTexture(GLenum target, GLuint name)
+{
+    GLNameRegistry::bound(GLNameRegistry::Texture, name);
+    __real_glBindTexture(target, name);
+}
+
+void __wrap_glDrawElements(GLenum mode, GLsizei count, GLenum type, const void *indices)
+{
+    checkDraw(true, indices);
+    __real_glDrawElements(mode, count, type, indices);
+}
+
+void __wrap_glDrawArrays(GLenum mode, GLint first, GLsizei count)
+{
+    checkDraw(false, nullptr);
+    __real_glDrawArrays(mode, first, count);
+}
+}
+
+template <typename Entry>
+void watch(Entry &entry, Entry &fetched, Entry checking)
+{
+    fetched = entry;
+    entry = checking;
+}
+
+void GLNameRegistry::watchEntryPoints()
+{
+    watch(GLExtensions::glGenBuffersARB, genBuffers, checkedGenBuffers);
+    watch(GLExtensions::glDeleteBuffersARB, deleteBuffers, checkedDeleteBuffers);
+    watch(GLExtensions::glBindBufferARB, bindBuffer, checkedBindBuffer);
+    watch(GLExtensions::glCreateShaderObjectARB, createShader, checkedCreateShader);
+    watch(GLExtensions::glCreateProgramObjectARB, createProgram, checkedCreateProgram);
+    watch(GLExtensions::glUseProgramObjectARB, useProgram, checkedUseProgram);
+    watch(GLExtensions::glDrawRangeElementsEXT, drawRangeElements, checkedDrawRangeElements);
+}
+
+#endif
