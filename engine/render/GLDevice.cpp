@@ -5,7 +5,6 @@
 
 #include <QDebug>
 #include <QOpenGLContext>
-#include <QThread>
 
 #include <algorithm>
 #include <vector>
@@ -92,7 +91,7 @@ QByteArray infoLog(GLhandleARB object)
 
 GLDevice::GLDevice()
     : m_viewport{0, 0, 0, 0}
-    , m_drawingThread(QThread::currentThread())
+    , m_drawingContext(nullptr)
 {
 }
 
@@ -104,6 +103,8 @@ bool GLDevice::init()
     }
     printLimits();
     setDefaultState();
+    m_drawingContext = QOpenGLContext::currentContext();
+    m_currentProgram = 0;
     m_initialized = true;
     return true;
 }
@@ -234,27 +235,29 @@ void GLDevice::deleteBuffer(int id)
     GLExtensions::glDeleteBuffersARB(1, &name);
 }
 
-// Owners may go where no context is current (a level deleted between frames)
-// or on the loader's thread. A name deleted in a context other than the one it
-// was drawn with is gone, but the driver keeps the object's storage, so names
-// are deleted on the drawing thread only, by its next call.
+// Owners may go where no context is current, on the loader's thread, or between
+// frames, when the context current on the GUI thread is the toolkit's own one
+// that puts the window together. A name deleted in a context other than the one
+// it was drawn with is gone, but the driver keeps the object's storage, and a
+// program deleted there went on being drawn with in the drawing context until the
+// driver crashed. So names are deleted in the drawing context only, by its next call.
 bool GLDevice::deferred(std::vector<unsigned int> &pending, int name)
 {
-    if (deletesNow())
+    if (onDrawingContext())
         return false;
     std::lock_guard<std::mutex> lock(m_pendingMutex);
     pending.push_back(GLuint(name));
     return true;
 }
 
-bool GLDevice::deletesNow() const
+bool GLDevice::onDrawingContext() const
 {
-    return QOpenGLContext::currentContext() && QThread::currentThread() == m_drawingThread;
+    return m_drawingContext && QOpenGLContext::currentContext() == m_drawingContext;
 }
 
 void GLDevice::deletePendingNames()
 {
-    if (!deletesNow())
+    if (!onDrawingContext())
         return;
     std::vector<GLuint> buffers, textures, programs;
     {
@@ -516,20 +519,36 @@ void GLDevice::deleteProgramNow(unsigned int program)
     GLExtensions::deleteObject(program);
 }
 
+// The remembered program is the drawing context's: every other context has its
+// own current program, which the driver is asked for.
 void GLDevice::useShader(int program)
 {
+    if (!onDrawingContext()) {
+        GLExtensions::glUseProgramObjectARB(GLhandleARB(program));
+        return;
+    }
     if (program == m_currentProgram)
         return;
     m_currentProgram = program;
     GLExtensions::glUseProgramObjectARB(GLhandleARB(program));
 }
 
+int GLDevice::programInUse() const
+{
+    if (onDrawingContext())
+        return m_currentProgram;
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    return program;
+}
+
 int GLDevice::uniformLocation(const char *name)
 {
-    const GLint location = GLExtensions::glGetUniformLocationARB(GLhandleARB(m_currentProgram), name);
+    const int program = programInUse();
+    const GLint location = GLExtensions::glGetUniformLocationARB(GLhandleARB(program), name);
     const GLenum error = glGetError();
     if (error != GL_NO_ERROR)
-        qDebug("fail [%d]: get '%s' in shader %d ", int(error), name, m_currentProgram);
+        qDebug("fail [%d]: get '%s' in shader %d ", int(error), name, program);
     return location;
 }
 

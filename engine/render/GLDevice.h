@@ -5,7 +5,7 @@
 #include <mutex>
 #include <vector>
 
-class QThread;
+class QOpenGLContext;
 
 // The render device on OpenGL 1.x with ARB and EXT extensions. Needs a current
 // GL context for everything but construction and deleting buffers, textures and programs.
@@ -62,7 +62,9 @@ private:
     // does not compile (the shader is then deleted).
     int attachStage(unsigned int program, unsigned int type, const char *file, const std::vector<char> &text);
     int buildProgram(const char *const files[2], const std::vector<char> texts[2], const bool found[2]);
-    bool deletesNow() const;
+    // Whether the context current on this thread is the one the device draws with.
+    bool onDrawingContext() const;
+    int programInUse() const;
     bool deferred(std::vector<unsigned int> &pending, int name);
     void deletePendingNames();
     bool linked(unsigned int program, const char *vertexFile, const char *fragmentFile) const;
@@ -70,7 +72,8 @@ private:
     void deleteProgramNow(unsigned int program);
 
     int m_viewport[4];
-    QThread *m_drawingThread;
+    // The context current at init: the window's own.
+    QOpenGLContext *m_drawingContext;
     std::mutex m_pendingMutex;
     std::vector<unsigned int> m_pendingBuffers;
     std::vector<unsigned int> m_pendingTextures;

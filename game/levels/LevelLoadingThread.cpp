@@ -1,6 +1,7 @@
 #include "game/levels/LevelLoadingThread.h"
 
 #include "engine/render/MainDrawable.h"
+#include "engine/render/RenderDevice.h"
 #include "engine/render/SharedGLWidget.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelFactory.h"
@@ -141,8 +142,13 @@ void LevelLoadingThread::lendContext()
 void LevelLoadingThread::returnContext()
 {
     MainDrawable *window = MainDrawable::instance();
-    if (window && window->sharedWidget())
+    if (window && window->sharedWidget()) {
+        // Each program built leaves itself current; one that stays current here
+        // is not deleted with its level.
+        if (RenderDevice *device = RenderDevice::instance())
+            device->useShader(0);
         window->sharedWidget()->doneCurrent();
+    }
     QMutexLocker lock(&m_contextMutex);
     m_hasContext = false;
     m_wantsContext = false;

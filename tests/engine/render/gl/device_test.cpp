@@ -462,6 +462,49 @@ TEST_F(GLDeviceTest, NamesDeletedOnAnotherThreadGoWithTheDrawingThreadsNextCall)
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+// Between frames the context current on the GUI thread may be another of the
+// group, as the toolkit's own that puts the window together. Names deleted
+// there wait for the drawing context, and programs used there leave the
+// drawing context's current program as it was.
+TEST_F(GLDeviceTest, AnotherContextOfTheGroupOnTheDrawingThreadNeitherDeletesNorChangesTheCurrentProgram)
+{
+    ShaderFiles files;
+    files.write("good-vert.glsl", goodVertex);
+    files.write("good-frag.glsl", goodFragment);
+    const int drawn = device->loadShader("good-vert.glsl", "good-frag.glsl");
+    const int old = device->loadShader("good-vert.glsl", "good-frag.glsl");
+    device->useShader(drawn);
+    QOpenGLContext *drawing = QOpenGLContext::currentContext();
+    using IsName = GLboolean (*)(GLuint);
+    const auto isProgram = reinterpret_cast<IsName>(drawing->getProcAddress("glIsProgram"));
+
+    QOffscreenSurface surface;
+    surface.setFormat(window.format());
+    surface.create();
+    QOpenGLContext other;
+    other.setFormat(window.format());
+    other.setShareContext(drawing);
+    ASSERT_TRUE(other.create());
+    ASSERT_TRUE(other.makeCurrent(&surface));
+    const int built = device->loadShader("good-vert.glsl", "good-frag.glsl");
+    EXPECT_GE(device->uniformLocation("color"), 0);
+    device->deleteProgram(old);
+    EXPECT_TRUE(isProgram(GLuint(old)));
+    device->useShader(0);
+    other.doneCurrent();
+
+    window.makeCurrent();
+    EXPECT_EQ(device->currentProgram(), drawn);
+    EXPECT_EQ(integer(GL_CURRENT_PROGRAM), drawn);
+    EXPECT_TRUE(isProgram(GLuint(old)));
+    device->clear();
+    EXPECT_FALSE(isProgram(GLuint(old)));
+    device->useShader(0);
+    device->deleteProgram(built);
+    device->deleteProgram(drawn);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 TEST_F(GLDeviceTest, UniformSettersReachTheCurrentProgram)
 {
     ShaderFiles files;
