@@ -84,7 +84,7 @@ FuselingView::FuselingView(QWidget *parent, const QSurfaceFormat &format)
     : MainDrawable(parent, format)
     , m_showFps(GameSettings::instance()->development()->showFps())
 {
-    m_idleTimer.setInterval(60000);
+    m_idleTimer.setInterval(GameSettings::instance()->development()->idleSeconds() * 1000);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     // The last added is searched first.
@@ -149,7 +149,6 @@ void FuselingView::initializeGL()
     m_videoOptions->refresh();
     connectDrawables();
     emit glContextInitialized();
-    m_idleTimer.setInterval(60000);
     connect(&m_idleTimer, &QTimer::timeout, this, &FuselingView::idleTimerTimeout);
     m_idleTimer.start();
 }

@@ -2,6 +2,7 @@
 
 namespace {
 const int TextLength = 64;
+const int LongestIdleSeconds = 3600;
 }
 
 void GameSettings::DevelopmentSettings::load()
@@ -16,4 +17,5 @@ void GameSettings::DevelopmentSettings::load()
     m_gameRecording = readBool("development/gamerecording", false);
     m_showFps = readBool("development/showfps", true);
     m_joysticksEnabled = readBool("development/joysticksenabled", true);
+    m_idleSeconds = readInt("development/idleseconds", 60, 1, LongestIdleSeconds);
 }

@@ -20,6 +20,8 @@ public:
     bool gameRecording() const { return m_gameRecording; }
     bool showFps() const { return m_showFps; }
     bool joysticksEnabled() const { return m_joysticksEnabled; }
+    // How long the main menu waits untouched before it plays the demo.
+    int idleSeconds() const { return m_idleSeconds; }
 
 private:
     bool m_skipMenu = false;
@@ -32,4 +34,5 @@ private:
     bool m_gameRecording = false;
     bool m_showFps = true;
     bool m_joysticksEnabled = true;
+    int m_idleSeconds = 60;
 };

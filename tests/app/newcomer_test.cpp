@@ -1,10 +1,7 @@
 // A newcomer's first evening, as a player's mouse and keyboard do it: the
 // built game in an empty directory beside the built data/, on a display of
 // its own, driven through the XTest extension and looked at after each step.
-#include "GameDataDirectory.h"
-#include "GameProcess.h"
-#include "PageLayout.h"
-#include "WindowProbe.h"
+#include "MenuPlayer.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,64 +15,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
-#include <map>
-#include <string>
 
 namespace {
-
-const QSize window(1024, 576);
-// Where the pointer waits between clicks: plain background on every page.
-const QPoint corner(6, 6);
-
-// The mean colour of a patch, to tell the menu background's tints apart.
-QColor meanColour(const QImage &picture, const QRect &patch)
-{
-    qint64 r = 0, g = 0, b = 0, n = 0;
-    for (int y = patch.top(); y <= patch.bottom(); y += 2) {
-        for (int x = patch.left(); x <= patch.right(); x += 2) {
-            const QRgb pixel = picture.pixel(x, y);
-            r += qRed(pixel);
-            g += qGreen(pixel);
-            b += qBlue(pixel);
-            ++n;
-        }
-    }
-    return n ? QColor(int(r / n), int(g / n), int(b / n)) : QColor();
-}
-
-int brightest(const QImage &picture, const QRect &patch)
-{
-    int best = 0;
-    for (int y = patch.top(); y <= patch.bottom(); ++y) {
-        for (int x = patch.left(); x <= patch.right(); ++x)
-            best = std::max(best, qGray(picture.pixel(x, y)));
-    }
-    return best;
-}
-
-// The pixels of light text in a patch: a caption, a name, a typed line.
-int lightPixels(const QImage &picture, const QRect &patch)
-{
-    int n = 0;
-    for (int y = patch.top(); y <= patch.bottom(); ++y) {
-        for (int x = patch.left(); x <= patch.right(); ++x)
-            n += qGray(picture.pixel(x, y)) > 170 ? 1 : 0;
-    }
-    return n;
-}
-
-// Typed text is white, while the title's drifting words are orange.
-int whitePixels(const QImage &picture, const QRect &patch)
-{
-    int n = 0;
-    for (int y = patch.top(); y <= patch.bottom(); ++y) {
-        for (int x = patch.left(); x <= patch.right(); ++x) {
-            const QRgb p = picture.pixel(x, y);
-            n += std::min({qRed(p), qGreen(p), qBlue(p)}) > 170 ? 1 : 0;
-        }
-    }
-    return n;
-}
 
 // The middle of the slider's gold knob along its blue bar; -1 without one.
 int knobColumn(const QImage &picture, const QRect &bar)
@@ -92,133 +33,8 @@ int knobColumn(const QImage &picture, const QRect &bar)
     return first < 0 ? -1 : (first + last) / 2;
 }
 
-// The game's white arrow drawn at the corner.
-bool pointerInCorner(const QImage &picture)
-{
-    if (picture.isNull())
-        return false;
-    int n = 0;
-    for (int y = corner.y(); y < corner.y() + 24; ++y) {
-        for (int x = corner.x(); x < corner.x() + 16; ++x) {
-            const QRgb p = picture.pixel(x, y);
-            n += std::min({qRed(p), qGreen(p), qBlue(p)}) > 200 ? 1 : 0;
-        }
-    }
-    return n > 30;
-}
-
-bool greenish(const QColor &c)
-{
-    return c.green() > c.red() + 8 && c.green() > c.blue();
-}
-
-bool reddish(const QColor &c)
-{
-    return c.red() > c.green() + 8 && c.red() > c.blue();
-}
-
-class Newcomer : public ::testing::Test {
+class Newcomer : public ::testing::Test, protected MenuPlayer {
 protected:
-    Newcomer()
-        : directory({})
-    {
-    }
-
-    // Each page's file is read once: the test looks its layers up at every step.
-    const PageLayout &page(const char *name)
-    {
-        auto found = layouts.find(name);
-        if (found == layouts.end())
-            found = layouts.emplace(name, PageLayout(directory.path() + "/data/menus/" + name + ".psd", window)).first;
-        return found->second;
-    }
-    // The built game in the temporary directory, up to its settled main menu.
-    void start()
-    {
-        game = std::make_unique<GameProcess>(directory.path(), screen.display());
-        ASSERT_TRUE(game->waitForLine("pageChanged: main menu", StartUpMs)) << game->errors().toStdString();
-        probe = std::make_unique<WindowProbe>(screen.display());
-        ASSERT_TRUE(poll([&] { return probe->find("Tessalander Outcast"); }, EndMs));
-        ASSERT_TRUE(probe->hasInput());
-        ASSERT_EQ(probe->size(), window);
-        mainMenus = 1;
-    }
-    // The window's picture, saved beside the log as the step's PNG.
-    QImage look(const QString &step)
-    {
-        const QImage picture = probe->grab();
-        savePictureBesideLog(picture, step);
-        return picture;
-    }
-    // The window's picture once it shows what the step expects, or the last one looked at
-    // when that never comes: a busy machine draws late, so no fixed pause stands for it.
-    QImage lookUntil(const QString &step, const std::function<bool(const QImage &)> &shows)
-    {
-        QImage picture;
-        poll(
-            [&] {
-                picture = probe->grab();
-                return shows(picture);
-            },
-            EndMs);
-        savePictureBesideLog(picture, step);
-        return picture;
-    }
-    // Waits until the background outside the page's controls has the tint.
-    bool waitForTint(const std::function<bool(const QColor &)> &tint, const QString &step)
-    {
-        const bool seen = poll([&] { return tint(meanColour(probe->grab(), QRect(4, 4, 40, 40))); }, EndMs);
-        look(step);
-        return seen;
-    }
-    // The menu drops a press while a page changes or the menu fades in, and a busy machine
-    // stretches both. The window draws the pointer where the game has followed it, so a
-    // press is sent once the pointer has left the corner, and once it is drawn back there
-    // the game has handled the press: its log tells whether a layer took it, else it is
-    // pressed again.
-    void pressUntilTaken(const QString &layer, const QPoint &at, const std::function<bool()> &press)
-    {
-        const QString taken = QStringLiteral("layer: '%1'").arg(layer);
-        const int before = game->count(taken);
-        const bool done = poll(
-            [&] {
-                if (probe->movePointer(at.x(), at.y()) && poll([&] { return !pointerInCorner(probe->grab()); }, EndMs)
-                    && press() && probe->movePointer(corner.x(), corner.y()))
-                    poll([&] { return game->count(taken) > before || pointerInCorner(probe->grab()); }, EndMs);
-                return game->count(taken) > before;
-            },
-            EndMs);
-        ASSERT_TRUE(done) << layer.toStdString() << "\n" << game->errors().toStdString();
-    }
-    void click(const PageLayout &layout, const char *layer)
-    {
-        const QPoint at = layout.centre(layer);
-        ASSERT_FALSE(at.isNull()) << layer;
-        pressUntilTaken(QLatin1String(layer), at, [&] { return probe->click(at.x(), at.y()); });
-    }
-    void waitForMainMenu()
-    {
-        ++mainMenus;
-        ASSERT_TRUE(poll([&] { return game->count("pageChanged: main menu") >= mainMenus; }, EndMs))
-            << game->errors().toStdString();
-    }
-    // Opens a combo box on the create page by its arrow and picks a row of its list.
-    void choose(const char *combo, int row, const QString &step)
-    {
-        const PageLayout create = page("creategame");
-        const QString prefix = QStringLiteral("combobox_%1_").arg(QLatin1String(combo));
-        const QRect first = create.rect(prefix + "table_bg_first");
-        ASSERT_FALSE(first.isEmpty()) << combo;
-        const QPoint arrow = create.centre(prefix + "button_active");
-        ASSERT_FALSE(arrow.isNull()) << combo;
-        // The pointer stays on the list: leaving it would close it.
-        ASSERT_TRUE(probe->click(arrow.x(), arrow.y())) << combo;
-        QThread::msleep(600);
-        look(step);
-        const int y = first.top() + first.height() * row + first.height() / 2;
-        ASSERT_TRUE(probe->click(first.center().x(), y)) << combo;
-        QThread::msleep(600);
-    }
     // From the main menu to the audio page, with its picture once it shows what the step expects.
     QImage openAudio(const QString &step, const std::function<bool(const QImage &)> &shows)
     {
@@ -227,13 +43,6 @@ protected:
         EXPECT_TRUE(game->waitForLine("action: button_options_active", EndMs));
         click(page("options_video"), "button_audio_active");
         return lookUntil(step, shows);
-    }
-    void quit()
-    {
-        click(page("mainmenu"), "button_quit_active");
-        ASSERT_TRUE(game->waitForExit(EndMs)) << game->errors().toStdString();
-        EXPECT_EQ(game->process().exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(game->process().exitCode(), 0);
     }
     QVariant stored(const char *key) const
     {
@@ -281,12 +90,6 @@ protected:
         EXPECT_EQ(history.readAll(), "arenahost\n");
     }
 
-    GameDataDirectory directory;
-    VirtualScreen screen;
-    std::unique_ptr<GameProcess> game;
-    std::unique_ptr<WindowProbe> probe;
-    int mainMenus = 0;
-    std::map<std::string, PageLayout> layouts;
     QRect nickField, hostField;
     int emptyNick = 0, emptyHost = 0;
 };

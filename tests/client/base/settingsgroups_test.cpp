@@ -355,6 +355,7 @@ std::vector<Key> everyKey()
         {"development/gamerecording", Flag, 0, 0, 0, reading(&D::gameRecording)},
         {"development/showfps", Flag, 1, 0, 0, reading(&D::showFps)},
         {"development/joysticksenabled", Flag, 1, 0, 0, reading(&D::joysticksEnabled)},
+        {"development/idleseconds", Whole, 60, 1, 3600, reading(&D::idleSeconds)},
         {"audio/volume_music", Real, 0.5, 0, 1, reading(&A::volumeMusic)},
         {"audio/volume_sfx", Real, 0.5, 0, 1, reading(&A::volumeSfx)},
         {"audio/volume_music_default", Real, 0.5, 0, 1, reading(&A::volumeMusicDefault)},
