@@ -26,7 +26,7 @@ public:
     {
         return probe.isOpen() && poll([&] { return probe.find(QStringLiteral("Tessalander Outcast - fps: ")); }, StartUpMs);
     }
-    const QString &errors() const { return m_process.errors(); }
+    const QString &errors() { return m_process.errors(); }
     QString display() const { return m_screen.display(); }
 
 private:

@@ -30,9 +30,11 @@ VirtualScreen::~VirtualScreen()
     m_server.waitForFinished(5000);
 }
 
-GameProcess::GameProcess(const QString &directory, const QString &display)
+GameProcess::GameProcess(const QString &directory, const QString &display, Rasterizer rasterizer)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (rasterizer == WorkerThreads)
+        environment.remove("LP_NUM_THREADS");
     environment.insert("DISPLAY", display);
     environment.insert("QT_QPA_PLATFORM", "xcb");
     environment.insert("SDL_AUDIODRIVER", "dummy");

@@ -27,11 +27,15 @@ private:
 };
 
 // The built executable in a working directory of its own on that display,
-// with SDL's dummy audio; its standard error is read as it comes.
+// with SDL's dummy audio; its standard error is read as it comes. The GL
+// driver draws on the calling thread as the suite runs it, or with its worker
+// threads as players run it.
 class GameProcess
 {
 public:
-    GameProcess(const QString &directory, const QString &display);
+    enum Rasterizer { CallingThread, WorkerThreads };
+
+    GameProcess(const QString &directory, const QString &display, Rasterizer rasterizer = CallingThread);
     ~GameProcess();
 
     bool waitForLine(const QString &text, int timeoutMs);
@@ -39,7 +43,12 @@ public:
     // The number of times the text was written so far.
     int count(const QString &text);
     QProcess &process() { return m_process; }
-    const QString &errors() const { return m_errors; }
+    // What it wrote so far, including what a crash wrote last.
+    const QString &errors()
+    {
+        read();
+        return m_errors;
+    }
 
 private:
     void read();
