@@ -551,8 +551,22 @@ void BotClient::processMapItemMove(Packet *packet)
 
 void BotClient::processStartGameResponse(Packet *packet)
 {
-    if (static_cast<StartGameResponsePacket *>(packet)->isStarted())
-        emit gameStarted();
+    if (!static_cast<StartGameResponsePacket *>(packet)->isStarted())
+        return;
+    // Joined after the round's field went out, the bot is dead on the server
+    // until the next round and would only wander a field it never saw.
+    if (!knowsField()) {
+        qDebug("BotClient::processStartGameResponse: '%s' joined after the field was sent and waits for the next round",
+            qPrintable(nick));
+        return;
+    }
+    emit gameStarted();
+}
+
+bool BotClient::knowsField()
+{
+    QMutexLocker lock(&mutex);
+    return !mapItems.isEmpty();
 }
 
 void BotClient::processGameEvent(Packet *packet)

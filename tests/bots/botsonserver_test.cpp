@@ -1,3 +1,4 @@
+#include "tests/common/MessageCapture.h"
 #include "tests/common/ScriptedClient.h"
 
 #include "bots/Bot.h"
@@ -85,6 +86,8 @@ protected:
     {
         GameTimings timings;
         timings.countdownInterval = 250;
+        timings.finishDelay = 100;
+        timings.nextRoundDelay = 300;
         server = new Server(0, QStringLiteral("data/server.ini"), timings);
         ASSERT_TRUE(server->isListening());
         ASSERT_TRUE(owner.connectTo(server->port()));
@@ -234,6 +237,43 @@ TEST_F(BotsOnServer, ALostConnectionEndsTheProgramsEventLoop)
                   server = nullptr;
               }),
               0);
+}
+
+// The server sends a round's field before its countdown; a bot that joins
+// during the countdown is dead on the server until the next round.
+TEST_F(BotsOnServer, ABotJoiningDuringTheCountdownSitsTheRoundOutAndPlaysTheNextOnItsField)
+{
+    MessageCapture messages;
+    const int gameId = owner.loginAndCreate(QStringLiteral("owner"), Constants::DimensionSmall, 2, 1);
+    factory.setGameId(gameId);
+    factory.createBots(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return botJoins().size() == 1; }, WaitCeiling));
+    StartGameRequestPacket start(gameId);
+    owner.send(start);
+    Game *game = server->findGame(gameId);
+    ASSERT_TRUE(game);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return game->getState() == Constants::GameActive; }, WaitCeiling));
+    BotClient *late = factory.createBot();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return botJoins().size() == 2; }, WaitCeiling));
+    ASSERT_EQ(game->getState(), Constants::GameActive) << "joined during the countdown";
+
+    // The first round, to its end.
+    bool latePlayed = false;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            latePlayed = latePlayed || late->getBot()->getState() == Bot::StatePlaying;
+            return owner.receivedOf<StartGameResponsePacket>(Packet::STARTGAMERESPONSE).size() == 1
+                && game->getState() != Constants::GameRunning;
+        },
+        WaitCeiling));
+    EXPECT_FALSE(latePlayed);
+    EXPECT_FALSE(messages.contains(QStringLiteral("every cell is reachable")));
+
+    // The next round's field reaches it: it plays there.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return late->getBot()->getState() == Bot::StatePlaying && sameField(game->getMap(), late->getMap()); },
+        WaitCeiling));
+    EXPECT_FALSE(messages.contains(QStringLiteral("every cell is reachable")));
 }
 
 TEST_F(BotsOnServer, NineNamesGiveNineBotsNineNicksAndMoreBotsRepeatThem)
