@@ -32,7 +32,6 @@
 #include "server/world/FieldBounds.h"
 #include "server/world/ExtraMapItem.h"
 
-#include <QCoreApplication>
 #include <QMutexLocker>
 #include <QTcpSocket>
 #include <QtDebug>
@@ -46,7 +45,7 @@ BotClient::BotClient()
 
 BotClient::~BotClient()
 {
-    // Only a lost connection ends the program; a deleted bot must not.
+    // A deleted bot must not announce a lost connection.
     socket->disconnect(this);
     delete bot;
     bot = nullptr;
@@ -321,11 +320,13 @@ void BotClient::clientConnect()
     connected = true;
 }
 
+// The bots run in the player's program, which goes back to its menus when the
+// server is lost: the bot goes as when it leaves its game.
 void BotClient::clientDisconnect()
 {
     qWarning("BotClient::clientDisconnect: '%s' lost its connection to the server", qPrintable(nick));
     connected = false;
-    QCoreApplication::exit(0);
+    emit remove();
 }
 
 void BotClient::login()

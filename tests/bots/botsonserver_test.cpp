@@ -226,17 +226,28 @@ TEST_F(BotsOnServer, AWalkMovesTheBotsFigureOnTheServer)
     delete client;
 }
 
-TEST_F(BotsOnServer, ALostConnectionEndsTheProgramsEventLoop)
+// The bots live in the player's program, which must outlive a lost server.
+TEST_F(BotsOnServer, ALostConnectionReleasesTheBotAndLeavesTheProgramRunning)
 {
     const int gameId = owner.loginAndCreate(QStringLiteral("owner"), Constants::DimensionSmall);
     factory.setGameId(gameId);
     factory.createBots(1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return botJoins().size() == 1; }, WaitCeiling));
-    EXPECT_EQ(runEventLoop(3000, [&] {
-                  delete server;
-                  server = nullptr;
-              }),
-              0);
+    const QPointer<BotClient> bot = factory.getClients().first();
+    QEventLoop loop;
+    QTimer released;
+    QObject::connect(&released, &QTimer::timeout, &loop, [&] {
+        if (!bot)
+            loop.exit(1);
+    });
+    released.start(10);
+    QTimer::singleShot(WaitCeiling, &loop, [&] { loop.exit(7); });
+    QTimer::singleShot(0, &loop, [&] {
+        delete server;
+        server = nullptr;
+    });
+    EXPECT_EQ(loop.exec(), 1) << "0: the program's loops were ended; 7: the bot stayed";
+    EXPECT_TRUE(factory.getClients().isEmpty());
 }
 
 // The server sends a round's field before its countdown; a bot that joins
