@@ -126,8 +126,9 @@ TEST(CupSway, TheClosedFormIsTheSumOfTheTurnsOfSixtyFramesASecond)
         y.makeRotationY(b * 0.001f);
         m = y * z * m;
         largest = std::max(largest, GameWinDrawable::cupTurn(t));
-        if (frame % 100 == 0)
+        if (frame % 100 == 0) {
             EXPECT_NEAR(GameWinDrawable::cupTurn(t), turnAboutZ(m), 0.01f) << t;
+        }
     }
     // To and fro over about 10 s, at the amplitude the frames give.
     EXPECT_NEAR(largest, 0.96f, 0.01f);
