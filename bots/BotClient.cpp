@@ -32,7 +32,6 @@
 #include "server/world/FieldBounds.h"
 #include "server/world/ExtraMapItem.h"
 
-#include <QCoreApplication>
 #include <QMutexLocker>
 #include <QTcpSocket>
 #include <QtDebug>
@@ -46,7 +45,7 @@ BotClient::BotClient()
 
 BotClient::~BotClient()
 {
-    // Only a lost connection ends the program; a deleted bot must not.
+    // A deleted bot must not announce a lost connection.
     socket->disconnect(this);
     delete bot;
     bot = nullptr;
@@ -321,11 +320,13 @@ void BotClient::clientConnect()
     connected = true;
 }
 
+// The bots run in the player's program, which goes back to its menus when the
+// server is lost: the bot goes as when it leaves its game.
 void BotClient::clientDisconnect()
 {
     qWarning("BotClient::clientDisconnect: '%s' lost its connection to the server", qPrintable(nick));
     connected = false;
-    QCoreApplication::exit(0);
+    emit remove();
 }
 
 void BotClient::login()
@@ -551,8 +552,22 @@ void BotClient::processMapItemMove(Packet *packet)
 
 void BotClient::processStartGameResponse(Packet *packet)
 {
-    if (static_cast<StartGameResponsePacket *>(packet)->isStarted())
-        emit gameStarted();
+    if (!static_cast<StartGameResponsePacket *>(packet)->isStarted())
+        return;
+    // Joined after the round's field went out, the bot is dead on the server
+    // until the next round and would only wander a field it never saw.
+    if (!knowsField()) {
+        qDebug("BotClient::processStartGameResponse: '%s' joined after the field was sent and waits for the next round",
+            qPrintable(nick));
+        return;
+    }
+    emit gameStarted();
+}
+
+bool BotClient::knowsField()
+{
+    QMutexLocker lock(&mutex);
+    return !mapItems.isEmpty();
 }
 
 void BotClient::processGameEvent(Packet *packet)

@@ -113,6 +113,7 @@ private:
     void handlePacket(Packet *packet);
     bool isOnField(int x, int y) const;
     bool isOnField(float x, float y) const;
+    bool knowsField();
     BotPlayerInfo *ownPlayerInfo() const;
 
     QMutex mutex;

@@ -7,6 +7,8 @@
 #include <QMutexLocker>
 #include <QtDebug>
 
+#include <utility>
+
 BotMap::BotMap(int width, int height)
     : QObject(nullptr)
     , Map(width, height)
@@ -167,7 +169,9 @@ void BotMap::updateReachableArea(int x, int y)
             if (visited[cx + cy * getWidth()])
                 reachable.append(QPoint(cx, cy));
     if (reachable.size() == getWidth() * getHeight()) {
-        qDebug("BotMap::updateReachableArea: every cell is reachable, the field holds no blocks");
+        // Once: the field stays so for the whole round, and the think runs ten times a second.
+        if (!std::exchange(openFieldReported, true))
+            qDebug("BotMap::updateReachableArea: every cell is reachable, the field holds no blocks");
         reachable.clear();
     }
 }

@@ -73,6 +73,7 @@ private:
     QVector<char> visited;
     QList<QPoint> reachable;
     QList<QPoint> extras;
+    bool openFieldReported = false;
 };
 
 #endif

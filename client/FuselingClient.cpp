@@ -226,6 +226,7 @@ void FuselingClient::host()
                                             Constants::SeverityError, Constants::LocationTopRight, 0);
         delete thread;
         delete server;
+        emit hosting(false);
         return;
     }
     // Asked for port 0, the server listens where the system put it.

@@ -5,7 +5,6 @@
 #include "client/GameStateMachine.h"
 #include "engine/image/PSDLayerRecord.h"
 #include "engine/render/BitmapFont.h"
-#include "engine/render/ClipRect.h"
 #include "engine/render/FontPool.h"
 #include "engine/render/GlobalTime.h"
 #include "engine/render/PSDLayer.h"
@@ -234,7 +233,6 @@ void GameStatsDrawable::drawPlayerTexts(const QList<PlayerInfo *> &list)
         return;
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glPushMatrix();
-    float shift = 0.0f;
     for (int n = 1; n <= std::min(int(list.size()), 10); ++n) {
         const PlayerInfo *player = list[n - 1];
         const PSDLayer *icon = m_playerIcons[n];
@@ -245,14 +243,8 @@ void GameStatsDrawable::drawPlayerTexts(const QList<PlayerInfo *> &list)
         const float width = float(icon->getWidth());
         const float g = greyOf(player);
         const PlayerStats &stats = player->getRoundStats();
-        m_statsFont->layout(0.085f, player->getName().toLatin1().constData(), left, top + 15.0f, width, -1.0f);
-        // A long name stays in its own slot, half the gap to each neighbour; the
-        // clip keeps its right column too.
-        const float slotLeft = left + shift - 5.0f;
-        ClipRect slot(slotLeft, 0.0f, slotLeft + width + 9.0f, 1080.0f);
-        slot.enable();
+        layoutNameInSlot(player->getName(), left, top + 15.0f, width);
         m_statsFont->render();
-        slot.disable();
         m_statsFont->layout(0.15f, QString("%1").arg(stats.getWins()).toLatin1().constData(), left,
                             top + float(icon->getHeight()) + 10.0f, width, -1.0f);
         m_statsFont->render();
@@ -266,9 +258,30 @@ void GameStatsDrawable::drawPlayerTexts(const QList<PlayerInfo *> &list)
         m_statsFont->render();
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
         glTranslatef(-width - 10.0f, 0.0f, 0.0f);
-        shift -= width + 10.0f;
     }
     glPopMatrix();
+}
+
+// A name wider than its icon loses letters from its end until it fits: the
+// icons stand ten pixels apart, so no two names run into one word.
+void GameStatsDrawable::layoutNameInSlot(const QString &name, float left, float top, float width)
+{
+    QByteArray text = name.toLatin1();
+    for (;;) {
+        m_statsFont->layout(0.085f, text.constData(), left, top, width, -1.0f);
+        if (text.isEmpty() || fitsBetween(m_statsFont->vertices(), left, left + width))
+            return;
+        text.chop(1);
+    }
+}
+
+bool GameStatsDrawable::fitsBetween(const Array<Vertex> &quads, float left, float right)
+{
+    for (int i = 0; i < quads.count(); ++i) {
+        if (quads[i].x < left || quads[i].x > right)
+            return false;
+    }
+    return true;
 }
 
 void GameStatsDrawable::drawTime()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/Array.h"
+#include "engine/core/Vertex.h"
 #include "engine/render/Drawable.h"
 #include "game/overlays/OverlayDocument.h"
 #include "server/common/Constants.h"
@@ -44,6 +46,8 @@ private:
     void fileLayer(PSDLayer *layer);
     void drawPlayerIcons(const QList<PlayerInfo *> &players);
     void drawPlayerTexts(const QList<PlayerInfo *> &players);
+    void layoutNameInSlot(const QString &name, float left, float top, float width);
+    static bool fitsBetween(const Array<Vertex> &quads, float left, float right);
     void drawTime();
     void drawDiseaseBar();
     void drawTimeOrb();

@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QtDebug>
 
+#include <utility>
+
 namespace {
 
 constexpr int GameListIntervalMs = 1000;
@@ -98,9 +100,15 @@ void GameMenuWorkflow::mainAction(const QString &action)
     const GameSettings::LoginSettings *login = GameSettings::instance()->login();
     if (action == QLatin1String("button_single_active")) {
         client->setGameMode(FuselingClient::SinglePlayer);
-        emit host();
         m_main->storeLogin();
-        emit loginRequest(localHost, login->nick());
+        if (client->isHosting()) {
+            emit loginRequest(localHost, login->nick());
+            return;
+        }
+        // The login waits for the own server: another program's server on
+        // the port would take a single player's game.
+        m_singleAwaitsServer = true;
+        emit host();
     } else if (action == QLatin1String("button_multi_active")) {
         client->setGameMode(FuselingClient::MultiPlayer);
         m_main->storeLogin();
@@ -313,9 +321,11 @@ void GameMenuWorkflow::messageReceived(int senderId, QString message, bool typin
     m_lounge->playerTyping(senderId, typingFinished);
 }
 
-void GameMenuWorkflow::serverOnline(bool)
+void GameMenuWorkflow::serverOnline(bool online)
 {
     m_main->updateServerLeds();
+    if (std::exchange(m_singleAwaitsServer, false) && online)
+        emit loginRequest(localHost, GameSettings::instance()->login()->nick());
 }
 
 void GameMenuWorkflow::showMainMenu()

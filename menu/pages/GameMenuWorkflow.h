@@ -88,4 +88,5 @@ private:
     GameMenuInterfaceOptions *m_options;
     GameMenuInterfaceSelect *m_select;
     GameMenuInterfaceCredits *m_credits;
+    bool m_singleAwaitsServer = false;
 };

@@ -390,6 +390,19 @@ int changed(const QImage &a, const QImage &b, const QRect &area)
     return n;
 }
 
+// Pixels of the area whose every channel is above 200.
+int whitePixels(const QImage &picture, const QRect &area)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = picture.pixel(x, y);
+            n += std::min({qRed(p), qGreen(p), qBlue(p)}) > 200;
+        }
+    }
+    return n;
+}
+
 struct MusicVolume
 {
     double volume;
@@ -436,6 +449,20 @@ TEST_P(MusicPanel, ATaggedTrackShowsThePanelUnlessTheMusicIsSilent)
     QCoreApplication::processEvents();
     MusicPlayerDrawable *panel = gui->view()->musicDisplay();
     EXPECT_EQ(panel->isPending(), GetParam().shown);
+    // Early in the slide-in only the panel's leading end is in, its texts still
+    // off the screen: it must not stand there as an empty box.
+    QImage entering;
+    int inside = 0;
+    while (GetParam().shown && inside < 60 && clock < 6000) {
+        clock += 100;
+        entering = gui->view()->grabFramebuffer();
+        inside = int(panel->progress() * float(panel->rightEdge()) * entering.width() / 1920.0f);
+    }
+    if (GetParam().shown) {
+        savePictureBesideLog(entering, "entering");
+        ASSERT_TRUE(panel->isFadingIn());
+        EXPECT_GT(whitePixels(entering, QRect(0, 380, inside, 105)), 50) << "in " << inside << " pixels";
+    }
     const QImage during = paintUntil(6000);
     EXPECT_EQ(panel->isHolding(), GetParam().shown);
     const QImage after = paintUntil(14000);

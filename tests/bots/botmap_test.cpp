@@ -1,4 +1,5 @@
 #include "FieldFixture.h"
+#include "tests/common/MessageCapture.h"
 #include "tests/common/WaitCeiling.h"
 
 #include "bots/AStarMap.h"
@@ -60,6 +61,18 @@ INSTANTIATE_TEST_SUITE_P(Fields, ReachableArea, ::testing::Values(
     ReachCase{"AroundABlock", {"...", ".#.", "..."}, {0, 0},
               {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 2}, {2, 0}, {2, 1}, {2, 2}}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The think runs ten times a second: the open field is told of once.
+TEST(BotMap, AFieldWithoutBlocksReachesNothingAndIsReportedOnce)
+{
+    MessageCapture messages;
+    FieldFixture field({"...", "..."});
+    for (int think = 0; think < 3; ++think) {
+        field.map()->updateReachableArea(1, 1);
+        EXPECT_TRUE(field.map()->reachableCells().isEmpty());
+    }
+    EXPECT_EQ(messages.starting(QStringLiteral("BotMap::updateReachableArea")).size(), 1);
+}
 
 TEST(BotMap, ReachableExtrasAreTheReachableCellsHoldingExtras)
 {

@@ -1,3 +1,4 @@
+#include "tests/common/MessageCapture.h"
 #include "tests/common/ScriptedClient.h"
 
 #include "bots/Bot.h"
@@ -85,6 +86,8 @@ protected:
     {
         GameTimings timings;
         timings.countdownInterval = 250;
+        timings.finishDelay = 100;
+        timings.nextRoundDelay = 300;
         server = new Server(0, QStringLiteral("data/server.ini"), timings);
         ASSERT_TRUE(server->isListening());
         ASSERT_TRUE(owner.connectTo(server->port()));
@@ -223,17 +226,65 @@ TEST_F(BotsOnServer, AWalkMovesTheBotsFigureOnTheServer)
     delete client;
 }
 
-TEST_F(BotsOnServer, ALostConnectionEndsTheProgramsEventLoop)
+// The bots live in the player's program, which must outlive a lost server.
+TEST_F(BotsOnServer, ALostConnectionReleasesTheBotAndLeavesTheProgramRunning)
 {
     const int gameId = owner.loginAndCreate(QStringLiteral("owner"), Constants::DimensionSmall);
     factory.setGameId(gameId);
     factory.createBots(1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return botJoins().size() == 1; }, WaitCeiling));
-    EXPECT_EQ(runEventLoop(3000, [&] {
-                  delete server;
-                  server = nullptr;
-              }),
-              0);
+    const QPointer<BotClient> bot = factory.getClients().first();
+    QEventLoop loop;
+    QTimer released;
+    QObject::connect(&released, &QTimer::timeout, &loop, [&] {
+        if (!bot)
+            loop.exit(1);
+    });
+    released.start(10);
+    QTimer::singleShot(WaitCeiling, &loop, [&] { loop.exit(7); });
+    QTimer::singleShot(0, &loop, [&] {
+        delete server;
+        server = nullptr;
+    });
+    EXPECT_EQ(loop.exec(), 1) << "0: the program's loops were ended; 7: the bot stayed";
+    EXPECT_TRUE(factory.getClients().isEmpty());
+}
+
+// The server sends a round's field before its countdown; a bot that joins
+// during the countdown is dead on the server until the next round.
+TEST_F(BotsOnServer, ABotJoiningDuringTheCountdownSitsTheRoundOutAndPlaysTheNextOnItsField)
+{
+    MessageCapture messages;
+    const int gameId = owner.loginAndCreate(QStringLiteral("owner"), Constants::DimensionSmall, 2, 1);
+    factory.setGameId(gameId);
+    factory.createBots(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return botJoins().size() == 1; }, WaitCeiling));
+    StartGameRequestPacket start(gameId);
+    owner.send(start);
+    Game *game = server->findGame(gameId);
+    ASSERT_TRUE(game);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return game->getState() == Constants::GameActive; }, WaitCeiling));
+    BotClient *late = factory.createBot();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return botJoins().size() == 2; }, WaitCeiling));
+    ASSERT_EQ(game->getState(), Constants::GameActive) << "joined during the countdown";
+
+    // The first round, to its end.
+    bool latePlayed = false;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            latePlayed = latePlayed || late->getBot()->getState() == Bot::StatePlaying;
+            return owner.receivedOf<StartGameResponsePacket>(Packet::STARTGAMERESPONSE).size() == 1
+                && game->getState() != Constants::GameRunning;
+        },
+        WaitCeiling));
+    EXPECT_FALSE(latePlayed);
+    EXPECT_FALSE(messages.contains(QStringLiteral("every cell is reachable")));
+
+    // The next round's field reaches it: it plays there.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return late->getBot()->getState() == Bot::StatePlaying && sameField(game->getMap(), late->getMap()); },
+        WaitCeiling));
+    EXPECT_FALSE(messages.contains(QStringLiteral("every cell is reachable")));
 }
 
 TEST_F(BotsOnServer, NineNamesGiveNineBotsNineNicksAndMoreBotsRepeatThem)

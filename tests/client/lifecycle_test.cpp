@@ -45,14 +45,15 @@ protected:
     EventLog log{&client};
 };
 
-TEST_F(Lifecycle, HostingOnATakenPortPostsANotice)
+// The menus wait for the answer before a single player's login.
+TEST_F(Lifecycle, HostingOnATakenPortPostsANoticeAndAnswersNotHosting)
 {
     QTcpServer blocker;
     ASSERT_TRUE(blocker.listen(QHostAddress::AnyIPv4, 0));
     client.setPort(blocker.serverPort());
     client.host();
     EXPECT_FALSE(client.isHosting());
-    EXPECT_EQ(log.lines, QStringList({"help:Unable to bind;server on;localhost!"}));
+    EXPECT_EQ(log.lines, QStringList({"help:Unable to bind;server on;localhost!", "hosting(0)"}));
 }
 
 TEST_F(Lifecycle, HostingTwiceStartsOneServer)

@@ -105,14 +105,24 @@ PsdWriter logo()
 PsdWriter player()
 {
     PsdWriter psd(1920, 1080);
-    psd.addLayer(painted("panel", QRect(0, 820, 620, 200), [](QPainter &p) {
-        QLinearGradient fill(0, 0, 620, 0);
-        fill.setColorAt(0.0, QColor(10, 20, 40, 230));
-        fill.setColorAt(1.0, QColor(20, 40, 80, 190));
-        p.setPen(QPen(QColor(140, 190, 255, 220), 4));
-        p.setBrush(fill);
-        p.drawRoundedRect(QRectF(-30, 4, 646, 192), 24, 24);
-    }, false));
+    psd.addLayer(painted(
+        "panel", QRect(0, 820, 700, 200),
+        [](QPainter &p) {
+            QLinearGradient fill(0, 0, 700, 0);
+            fill.setColorAt(0.0, QColor(10, 20, 40, 230));
+            fill.setColorAt(1.0, QColor(20, 40, 80, 190));
+            p.setPen(QPen(QColor(140, 190, 255, 220), 4));
+            p.setBrush(fill);
+            p.drawRoundedRect(QRectF(-30, 4, 726, 192), 24, 24);
+            // The panel slides in from the left, slowly at first: its leading end
+            // carries a note, so what shows of it before the texts is never blank.
+            p.setPen(QPen(Qt::white, 8, Qt::SolidLine, Qt::FlatCap));
+            p.setBrush(Qt::white);
+            p.drawEllipse(QRectF(622, 118, 30, 22));
+            p.drawLine(QPointF(648, 128), QPointF(648, 52));
+            p.drawLine(QPointF(648, 56), QPointF(672, 76));
+        },
+        false));
     psd.addLayer(anchor("artist_name", QRect(42, 830, 500, 44)));
     psd.addLayer(anchor("album_name", QRect(40, 885, 500, 34)));
     psd.addLayer(anchor("track_name_line_1", QRect(40, 925, 540, 34)));

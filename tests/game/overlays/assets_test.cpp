@@ -115,15 +115,15 @@ TEST(OverlayAssets, TheResultsTableHasTenHiddenRowsAndAnIconPerColour)
     for (int n = 1; n <= 10; ++n) {
         const int top = 300 + (n - 1) * 70;
         const std::string row = std::to_string(n);
-        layers.push_back({"bar-bg-" + row, 400, top, 1120, 60, false});
-        layers.push_back({"p" + row + "-rank", 410, top + 5, 60, 50, false});
-        layers.push_back({"p" + row + "-name", 560, top + 10, 600, 40, false});
-        layers.push_back({"p" + row + "-points", 1340, top + 10, 150, 40, false});
+        layers.push_back({"bar-bg-" + row, 520, top, 1010, 60, false});
+        layers.push_back({"p" + row + "-rank", 560, top + 5, 60, 50, false});
+        layers.push_back({"p" + row + "-name", 705, top + 25, 545, 25, false});
+        layers.push_back({"p" + row + "-points", 1360, top + 10, 150, 40, false});
     }
     for (const char *icon : {"white-icon", "black-icon", "red-icon", "green-icon", "blue-icon", "silver-icon",
                              "gold-icon", "purple-icon", "cyan-icon", "orange-icon"})
-        layers.push_back({icon, 490, 0, 50, 50, false});
-    layers.push_back({"results-panel", 360, 270, 1200, 730, true});
+        layers.push_back({icon, 635, 0, 50, 50, false});
+    layers.push_back({"results-panel", 490, 270, 1070, 730, true});
     expectLayers("game/results.psd", 1920, 1080, layers);
 }
 

@@ -76,7 +76,7 @@ TEST_F(FlowTest, ActionsOnEveryPageBecomeTheirRequestsAndPageChanges)
 {
     const QString main = "page(" + Main + ")";
     const ActionCase cases[] = {
-        {Main, "button_single_active", 1, 1, 1, {"host()", "loginRequest(127.0.0.1,alice)"}},
+        {Main, "button_single_active", 1, 1, 1, {"host()"}},
         {Main, "button_options_active", 0, 1, 1, {"page(" + Video + ")"}},
         {Main, "button_about_active", 0, 1, 1, {"page(" + About + ")"}},
         {Main, "button_unknown_active", 0, 1, 1, {}},
@@ -122,9 +122,26 @@ TEST_F(FlowTest, SingleStartsTheLocalServerAndLogsInThereWhateverHostIsTyped)
     typeLogin("alice", "example.invalid");
     log.lines.clear();
     workflow->actionRequest(Main, "button_single_active");
+    EXPECT_EQ(log.lines, (QStringList{"host()"}));
+    workflow->serverOnline(true);
     EXPECT_EQ(log.lines, (QStringList{"host()", "loginRequest(127.0.0.1,alice)"}));
     EXPECT_EQ(client->gameMode(), FuselingClient::SinglePlayer);
     EXPECT_EQ(GameSettings::instance()->login()->host(), "example.invalid");
+    // Only the answer to its own request logs in.
+    log.lines.clear();
+    workflow->serverOnline(true);
+    EXPECT_TRUE(log.lines.isEmpty());
+}
+
+// Another program's server on the port: the player stays in the menus.
+TEST_F(FlowTest, SingleNeverLogsInWhenItsOwnServerCannotStart)
+{
+    show(Main);
+    typeLogin("alice", "127.0.0.1");
+    log.lines.clear();
+    workflow->actionRequest(Main, "button_single_active");
+    workflow->serverOnline(false);
+    EXPECT_EQ(log.lines, (QStringList{"host()"}));
 }
 
 TEST_F(FlowTest, MultiHostsOnlyForOneOfThisMachinesAddresses)

@@ -534,9 +534,9 @@ TEST_F(OverlaysInAGame, AHostedRoundShowsEveryOverlayInTurn)
         const QList<GameWinDrawable::Ranked> &ranking = results->ranking();
         ASSERT_EQ(ranking.size(), 5);
         const auto rowTop = [](int row) { return 300 + (row - 1) * 70; };
-        const auto rank = [&](int row) { return lightIn(table, QRect(420, rowTop(row) + 5, 50, 50)); };
+        const auto rank = [&](int row) { return lightIn(table, QRect(580, rowTop(row) + 5, 40, 50)); };
         for (int row = 1; row <= 5; ++row) {
-            const QColor icon = meanAt(table, 515, rowTop(row) + 15);
+            const QColor icon = meanAt(table, 660, rowTop(row) + 30);
             EXPECT_EQ(nearest(icon, IconColours, 1, 10), ranking[row - 1].colour) << row;
             EXPECT_LT(distance(icon, IconColours[ranking[row - 1].colour]), 40) << row;
             EXPECT_GT(rank(row), 20) << row;

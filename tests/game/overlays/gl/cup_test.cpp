@@ -8,6 +8,8 @@
 #include "client/GameStateMachine.h"
 #include "engine/core/FileStream.h"
 #include "engine/image/Image.h"
+#include "engine/image/PSD.h"
+#include "engine/image/PSDLayerRecord.h"
 #include "engine/materials/EnvironmentAmbientDiffuseMaterial.h"
 #include "engine/materials/EnvironmentAmbientMaterial.h"
 #include "engine/materials/PlayerMaterialBase.h"
@@ -34,8 +36,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -122,8 +126,9 @@ TEST(CupSway, TheClosedFormIsTheSumOfTheTurnsOfSixtyFramesASecond)
         y.makeRotationY(b * 0.001f);
         m = y * z * m;
         largest = std::max(largest, GameWinDrawable::cupTurn(t));
-        if (frame % 100 == 0)
+        if (frame % 100 == 0) {
             EXPECT_NEAR(GameWinDrawable::cupTurn(t), turnAboutZ(m), 0.01f) << t;
+        }
     }
     // To and fro over about 10 s, at the amplitude the frames give.
     EXPECT_NEAR(largest, 0.96f, 0.01f);
@@ -263,6 +268,57 @@ TEST_F(WinnerOnGL, TheWinnerStandsInItsColourBesideTheCupAndADrawShowsNeither)
     window.save(draw, "draw");
     EXPECT_EQ(goldPixels(draw, CupArea), 0);
     EXPECT_EQ(changedPixels(draw, FigureArea), 0);
+}
+
+QRect rectOf(const PSDLayerRecord *record)
+{
+    return record ? QRect(record->left, record->top, record->width(), record->height()) : QRect();
+}
+
+// The bounds of the pixels of the rectangle that neither the bar nor the
+// panel under it could give: a colour dot's fill.
+QRect dotIn(const QImage &picture, const QRect &rect, const QColor &bar, const QColor &panel)
+{
+    QRect dot;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QColor c(picture.pixel(x, y));
+            if (colourDistance(c, bar) > 80 && colourDistance(c, panel) > 80)
+                dot |= QRect(x, y, 1, 1);
+        }
+    }
+    return dot;
+}
+
+// Laid out by the results document: the table stands clear of the swaying
+// cup, and each row's colour dot inside its row.
+TEST_F(WinnerOnGL, TheCupStandsClearOfTheTableAndEachColourDotInsideItsRow)
+{
+    PSD document;
+    ASSERT_TRUE(document.load("data/game/results.psd"));
+    const QRect table = rectOf(document.findLayer("results-panel"));
+    const QRect icon = rectOf(document.findLayer("white-icon"));
+    ASSERT_FALSE(table.isEmpty());
+    ASSERT_FALSE(icon.isEmpty());
+    const QRect rank = rectOf(document.findLayer("p1-rank"));
+    ASSERT_FALSE(rank.isEmpty());
+    const QImage picture = endRoundWith(1);
+    window.save(picture, "table");
+    // The cup would reach into the table from its left edge; the first rank is gold too.
+    EXPECT_EQ(goldPixels(picture, QRect(table.left(), table.top(), rank.left() - table.left(), table.height())), 0);
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        const QRect bar = rectOf(document.findLayer(("bar-bg-" + std::to_string(n)).c_str()));
+        ASSERT_FALSE(bar.isEmpty());
+        // From the gap above the bar to the gap below it, in the icons' column.
+        const QRect column(icon.left(), bar.top() - 10, icon.width(), bar.height() + 20);
+        const QRect dot = dotIn(picture, column, picture.pixelColor(bar.right() - 20, bar.center().y()),
+            picture.pixelColor(table.center().x(), table.bottom() - 40));
+        ASSERT_GT(dot.height(), 20);
+        EXPECT_TRUE(bar.contains(dot)) << dot.top() << "-" << dot.bottom() << " outside " << bar.top() << "-"
+                                       << bar.bottom();
+        EXPECT_LE(std::abs(dot.center().y() - bar.center().y()), 3);
+    }
 }
 
 TEST_F(WinnerOnGL, TheCupSwaysAboutItsOwnAxisInPlaceAtAnyFrameRate)

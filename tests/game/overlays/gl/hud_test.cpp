@@ -124,7 +124,9 @@ QRect whiteInk(const QImage &picture, const QRect &area, const QImage &without =
     return ink;
 }
 
-TEST_F(HudOnGL, TenLongNamesStayInTheirSlotsClearOfEachOtherAndOfTheClock)
+// Names wider than an icon, as computer players' are: each keeps to its icon's
+// column, so ten pixels part it from the next, and still shows most of itself.
+TEST_F(HudOnGL, TenLongNamesAreShortenedToTheirIconsClearOfEachOtherAndOfTheClock)
 {
     receive(new ListGamesResponsePacket({listedGame(1, 1)}, false));
     for (int id = 1; id <= 10; ++id)
@@ -152,6 +154,10 @@ TEST_F(HudOnGL, TenLongNamesStayInTheirSlotsClearOfEachOtherAndOfTheClock)
         const QRect ink = whiteInk(window.frameAt(1.0f), row, nameless);
         players[shown]->setName(QString());
         ASSERT_FALSE(ink.isEmpty());
+        const QRect column(Icon.left() - shown * (Icon.width() + 10), row.top(), Icon.width(), row.height());
+        EXPECT_TRUE(column.contains(ink))
+            << ink.x() << "-" << ink.right() << " outside " << column.x() << "-" << column.right();
+        EXPECT_GT(ink.width(), Icon.width() / 2);
         EXPECT_FALSE(ink.intersects(clock)) << ink.x() << " against the clock's " << clock.right();
         for (const QRect &other : boxes)
             EXPECT_FALSE(ink.intersects(other)) << ink.x() << "-" << ink.right() << " against " << other.x() << "-"

@@ -41,10 +41,10 @@ PlayerStats stats(int wins, int kills, int deaths, int seconds, int extras)
     return s;
 }
 
-// The rectangle of the n-th table row (from 1).
+// The rectangle of the n-th table row (from 1), clear of the panel's rounded corners.
 QRect row(int n)
 {
-    return QRect(430, 300 + (n - 1) * 70 + 20, 40, 20);
+    return QRect(580, 300 + (n - 1) * 70 + 20, 30, 20);
 }
 
 TEST(ResultsScore, CountsWinsKillsExtrasAndTimeButNotDeaths)
