@@ -13,7 +13,7 @@
 
 namespace {
 
-const char *const DiskSize = "size=256k";
+constexpr const char *DiskSize = "size=256k";
 constexpr const char *FillerName = "filler";
 
 } // namespace
