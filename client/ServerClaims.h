@@ -6,9 +6,9 @@
 #include <QSet>
 
 // What a server may claim by the rules of the game: player ids, players in a
-// game, games on the server, map items on the field and the counts of a listed game. A claim
-// beyond them is dropped by the client; each kind is warned about once, not
-// once per packet, until the warnings are reset.
+// game, games on the server, map items on the field and the counts of a
+// listed game. A claim beyond them is dropped by the client; each kind is
+// warned about once, not once per packet, until the warnings are reset.
 class ServerClaims
 {
 public:

@@ -100,12 +100,13 @@ TEST(HostHistory, ReadsOnlyHostNamesOfBoundedLengthFromTheStartOfTheFile)
         qint64 gap;
         QByteArray tail;
         QStringList hosts;
+        bool ignored;
     } cases[] = {
-        {"the longest name", longest + "\nb\n", 0, "", {QString(longest), "b"}},
-        {"a name too long", longest + "l\nb\n", 0, "", {"b"}},
-        {"a host past the limit", "a\n", limit, "\nb\n", {"a"}},
-        {"a host cut by the limit", "a\n" + QByteArray(limit - 4, '\n') + "bb\n", 0, "", {"a"}},
-        {"one line of 300 MB", "", 300 << 20, "\nb\n", {}},
+        {"the longest name", longest + "\nb\n", 0, "", {QString(longest), "b"}, false},
+        {"a name too long", longest + "l\nb\n", 0, "", {"b"}, true},
+        {"a host past the limit", "a\n", limit, "\nb\n", {"a"}, true},
+        {"a host cut by the limit", "a\n" + QByteArray(limit - 4, '\n') + "bb\n", 0, "", {"a"}, true},
+        {"one line of 300 MB", "", 300 << 20, "\nb\n", {}, true},
     };
     for (const auto &row : cases) {
         TemporaryWorkingDirectory directory;
@@ -126,7 +127,7 @@ TEST(HostHistory, ReadsOnlyHostNamesOfBoundedLengthFromTheStartOfTheFile)
         EXPECT_EQ(log.starting("HostHistory::load: history.tq: lines longer than 255 characters or past its first "
                                "16384 bytes are ignored")
                       .size(),
-            row.hosts.size() == 2 ? 0 : 1)
+            row.ignored ? 1 : 0)
             << row.label;
     }
 }
