@@ -1,9 +1,11 @@
 #include "app/TerminationSignals.h"
 
+#include <QCoreApplication>
 #include <QSocketNotifier>
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,9 +17,12 @@ const int caught[] = {SIGTERM, SIGINT};
 
 void onSignal(int)
 {
+    // The interrupted code may be about to read errno.
+    const int interrupted = errno;
     const char byte = 1;
     // Nothing to do when the pipe is full: a quit is on its way already.
     [[maybe_unused]] const ssize_t written = ::write(pipeEnds[1], &byte, 1);
+    errno = interrupted;
 }
 
 void setHandler(void (*handler)(int))
@@ -58,10 +63,20 @@ TerminationSignals::~TerminationSignals()
     pipeEnds[0] = pipeEnds[1] = -1;
 }
 
+void TerminationSignals::quitOnReceived(QCoreApplication *application)
+{
+    connect(this, &TerminationSignals::received, application, &QCoreApplication::quit);
+    // Before its loop runs, the application ignores a quit.
+    if (m_received)
+        QMetaObject::invokeMethod(application, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
 void TerminationSignals::readPipe()
 {
     char bytes[16];
     while (::read(pipeEnds[0], bytes, sizeof bytes) > 0) {
     }
+    setHandler(SIG_DFL);
+    m_received = true;
     emit received();
 }

@@ -27,7 +27,7 @@ int main(int argc, char **argv)
     gui->initialize();
     mallopt(M_MMAP_THRESHOLD, MappedBlockAfterStartUp);
     QObject::connect(application, &QGuiApplication::lastWindowClosed, application, &QCoreApplication::quit);
-    QObject::connect(termination, &TerminationSignals::received, application, &QCoreApplication::quit);
+    termination->quitOnReceived(application);
     const int result = application->exec();
     delete gui;
     delete termination;

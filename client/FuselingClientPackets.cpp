@@ -127,7 +127,7 @@ void FuselingClient::dispatch(Packet *packet)
     case Packet::COUNTDOWN:
         return processCountdown(packet);
     case Packet::CREATEGAMERESPONSE:
-        return processCreateGameResponse(packet);
+        return processCreateGameResponse(packet, m_claims);
     case Packet::DETONATION:
         return processDetonation(packet);
     case Packet::ERROR:

@@ -1,5 +1,6 @@
 #include "client/GamePlayback.h"
 
+#include "client/base/HelpManager.h"
 #include "server/protocol/CountdownPacket.h"
 #include "server/protocol/CreateGameResponsePacket.h"
 #include "server/protocol/FrameReader.h"
@@ -10,6 +11,7 @@
 #include "server/protocol/StopGameResponsePacket.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QStringList>
 #include <QtDebug>
 
@@ -90,13 +92,20 @@ void GamePlayback::save(QString filename)
 {
     if (filename.isNull())
         filename = QStringLiteral("playback-%1.tqr").arg(stamp(QTime::currentTime()).replace(QLatin1Char(':'), QLatin1Char('_')));
-    QFile file(filename);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return;
-    for (Packet *packet : std::as_const(m_queue))
-        if (packet->serialize())
-            file.write(*packet);
-    qDebug("GamePlayback::save: %s dumped", qPrintable(filename));
+    // Written beside the old file and put in its place only when whole. A
+    // failed flush is checked here: commit would take the file as whole.
+    QSaveFile file(filename);
+    if (file.open(QIODevice::WriteOnly)) {
+        for (Packet *packet : std::as_const(m_queue))
+            if (packet->serialize())
+                file.write(*packet);
+        if (file.flush() && file.commit()) {
+            qDebug("GamePlayback::save: %s dumped", qPrintable(filename));
+            return;
+        }
+    }
+    qWarning("GamePlayback::save: %s not saved: %s", qPrintable(filename), qPrintable(file.errorString()));
+    HelpManager::instance()->addMessage(QString(), tr("Unable to save;%1!").arg(filename), Constants::SeverityError);
 }
 
 void GamePlayback::load(QString filename)

@@ -72,7 +72,7 @@ void HeadlessClient::dispatch(Packet *packet)
         GameStateMachine::instance()->setState(Constants::GameActive);
         return;
     case Packet::CREATEGAMERESPONSE:
-        return processCreateGameResponse(packet);
+        return processCreateGameResponse(packet, m_claims);
     case Packet::GAMEEVENT:
         return processGameEvent(packet);
     case Packet::JOINGAMERESPONSE:

@@ -404,10 +404,11 @@ void NetworkClient::readFrames(const QByteArray &bytes)
     watchFrames(completed);
 }
 
-// The clock runs from the first byte of a frame to its last.
+// The clock runs from the first byte of a frame to its last, also while the
+// reader holds a frame's length and waits for the rest.
 void NetworkClient::watchFrames(bool completed)
 {
-    if (m_reader.bytesAvailable() == 0)
+    if (m_reader.bytesAvailable() == 0 && !m_reader.isWaiting())
         m_frameTimer->stop();
     else if (completed || !m_frameTimer->isActive())
         m_frameTimer->start(m_responseTimeout);
@@ -470,7 +471,7 @@ void NetworkClient::gameStateChanged()
         m_chatMode = false;
 }
 
-void NetworkClient::processCreateGameResponse(Packet *packet)
+void NetworkClient::processCreateGameResponse(Packet *packet, ServerClaims &claims)
 {
     const GameInformation game =
         ServerClaims::bounded(static_cast<CreateGameResponsePacket *>(packet)->getGameInformation());
@@ -479,7 +480,7 @@ void NetworkClient::processCreateGameResponse(Packet *packet)
         qDebug("FuselingClient::data(): game %d created", id);
         if (GameInformation *listed = gameInformation(id))
             *listed = game;
-        else
+        else if (claims.check(ServerClaims::GameCount, m_games.size() < ServerClaims::MaxGames, "more than 128 games"))
             m_games.append(game);
     } else {
         qDebug("FuselingClient::data(): game create request failed");

@@ -14,6 +14,7 @@ class Packet;
 class QKeyEvent;
 class QTcpSocket;
 class QTimer;
+class ServerClaims;
 
 // What the local player's client and each extra local player's client have in
 // common: one TCP connection to a game server, its frame reader, the requests
@@ -117,7 +118,8 @@ protected:
     // The action bit of a key by the controller key map, 0 for none.
     static int actionBit(int key);
     void sendKeys();
-    void processCreateGameResponse(Packet *packet);
+    // A new game is listed while the claims allow one more.
+    void processCreateGameResponse(Packet *packet, ServerClaims &claims);
     const char *className() const;
 
     int m_keys = 0;

@@ -6,16 +6,18 @@
 #include <QSet>
 
 // What a server may claim by the rules of the game: player ids, players in a
-// game, map items on the field and the counts of a listed game. A claim
-// beyond them is dropped by the client; each kind is warned about once, not
-// once per packet, until the warnings are reset.
+// game, games on the server, map items on the field and the counts of a
+// listed game. A claim beyond them is dropped by the client; each kind is
+// warned about once, not once per packet, until the warnings are reset.
 class ServerClaims
 {
 public:
     static constexpr int MaxPlayerId = 127;
     static constexpr int PlayersPerGame = 10;
+    // Every game has an owner, a player of the server.
+    static constexpr int MaxGames = MaxPlayerId + 1;
 
-    enum Kind { PlayerId, PlayerCount, ItemOnCell, ItemCount, ListedCounts };
+    enum Kind { PlayerId, PlayerCount, GameCount, ItemOnCell, ItemCount, ListedCounts };
 
     // Warnings begin with the client's name.
     explicit ServerClaims(const char *client);

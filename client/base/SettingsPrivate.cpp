@@ -1,17 +1,48 @@
 #include "client/base/SettingsPrivate.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
+
+namespace {
+
+// Words of letters, digits and underscores, joined by slashes.
+bool isGameKey(const QString &key)
+{
+    static const QRegularExpression word(QStringLiteral("^\\w+(/\\w+)*$"));
+    return word.match(key).hasMatch();
+}
+
+} // namespace
 
 GameSettings::SettingsPrivate::SettingsPrivate()
     : QSettings(QStringLiteral("data/game.ini"), QSettings::IniFormat)
 {
+    // Qt reads the file at the first look into it, and only the group that
+    // looks first is told how the reading went; the others share what it
+    // read. So the first look is taken here, and a bad file is told of once.
+    const QStringList keys = allKeys();
+    if (status() != QSettings::FormatError)
+        return;
+    // What Qt made of lines that are no settings is no key of the game's,
+    // and is not written back with the game's own.
+    int dropped = 0;
+    for (const QString &key : keys) {
+        if (!isGameKey(key)) {
+            remove(key);
+            ++dropped;
+        }
+    }
+    qWarning("GameSettings: %s holds lines that are no settings; %d keys read from them are dropped",
+        qPrintable(fileName()), dropped);
 }
 
 void GameSettings::SettingsPrivate::flush()
 {
     sync();
-    if (status() != QSettings::NoError)
+    // A format error tells of the file as it was read, not of this write.
+    if (status() == QSettings::AccessError)
         qWarning("SettingsPrivate::flush: could not write %s", qPrintable(fileName()));
 }
 

@@ -6,7 +6,9 @@
 #include "client/FuselingClient.h"
 #include "client/GameStateMachine.h"
 #include "client/HeadlessClient.h"
+#include "client/ServerClaims.h"
 #include "server/protocol/CountdownPacket.h"
+#include "server/protocol/CreateGameResponsePacket.h"
 #include "server/protocol/JoinGameResponsePacket.h"
 #include "server/protocol/LeaveGameResponsePacket.h"
 #include "server/protocol/ListGamesResponsePacket.h"
@@ -192,20 +194,29 @@ int playersKept(FuselingClient &client, const EventLog &)
     return int(client.playerInfoMap()->size());
 }
 
+int gamesKept(FuselingClient &client, const EventLog &)
+{
+    return int(client.gamesList().size());
+}
+
 const Flood floods[] = {
     {"blocks and stones with distinct ids", 20000,
-     [](int i) { return item(100 + i, i % 2 ? MapItem::Stone : MapItem::Block, i / 2); }, itemsKept, 2 * Cells, 1},
-    {"stones with distinct ids on one cell", 20000, [](int i) { return item(100 + i, MapItem::Stone, 5); },
-     itemsKept, 1, 1},
+        [](int i) { return item(100 + i, i % 2 ? MapItem::Stone : MapItem::Block, i / 2); }, itemsKept, 2 * Cells, 1},
+    {"stones with distinct ids on one cell", 20000, [](int i) { return item(100 + i, MapItem::Stone, 5); }, itemsKept,
+        1, 1},
     {"bombs with distinct ids", 20000, [](int i) { return item(100 + i, MapItem::Bomb, i); }, itemsKept, Cells, 1},
     {"join responses with distinct player ids", 50000,
-     [](int i) { return new JoinGameResponsePacket(true, 1, 2 + i, "guest", Constants::ColorRed); }, playersKept,
-     10, 2},
+        [](int i) { return new JoinGameResponsePacket(true, 1, 2 + i, "guest", Constants::ColorRed); }, playersKept, 10,
+        2},
+    {"created games with distinct ids, each with long names", 2000,
+        [](int i) {
+            return new CreateGameResponsePacket(
+                GameInformation(2 + i, 1, 10, QString(4000, 'n'), QString(4000, 'l'), 1, 143, 31, 300, 0, 0, 1));
+        },
+        gamesKept, ServerClaims::MaxGames, 1},
 };
 
-class Floods : public HostileServer, public ::testing::WithParamInterface<Flood>
-{
-};
+class Floods : public HostileServer, public ::testing::WithParamInterface<Flood> { };
 
 TEST_P(Floods, AreBoundedByTheRulesWithOneWarningPerKindAndTheFrameLoopRuns)
 {
@@ -232,8 +243,8 @@ TEST_F(HostileServer, CountsBeyondAGameAreListedWithinIt)
     logIn();
     constexpr int huge = std::numeric_limits<int>::max();
     ListGamesResponsePacket list({GameInformation(1, huge, huge, "a", "level-castle", 1, 143, 31, -5, huge, huge, 3),
-                                  GameInformation(2, huge, -7, "b", "level-castle", 1, 143, 31, 300, -1, -9, -2)},
-                                 false);
+                                     GameInformation(2, huge, -7, "b", "level-castle", 1, 143, 31, 300, -1, -9, -2)},
+        false);
     server->send(list);
     ASSERT_TRUE(QTest::qWaitFor([&] { return client->gamesList().size() == 2; }, Generous));
     const GameInformation &first = client->gamesList().at(0);
@@ -281,20 +292,42 @@ TEST_F(HostileServer, AConnectThatNeverCompletesEndsWithTheTimeoutErrorAndTheMai
     EXPECT_EQ(log->lines.count("help:Socket timed out!"), 1);
 }
 
-TEST_F(HostileServer, AFrameThatNeverCompletesEndsTheGameWithTheTimeoutError)
+// What a server sends of a frame before it falls silent.
+struct FrameStart {
+    const char *label;
+    QByteArray bytes;
+};
+
+void PrintTo(const FrameStart &row, std::ostream *out)
+{
+    *out << row.label;
+}
+
+class FramesThatNeverComplete : public HostileServer, public ::testing::WithParamInterface<FrameStart> { };
+
+TEST_P(FramesThatNeverComplete, EndTheGameWithTheTimeoutErrorAndTheWayBackToTheMenus)
 {
     logIn();
     joinGame();
     client->setResponseTimeout(50);
-    // Announces 65,535 bytes and sends ten.
-    server->sendBytes(QByteArray::fromHex("ffff") + QByteArray(10, '\x01'));
+    server->sendBytes(GetParam().bytes);
     ASSERT_TRUE(arrives("disconnected"));
     EXPECT_TRUE(log->lines.contains("help:Socket timed out!"));
     EXPECT_TRUE(log->lines.contains("removePlayer(1)"));
+    EXPECT_EQ(log->lines.count("loginResponse(0)"), 1);
     EXPECT_EQ(client->gameId(), -1);
     EXPECT_TRUE(client->playerInfoMap()->isEmpty());
     EXPECT_TRUE(framesRun());
 }
+
+// Each announces 65,535 bytes, or has not yet said how many.
+const FrameStart frameStarts[] = {
+    {"one byte of the length", QByteArray::fromHex("ff")},
+    {"the length alone", QByteArray::fromHex("ffff")},
+    {"the length and ten bytes", QByteArray::fromHex("ffff") + QByteArray(10, '\x01')},
+};
+
+INSTANTIATE_TEST_SUITE_P(Client, FramesThatNeverComplete, ::testing::ValuesIn(frameStarts));
 
 TEST_F(HostileServer, FramesThatCompleteLeaveNoClockRunning)
 {
@@ -309,7 +342,6 @@ TEST_F(HostileServer, FramesThatCompleteLeaveNoClockRunning)
     EXPECT_TRUE(client->isConnected());
     EXPECT_FALSE(log->lines.contains("disconnected"));
 }
-
 
 Packet *joinOf(int player)
 {

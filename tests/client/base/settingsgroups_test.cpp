@@ -1,5 +1,7 @@
 // Each settings group constructed on a fixture "data/game.ini" of its own.
 #include "SettingsFile.h"
+#include "tests/common/FullDisk.h"
+#include "tests/common/MessageCapture.h"
 
 #include "client/base/AudioSettings.h"
 #include "client/base/ControllerSettings.h"
@@ -9,6 +11,8 @@
 #include "client/base/StyleSettings.h"
 #include "client/base/VideoSettings.h"
 
+#include <QDir>
+#include <QFile>
 #include <QVariantMap>
 
 #include <gtest/gtest.h>
@@ -17,6 +21,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 
 namespace {
@@ -656,4 +661,68 @@ TEST(SettingsRoundTrip, DevelopmentIsNeverWritten)
     development->reset();
     EXPECT_TRUE(development->skipMenu());
     expectStoredExactly({{"development/skipmenu", "true"}});
+}
+
+QByteArray randomBytes()
+{
+    std::mt19937 random(56);
+    QByteArray noise(4096, '\0');
+    for (char &byte : noise)
+        byte = char(random());
+    return noise;
+}
+
+// A file Qt cannot read whole is read without a crash; what Qt made of the
+// lines that are no settings is not written back with the game's keys, and
+// the settings it does hold stay.
+TEST(SettingsRoundTrip, KeysReadFromLinesThatAreNoSettingsAreDroppedWithOneWarning)
+{
+    const struct {
+        const char *label;
+        QByteArray file;
+        const char *sfx;
+        int dropped;
+    } cases[] = {
+        {"random bytes", randomBytes(), "0.5", 3},
+        {"a stray line among settings", "[audio]\nvolume_sfx=0.75\nstray words\n", "0.75", 0},
+    };
+    for (const auto &row : cases) {
+        TemporaryWorkingDirectory directory;
+        ASSERT_TRUE(QDir().mkdir("data"));
+        QFile file("data/game.ini");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(row.file);
+        file.close();
+
+        MessageCapture log;
+        auto development = loaded<GameSettings::DevelopmentSettings>();
+        auto audio = loaded<GameSettings::AudioSettings>();
+        audio->setVolumeMusic(0.25f);
+        audio->save();
+        const QStringList told = log.lines().filter("data/game.ini holds lines that are no settings; ");
+        ASSERT_EQ(told.size(), 1) << row.label << "\n" << log.lines().join('\n').toStdString();
+        EXPECT_TRUE(told.first().endsWith(QString("; %1 keys read from them are dropped").arg(row.dropped)))
+            << told.first().toStdString();
+        EXPECT_TRUE(log.starting("SettingsPrivate::flush").isEmpty()) << row.label;
+        expectStoredExactly({{"audio/volume_music", "0.25"}, {"audio/volume_sfx", row.sfx}});
+    }
+}
+
+// The settings are written beside the file and renamed over it: on a full
+// disk the old file stays whole, and the log says the write failed.
+TEST(SettingsRoundTrip, AWriteTheDiskRefusesLeavesTheOldFileWhole)
+{
+    FullDisk disk;
+    ASSERT_TRUE(disk.isMounted()) << "needs root";
+    writeSettings({{"audio/volume_music", "0.75"}, {"logindata/nick", "dora"}});
+    const QByteArray before = settingsFileText();
+    ASSERT_TRUE(disk.fill());
+    MessageCapture log;
+    auto audio = loaded<GameSettings::AudioSettings>();
+    audio->setVolumeMusic(0.25f);
+    audio->save();
+    EXPECT_EQ(settingsFileText(), before);
+    EXPECT_EQ(QDir("data").entryList(QDir::Files), QStringList{"game.ini"});
+    EXPECT_EQ(log.starting("SettingsPrivate::flush: could not write ").size(), 1)
+        << log.lines().join('\n').toStdString();
 }

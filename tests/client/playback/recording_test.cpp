@@ -2,6 +2,8 @@
 #include "PacketRelay.h"
 #include "ReplayRecorder.h"
 #include "ScriptedServer.h"
+#include "tests/common/FullDisk.h"
+#include "tests/common/MessageCapture.h"
 #include "tests/common/TemporaryWorkingDirectory.h"
 
 #include "client/FuselingClient.h"
@@ -9,6 +11,7 @@
 #include "client/GameStateMachine.h"
 #include "client/base/DevelopmentSettings.h"
 #include "client/base/GameSettings.h"
+#include "client/base/HelpManager.h"
 #include "server/protocol/Packet.h"
 #include "server/protocol/TimePacket.h"
 
@@ -137,6 +140,50 @@ TEST(Recording, TwoSavesWithoutANameInOneSecondWriteOneFileTheSecondASuperset)
     EXPECT_GT(second.size(), first.size());
     EXPECT_TRUE(second.startsWith(first));
     EXPECT_EQ(playback->queue().size(), 2);
+}
+
+// The saves a full disk refuses: a new recording leaves no file, an older one
+// keeps its bytes; either way the log and the player hear of it.
+TEST(Recording, ASaveTheDiskRefusesSaysSoAndLeavesNoFileOrTheOldOne)
+{
+    const struct {
+        const char *name;
+        QByteArray before;
+    } cases[] = {{"", ""}, {"round.tqr", "older frames"}};
+    for (const auto &row : cases) {
+        FullDisk disk;
+        ASSERT_TRUE(disk.isMounted()) << "needs root";
+        ReplayRecorder idle;
+        GamePlayback *playback = GamePlayback::instance();
+        playback->clearPacketQueue();
+        playback->record(new TimePacket(30));
+        if (!row.before.isEmpty())
+            writeFile(row.name, row.before);
+        ASSERT_TRUE(disk.fill());
+        QStringList notices;
+        const QMetaObject::Connection noticed = QObject::connect(HelpManager::instance(), &HelpManager::messageAdded,
+            [&notices](const QString &, const QString &message) { notices << message; });
+        MessageCapture log;
+        // No name: the save names the file after the time of day.
+        playback->save(*row.name ? QString(row.name) : QString());
+        QObject::disconnect(noticed);
+        const QStringList files = QDir().entryList({"*.tqr"}, QDir::Files);
+        if (!*row.name) {
+            EXPECT_TRUE(files.isEmpty()) << files.join(' ').toStdString();
+        } else {
+            EXPECT_EQ(files, QStringList{row.name});
+            EXPECT_EQ(readFile(row.name), row.before);
+        }
+        const QStringList lines = log.starting("GamePlayback::save: ");
+        ASSERT_EQ(lines.size(), 1) << row.name;
+        // "GamePlayback::save: <name> not saved: <reason>"
+        const QString name = lines.first().section(' ', 1, 1);
+        EXPECT_TRUE(*row.name ? name == row.name : name.startsWith("playback-")) << name.toStdString();
+        EXPECT_EQ(lines.first(), "GamePlayback::save: " + name + " not saved: No space left on device");
+        EXPECT_EQ(notices, QStringList{"Unable to save;" + name + "!"});
+        EXPECT_EQ(playback->queue().size(), 1);
+        playback->clearPacketQueue();
+    }
 }
 
 TEST(Recording, AFileThatCannotBeWrittenOrReadChangesNothing)

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -25,6 +30,38 @@ TEST(LargeBlock, EveryByteIsWritableAndLargeBlocksStartOnAHugePage)
         }
         freeLarge(block, bytes);
     }
+}
+
+// Whether any mapping of the process holds a byte of the range.
+bool isMapped(const void *block, std::size_t bytes)
+{
+    const auto first = reinterpret_cast<std::uintptr_t>(block);
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        std::uintptr_t start = 0;
+        std::uintptr_t end = 0;
+        char dash = 0;
+        std::istringstream(line) >> std::hex >> start >> dash >> end;
+        if (start < first + bytes && first < end)
+            return true;
+    }
+    return false;
+}
+
+// With the heap's ceiling for mapped blocks raised, as the game raises it after
+// start-up, a large block must still come from a mapping of its own: its
+// huge-page advice would otherwise stay on heap pages after the block is freed.
+TEST(LargeBlock, ALargeBlockIsAMappingOfItsOwnThatGoesWhenFreed)
+{
+    mallopt(M_MMAP_THRESHOLD, 32 * MiB);
+    for (const std::size_t bytes : {2 * MiB, 4 * MiB + 3}) {
+        void *block = allocateLarge(bytes);
+        ASSERT_TRUE(isMapped(block, bytes)) << bytes;
+        freeLarge(block, bytes);
+        EXPECT_FALSE(isMapped(block, bytes)) << bytes;
+    }
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 }
 
 } // namespace

@@ -15,6 +15,9 @@
 #include "menu/pages/HostHistory.h"
 #include "server/protocol/FrameReader.h"
 #include "server/protocol/ListGamesResponsePacket.h"
+#include "tests/common/FullDisk.h"
+#include "tests/common/MessageCapture.h"
+#include "tests/common/TemporaryWorkingDirectory.h"
 #include "tests/common/WaitCeiling.h"
 
 #include <QDir>
@@ -23,6 +26,8 @@
 #include <QTest>
 
 #include <limits>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -73,6 +78,75 @@ TEST(HostHistory, KeepsThreeDistinctNonBlankHostsMostRecentFirst)
         EXPECT_EQ(readHistory(), step.file) << step.host;
     }
     QDir::setCurrent(previous);
+}
+
+// The most the process has held resident so far, in MiB.
+long peakResidentMiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+// What is read is bounded: a line too long for a host name is none, and
+// nothing past the first bytes is read at all, however large the file.
+TEST(HostHistory, ReadsOnlyHostNamesOfBoundedLengthFromTheStartOfTheFile)
+{
+    const qint64 limit = HostHistory::ReadLimit;
+    const QByteArray longest(HostHistory::MaxHostLength, 'l');
+    const struct {
+        const char *label;
+        QByteArray head;
+        qint64 gap;
+        QByteArray tail;
+        QStringList hosts;
+        bool ignored;
+    } cases[] = {
+        {"the longest name", longest + "\nb\n", 0, "", {QString(longest), "b"}, false},
+        {"a name too long", longest + "l\nb\n", 0, "", {"b"}, true},
+        {"a host past the limit", "a\n", limit, "\nb\n", {"a"}, true},
+        {"a host cut by the limit", "a\n" + QByteArray(limit - 4, '\n') + "bb\n", 0, "", {"a"}, true},
+        {"one line of 300 MB", "", 300 << 20, "\nb\n", {}, true},
+    };
+    for (const auto &row : cases) {
+        TemporaryWorkingDirectory directory;
+        writeHistory(row.head);
+        QFile file("history.tq");
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        // Left as a hole of zero bytes, so the large file costs no disk.
+        ASSERT_TRUE(file.resize(file.size() + row.gap));
+        ASSERT_TRUE(file.seek(file.size()));
+        file.write(row.tail);
+        file.close();
+        const long residentBefore = peakResidentMiB();
+        MessageCapture log;
+        HostHistory history;
+        history.load();
+        EXPECT_EQ(history, row.hosts) << row.label;
+        EXPECT_LT(peakResidentMiB() - residentBefore, 64) << row.label;
+        EXPECT_EQ(log.starting("HostHistory::load: history.tq: lines longer than 255 characters or past its first "
+                               "16384 bytes are ignored")
+                      .size(),
+            row.ignored ? 1 : 0)
+            << row.label;
+    }
+}
+
+// The old file's page is all the disk has: a longer history cannot be written
+// in its place and leaves the old one whole.
+TEST(HostHistory, AWriteTheDiskRefusesLeavesTheOldFileWhole)
+{
+    FullDisk disk;
+    ASSERT_TRUE(disk.isMounted()) << "needs root";
+    writeHistory("old.example\n");
+    ASSERT_TRUE(disk.fill());
+    MessageCapture log;
+    HostHistory history;
+    history.add(QString(5000, QLatin1Char('h')));
+    EXPECT_EQ(readHistory(), QByteArray("old.example\n"));
+    EXPECT_EQ(QDir().entryList(QDir::Files), (QStringList{"filler", "history.tq"}));
+    EXPECT_EQ(log.starting("HostHistory::save: history.tq not written: No space left on device").size(), 1)
+        << log.lines().join('\n').toStdString();
 }
 
 using MainPage = GameMenuFixture;
