@@ -4,6 +4,8 @@
 #include "engine/image/PSDChannel.h"
 #include "engine/image/PSDLayerRecord.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -50,14 +52,19 @@ bool PSD::load(const char *name)
 {
     clear();
     FileStream file;
-    if (!file.open(String(name)))
+    if (!file.open(String(name))) {
+        qWarning("%s: file not found", name);
         return false;
+    }
     const int order = file.byteOrder();
     file.setByteOrder(BigEndian);
     const bool ok = read(&file);
     file.setByteOrder(order);
     if (!ok) {
-        printf("broken psd %s\n", file.name().data());
+        if (file.atEnd())
+            qWarning("%s: ends at byte %d, inside its layers", file.name().data(), file.size());
+        else
+            qWarning("%s: not a readable PSD", file.name().data());
         clear();
     }
     return ok;
