@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,8 @@
 namespace {
 
 const int BigEndian = 1;
+const int RawData = 0;
+const int PackBits = 1;
 // Rectangle, channel count, blend mode, opacity to filler and the extra data length.
 const int MinRecordBytes = 34;
 
@@ -62,7 +65,7 @@ bool PSD::load(const char *name)
     file.setByteOrder(order);
     if (!ok) {
         if (file.atEnd())
-            qWarning("%s: ends at byte %d, inside its layers", file.name().data(), file.size());
+            qWarning("%s: ends at byte %d, short of what it declares", file.name().data(), file.size());
         else
             qWarning("%s: not a readable PSD", file.name().data());
         clear();
@@ -90,10 +93,30 @@ bool PSD::read(Stream *stream)
     readHeader(stream);
     if (!skipSection(stream) || !skipSection(stream)) // colour mode data, image resources
         return false;
+    const int sectionLength = stream->readInt();
+    const int64_t sectionEnd = int64_t(stream->position()) + sectionLength;
     // A document without layer information has no layers.
-    if (stream->readInt() == 0 || stream->readInt() == 0)
-        return !stream->atEnd();
-    return readLayers(stream);
+    if (sectionLength != 0 && stream->readInt() != 0 && !readLayers(stream))
+        return false;
+    if (sectionEnd > stream->position())
+        stream->skip(int(std::min<int64_t>(sectionEnd - stream->position(), INT_MAX)));
+    return skipMergedImage(stream);
+}
+
+// The merged image is not used, but it closes the file: a file cut inside it is cut short.
+bool PSD::skipMergedImage(Stream *stream) const
+{
+    const int compression = stream->readUShort();
+    const int64_t rows = int64_t(m_channels) * m_height;
+    int64_t bytes = 0;
+    if (compression == RawData) {
+        bytes = rows * ((int64_t(m_width) * m_depth + 7) / 8);
+    } else if (compression == PackBits) {
+        for (int64_t row = 0; row < rows && !stream->atEnd(); ++row)
+            bytes += stream->readUShort();
+    }
+    stream->skip(int(std::min<int64_t>(bytes, INT_MAX)));
+    return !stream->atEnd();
 }
 
 void PSD::readHeader(Stream *stream)
