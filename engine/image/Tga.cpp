@@ -200,7 +200,7 @@ int loadTga(const char *name, unsigned **pixels, int *width, int *height)
     const TgaHeader header = readHeader(&file);
     if (!isSupported(header)) {
         qWarning("%s: unsupported TGA: type %d, depth %d, %d x %d", file.name().data(), header.imageType,
-                 header.pixelDepth, header.width, header.height);
+            header.pixelDepth, header.width, header.height);
         return standIn(pixels, width, height);
     }
     file.skip(header.idLength);

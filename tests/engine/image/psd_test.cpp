@@ -148,7 +148,8 @@ TEST(PSD, MissingFileAndReloadKeepNoStaleLayers)
     {
         MessageCapture messages;
         EXPECT_FALSE(psd.load(tempStem("absent.psd").c_str()));
-        EXPECT_EQ(messages.warnings(), QStringList{QString::fromStdString(tempStem("absent.psd")) + ": file not found"});
+        EXPECT_EQ(
+            messages.warnings(), QStringList{QString::fromStdString(tempStem("absent.psd")) + ": file not found"});
     }
     EXPECT_EQ(psd.layerCount(), 0);
     ASSERT_TRUE(psd.load(writeMenu("first.psd", false).c_str()));

@@ -303,7 +303,7 @@ TEST(TgaReader, MissingNullAndOverlongNamesGiveStandIn)
         int w = 0, h = 0;
         EXPECT_EQ(loadTga(nowhere.c_str(), &pixels, &w, &h), 0);
         freeLarge(pixels, sizeof(unsigned));
-        EXPECT_EQ(messages.warnings(), QStringList{ QString::fromStdString(nowhere) + ".tga: file not found" });
+        EXPECT_EQ(messages.warnings(), QStringList{QString::fromStdString(nowhere) + ".tga: file not found"});
     }
     for (const char *name : { longName.c_str(), nowhere.c_str(), static_cast<const char *>(nullptr) }) {
         unsigned *pixels = nullptr;
