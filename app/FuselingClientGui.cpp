@@ -263,6 +263,8 @@ void FuselingClientGui::connectSignals()
     connect(playback, &GamePlayback::finished, view, qOverload<>(&FuselingView::restartIdleTimer));
     connect(game, &GameDrawable::levelLoadingStarted, view->loading(), &LoadingDrawable::loadingStarted);
     connect(game, &GameDrawable::levelLoaded, view->loading(), &LoadingDrawable::loadingStopped);
+    connect(game, &GameDrawable::levelUnreadable, view->loading(), &LoadingDrawable::loadingStopped);
+    connect(game, &GameDrawable::levelUnreadable, client, &FuselingClient::levelUnreadable, Q);
     connect(client, &FuselingClient::setPlayerPosition, game, &GameDrawable::setPlayerPosition);
     connect(client, &FuselingClient::setPlayerSpeed, game, &GameDrawable::setPlayerSpeed);
     connect(interpolation, &PositionInterpolation::setPlayerPosition, game, &GameDrawable::setPlayerPosition);

@@ -321,6 +321,19 @@ void FuselingClient::playbackFinished()
     endReplay();
 }
 
+void FuselingClient::levelUnreadable(const QString &title)
+{
+    postError(tr("Could not load;%1!").arg(title));
+    GamePlayback *playback = GamePlayback::instance();
+    if (playback->isPlaying())
+        playback->abort();
+    leaveGameRequest();
+    emit showMenu();
+    emit showMainMenu();
+    clearGame();
+    endReplay();
+}
+
 void FuselingClient::socketError(QAbstractSocket::SocketError error)
 {
     switch (error) {

@@ -92,6 +92,8 @@ public slots:
     void processPacket(Packet *packet) override;
     void idle(bool idle);
     void playbackFinished();
+    // The player is told which level could not be loaded and goes back to the menu.
+    void levelUnreadable(const QString &title);
     void socketError(QAbstractSocket::SocketError error) override;
     void clearPlayerInfoMap();
 

@@ -35,6 +35,7 @@
 #include "game/effects/StarTalersFactory.h"
 #include "game/overlays/GamePlayerNameDisplay.h"
 #include "game/levels/Level.h"
+#include "game/levels/LevelFactory.h"
 #include "game/levels/LevelLoadingThread.h"
 #include "server/protocol/GameInformation.h"
 #include "server/world/FieldBounds.h"
@@ -271,6 +272,7 @@ void GameDrawable::loadLevel(QString level)
     m_levelPath = QString("data/%1").arg(level);
     auto *loader = new LevelLoadingThread(m_levelPath);
     connect(loader, qOverload<const QString &>(&LevelLoadingThread::finished), this, &GameDrawable::levelFinished);
+    connect(loader, &LevelLoadingThread::unreadable, this, &GameDrawable::levelFailed);
     connect(loader, &QThread::finished, loader, &QObject::deleteLater);
     m_loader = loader;
     loader->start(QThread::InheritPriority);
@@ -299,11 +301,9 @@ void GameDrawable::unloadLevel()
 void GameDrawable::levelFinished(const QString &levelPath)
 {
     (void)levelPath;
-    // A loader that finished before a newer load aborted it is not adopted.
-    auto *loader = qobject_cast<LevelLoadingThread *>(sender());
-    if (!loader || loader != m_loader)
+    LevelLoadingThread *loader = awaitedLoader();
+    if (!loader)
         return;
-    m_loader = nullptr;
     if (m_level)
         unloadLevel();
     m_level = loader->takeLevel();
@@ -317,6 +317,22 @@ void GameDrawable::levelFinished(const QString &levelPath)
         m_items->adoptLevel(m_level);
     }
     emit levelLoaded(m_levelPath);
+}
+
+void GameDrawable::levelFailed(const QString &levelPath)
+{
+    if (awaitedLoader())
+        emit levelUnreadable(Level::levelTitle(LevelFactory::typeForPath(levelPath)));
+}
+
+LevelLoadingThread *GameDrawable::awaitedLoader()
+{
+    // A loader that finished before a newer load aborted it is not adopted.
+    auto *loader = qobject_cast<LevelLoadingThread *>(sender());
+    if (!loader || loader != m_loader)
+        return nullptr;
+    m_loader = nullptr;
+    return loader;
 }
 
 // Players ---------------------------------------------------------------------

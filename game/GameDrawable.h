@@ -118,6 +118,8 @@ signals:
     void keyReleased(QKeyEvent *event);
     void levelLoadingStarted(QString path);
     void levelLoaded(QString path);
+    // The level's title, for the player: its scenes could not be read.
+    void levelUnreadable(QString title);
     void requestInit(Drawable *drawable);
 
 public slots:
@@ -142,10 +144,13 @@ public slots:
     void playerInfected(int id, Constants::SkullType skull, int infectorId, int extraX, int extraY);
     void displayPlayerNames();
     void levelFinished(const QString &levelPath);
+    void levelFailed(const QString &levelPath);
     void playWinAnimation();
     void gameStateChanged();
 
 private:
+    // The loader that sent the signal, when it is the one still awaited; it is awaited no more.
+    LevelLoadingThread *awaitedLoader();
     void removeAllPlayers();
     void unloadLevel();
     void applyPlayfieldScale();

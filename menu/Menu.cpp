@@ -46,32 +46,38 @@ void Menu::readPages()
     m_settings->endGroup();
     // The start page is the first key in case-sensitive order, whatever order the reader lists.
     std::sort(keys.begin(), keys.end());
+    // Room for all, so that a page and its read always enter the lists together.
+    m_reading.reserve(size_t(keys.size()));
+    m_reads.reserve(size_t(keys.size()));
     // The documents are decoded side by side (on this thread when no other can be had);
     // their quads need the GL thread, page after page.
     for (const QString &key : std::as_const(keys)) {
-        MenuPage *page = newPage(key, m_settings->value("pages/" + key).toString());
-        m_reading.push_back(page);
-        m_reads.push_back(std::async(std::launch::async | std::launch::deferred, [page] { page->readDocument(); }));
+        std::unique_ptr<MenuPage> page(newPage(key, m_settings->value("pages/" + key).toString()));
+        MenuPage *reader = page.get();
+        m_reads.push_back(std::async(std::launch::async | std::launch::deferred, [reader] { reader->readDocument(); }));
+        m_reading.push_back(page.release());
     }
 }
 
 void Menu::loadPages()
 {
     readPages();
-    const std::vector<MenuPage *> pages = std::move(m_reading);
-    std::vector<std::future<void>> reads = std::move(m_reads);
-    m_reading.clear();
-    m_reads.clear();
-    for (size_t i = 0; i < pages.size(); ++i) {
-        MenuPage *page = pages[i];
-        reads[i].wait();
-        loadPage(page);
-        append(page);
-        if (page->getName().contains("background")) {
-            m_background = page;
+    // Each page leaves the reading lists before its read is waited for: one whose
+    // read or load throws is deleted, and the others stay for the destructor.
+    while (!m_reading.empty()) {
+        std::unique_ptr<MenuPage> page(m_reading.front());
+        std::future<void> read = std::move(m_reads.front());
+        m_reading.erase(m_reading.begin());
+        m_reads.erase(m_reads.begin());
+        read.get();
+        loadPage(page.get());
+        append(page.get());
+        MenuPage *loaded = page.release();
+        if (loaded->getName().contains("background")) {
+            m_background = loaded;
         } else if (!m_currentPage) {
-            m_currentPage = page;
-            page->setActive(true);
+            m_currentPage = loaded;
+            loaded->setActive(true);
         }
     }
     if (m_background) {

@@ -12,6 +12,12 @@ FilestreamRunnable::FilestreamRunnable(QObject *parent)
     setAutoDelete(false);
 }
 
+FilestreamRunnable::~FilestreamRunnable()
+{
+    acquireFromOtherThread(this);
+    delete[] m_buffer;
+}
+
 QString FilestreamRunnable::fileName() const
 {
     return m_fileName;

@@ -21,6 +21,8 @@ class FilestreamRunnable : public QObject, public QRunnable
 
 public:
     explicit FilestreamRunnable(QObject *parent = nullptr);
+    // Frees the bytes nobody took.
+    ~FilestreamRunnable() override;
 
     QString fileName() const;
     void setFileName(const QString &fileName);

@@ -4,7 +4,10 @@
 #include "engine/image/PSDChannel.h"
 #include "engine/image/PSDLayerRecord.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +16,8 @@
 namespace {
 
 const int BigEndian = 1;
+const int RawData = 0;
+const int PackBits = 1;
 // Rectangle, channel count, blend mode, opacity to filler and the extra data length.
 const int MinRecordBytes = 34;
 
@@ -50,14 +55,19 @@ bool PSD::load(const char *name)
 {
     clear();
     FileStream file;
-    if (!file.open(String(name)))
+    if (!file.open(String(name))) {
+        qWarning("%s: file not found", name);
         return false;
+    }
     const int order = file.byteOrder();
     file.setByteOrder(BigEndian);
     const bool ok = read(&file);
     file.setByteOrder(order);
     if (!ok) {
-        printf("broken psd %s\n", file.name().data());
+        if (file.atEnd())
+            qWarning("%s: ends at byte %d, short of what it declares", file.name().data(), file.size());
+        else
+            qWarning("%s: not a readable PSD", file.name().data());
         clear();
     }
     return ok;
@@ -83,10 +93,30 @@ bool PSD::read(Stream *stream)
     readHeader(stream);
     if (!skipSection(stream) || !skipSection(stream)) // colour mode data, image resources
         return false;
+    const int sectionLength = stream->readInt();
+    const int64_t sectionEnd = int64_t(stream->position()) + sectionLength;
     // A document without layer information has no layers.
-    if (stream->readInt() == 0 || stream->readInt() == 0)
-        return !stream->atEnd();
-    return readLayers(stream);
+    if (sectionLength != 0 && stream->readInt() != 0 && !readLayers(stream))
+        return false;
+    if (sectionEnd > stream->position())
+        stream->skip(int(std::min<int64_t>(sectionEnd - stream->position(), INT_MAX)));
+    return skipMergedImage(stream);
+}
+
+// The merged image is not used, but it closes the file: a file cut inside it is cut short.
+bool PSD::skipMergedImage(Stream *stream) const
+{
+    const int compression = stream->readUShort();
+    const int64_t rows = int64_t(m_channels) * m_height;
+    int64_t bytes = 0;
+    if (compression == RawData) {
+        bytes = rows * ((int64_t(m_width) * m_depth + 7) / 8);
+    } else if (compression == PackBits) {
+        for (int64_t row = 0; row < rows && !stream->atEnd(); ++row)
+            bytes += stream->readUShort();
+    }
+    stream->skip(int(std::min<int64_t>(bytes, INT_MAX)));
+    return !stream->atEnd();
 }
 
 void PSD::readHeader(Stream *stream)

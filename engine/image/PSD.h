@@ -6,7 +6,7 @@ class PSDLayerRecord;
 class Stream;
 
 // A layered 8-bit RGB Photoshop document: its header and its layers in file
-// order. The merged image is not read.
+// order. The merged image is not read, only required to be whole.
 class PSD
 {
 public:
@@ -30,6 +30,7 @@ private:
     bool read(Stream *stream);
     void readHeader(Stream *stream);
     bool readLayers(Stream *stream);
+    bool skipMergedImage(Stream *stream) const;
     void clear();
 
     char m_signature[4];

@@ -3,6 +3,8 @@
 #include "engine/core/FileStream.h"
 #include "engine/core/LargeBlock.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -191,12 +193,14 @@ int loadTga(const char *name, unsigned **pixels, int *width, int *height)
         return standIn(pixels, width, height);
     }
     FileStream file;
-    if (!file.open(String(name) + ".tga"))
+    if (!file.open(String(name) + ".tga")) {
+        qWarning("%s.tga: file not found", name);
         return standIn(pixels, width, height);
+    }
     const TgaHeader header = readHeader(&file);
     if (!isSupported(header)) {
-        printf("unsupported tga %s: type %d, depth %d, %d x %d\n", file.name().data(), header.imageType,
-               header.pixelDepth, header.width, header.height);
+        qWarning("%s: unsupported TGA: type %d, depth %d, %d x %d", file.name().data(), header.imageType,
+            header.pixelDepth, header.width, header.height);
         return standIn(pixels, width, height);
     }
     file.skip(header.idLength);
@@ -206,16 +210,20 @@ int loadTga(const char *name, unsigned **pixels, int *width, int *height)
             palette[i] = 0xFF000000u + unsigned(i) * 0x010101u;
     }
     readColorMap(&file, header, palette);
+    const size_t total = size_t(header.width) * header.height;
     if (file.atEnd() || !fitsFile(header, file.remaining())) {
-        printf("truncated tga %s\n", file.name().data());
+        qWarning("%s: ends at byte %d, before its %zu pixels", file.name().data(), file.size(), total);
         return standIn(pixels, width, height);
     }
-    // Only what the file does not hold is zeroed: the rest is written once.
-    const size_t total = size_t(header.width) * header.height;
     unsigned *image = static_cast<unsigned *>(allocateLarge(total * sizeof(unsigned)));
     const size_t decoded = header.isEncoded() ? readEncoded(&file, header, palette, image)
                                               : readRaw(&file, header, palette, image);
-    std::fill(image + std::min(decoded, total), image + total, 0u);
+    // Packed pixels may still end short of the last one.
+    if (decoded < total || file.atEnd()) {
+        qWarning("%s: ends at byte %d, inside its %zu pixels", file.name().data(), file.size(), total);
+        freeLarge(image, total * sizeof(unsigned));
+        return standIn(pixels, width, height);
+    }
     if (!header.isTopDown())
         flipRows(image, header.width, header.height);
     *pixels = image;

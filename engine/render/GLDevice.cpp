@@ -395,18 +395,23 @@ void GLDevice::buildMipmaps(int id)
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     glBindTexture(GL_TEXTURE_2D, GLuint(id));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     GLint width = 0, height = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    bool built = true;
     if (powerOfTwo(width) && powerOfTwo(height)) {
         Words pixels(size_t(width) * size_t(height));
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
         glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
         uploadHalvedChain(pixels.data(), width, height);
     } else {
-        GLExtensions::generateMipmap(GL_TEXTURE_2D);
+        built = GLExtensions::generateMipmap(GL_TEXTURE_2D);
     }
+    // Mipmapped sampling of a texture without its chain draws it untextured.
+    if (built)
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    else
+        qDebug("GLDevice::buildMipmaps: no glGenerateMipmapEXT; texture %d stays without mipmaps", id);
     glBindTexture(GL_TEXTURE_2D, GLuint(bound));
 }
 
@@ -489,8 +494,10 @@ int GLDevice::buildProgram(const char *const files[2], const std::vector<char> t
         }
         shaders[i] = unsigned(shader);
     }
-    if (!found[0] || !found[1])
-        qDebug("shader file not found!");
+    for (int i = 0; i < 2; ++i) {
+        if (!found[i])
+            qDebug("shader file not found! %s", files[i]);
+    }
     GLExtensions::glLinkProgramARB(program);
     if (!linked(program, files[0], files[1])) {
         discardProgram(program, shaders, 2);

@@ -213,11 +213,13 @@ void GLExtensions::deleteObject(GLhandleARB object)
     deleteObjectARB(object);
 }
 
-void GLExtensions::generateMipmap(GLenum target)
+bool GLExtensions::generateMipmap(GLenum target)
 {
     static PFNGLGENERATEMIPMAPEXTPROC generateMipmapEXT = nullptr;
     if (!generateMipmapEXT)
         generateMipmapEXT = reinterpret_cast<PFNGLGENERATEMIPMAPEXTPROC>(lookup("glGenerateMipmapEXT"));
-    if (generateMipmapEXT)
-        generateMipmapEXT(target);
+    if (!generateMipmapEXT)
+        return false;
+    generateMipmapEXT(target);
+    return true;
 }

@@ -24,8 +24,9 @@ public:
 
     // Deletes a shader or program object (looked up at first use, beyond the required set).
     static void deleteObject(GLhandleARB object);
-    // Builds the mip chain of the bound texture from its level 0 (looked up at first use too).
-    static void generateMipmap(GLenum target);
+    // Builds the mip chain of the bound texture from its level 0 (looked up at first use too);
+    // false when the driver has no such entry point.
+    static bool generateMipmap(GLenum target);
 
     static PFNGLCLIENTACTIVETEXTUREARBPROC glClientActiveTextureARB;
     static PFNGLACTIVETEXTUREARBPROC glActiveTextureARB;

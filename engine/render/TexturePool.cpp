@@ -27,6 +27,8 @@ Texture TexturePool::getTexture(const char *name, int flags)
 
 Texture TexturePool::getTexture(const char *name, const Image &image, int flags)
 {
+    if (!name)
+        return Texture();
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     const QString key = QString::fromLatin1(name);
     const auto cached = m_cache.constFind(key);

@@ -27,7 +27,8 @@ public:
     // The shared texture of the image name; the first request decides the flags.
     // A null name gives an empty texture.
     Texture getTexture(const char *name, int flags);
-    // The shared texture of the name, made from image when the name is not cached yet.
+    // The shared texture of the name, made from image when the name is not cached yet;
+    // a null name gives an empty texture.
     Texture getTexture(const char *name, const Image &image, int flags);
     // A new, uncached texture of the image's pixels.
     Texture createTexture(const Image &image, int flags);

@@ -13,6 +13,7 @@
 #include "engine/scene/Omni.h"
 
 #include <QMutexLocker>
+#include <QtGlobal>
 
 #include <GL/gl.h>
 
@@ -77,8 +78,10 @@ bool SceneGraph::load(const String &fileName, MaterialFactory *factory, Node *pa
 {
     LoadingScope scope(this);
     FileStream file;
-    if (!file.open(fileName))
+    if (!file.open(fileName)) {
+        qWarning("%s: file not found", fileName.data());
         return false;
+    }
     if (!readHeader(file))
         return false;
     const LoadState before{nodeCount(), materialCount(), camera(), name(), firstNodeOfLoad(), firstMaterialOfLoad()};
@@ -95,8 +98,7 @@ bool SceneGraph::load(const String &fileName, MaterialFactory *factory, Node *pa
 
 bool SceneGraph::readFile(FileStream &file, MaterialFactory *factory, Node *parent)
 {
-    readMaterials(&file, factory);
-    if (file.atEnd())
+    if (endsInside(file, readMaterials(&file, factory)))
         return false;
     {
         QMutexLocker lock(&m_mutex);
@@ -108,17 +110,27 @@ bool SceneGraph::readFile(FileStream &file, MaterialFactory *factory, Node *pare
 bool SceneGraph::readHeader(FileStream &file)
 {
     Chunk chunk(&file);
-    if (chunk.id() != HeaderId || file.atEnd())
+    if (chunk.id() != HeaderId && !file.atEnd()) {
+        qWarning("%s: not a scene file", file.name().data());
         return false;
+    }
     String text;
     text.read(&chunk);
     for (int i = 0; i < 3; ++i)
         chunk.readInt();
     chunk.skipRest();
-    return !file.atEnd();
+    return !endsInside(file, chunk.name());
 }
 
-void SceneGraph::readMaterials(Stream *stream, MaterialFactory *factory)
+bool SceneGraph::endsInside(const FileStream &file, const String &chunkName)
+{
+    if (!file.atEnd())
+        return false;
+    qWarning("%s: ends inside chunk \"%s\" at byte %d", file.name().data(), chunkName.data(), file.size());
+    return true;
+}
+
+String SceneGraph::readMaterials(Stream *stream, MaterialFactory *factory)
 {
     BoundedChunk chunk(stream);
     const int count = chunk.readInt();
@@ -135,15 +147,18 @@ void SceneGraph::readMaterials(Stream *stream, MaterialFactory *factory)
         materialChunk.skipRest();
     }
     chunk.skipRest();
+    return chunk.name();
 }
 
 bool SceneGraph::readNodes(FileStream &file, Node *parent, int nesting)
 {
-    if (nesting > MaxNesting)
+    if (nesting > MaxNesting) {
+        qWarning("%s: nodes nested deeper than %d", file.name().data(), MaxNesting);
         return false;
+    }
     for (;;) {
         BoundedChunk chunk(&file);
-        if (file.atEnd())
+        if (endsInside(file, chunk.name()))
             return false;
         if (chunk.id() == Chunk::EndId)
             return true;
@@ -155,7 +170,7 @@ bool SceneGraph::readNodes(FileStream &file, Node *parent, int nesting)
         if (node->type() == MeshType)
             bindMeshMaterials(static_cast<Mesh *>(node));
         chunk.skipRest();
-        if (file.atEnd() || !readNodes(file, node, nesting + 1))
+        if (endsInside(file, chunk.name()) || !readNodes(file, node, nesting + 1))
             return false;
     }
 }

@@ -23,8 +23,8 @@ public:
     SceneGraph();
     ~SceneGraph() override;
 
-    // Reads a scene file under parent (null: the graph). A failed load leaves the
-    // graph as it was.
+    // Reads a scene file under parent (null: the graph). A failed load says once
+    // what is wrong with the file and leaves the graph as it was.
     bool load(const String &fileName, MaterialFactory *factory, Node *parent = nullptr);
     // Updates every node at time, sets the projection and lets every material
     // prepare, then draw.
@@ -58,7 +58,10 @@ private:
 
     bool readFile(FileStream &file, MaterialFactory *factory, Node *parent);
     static bool readHeader(FileStream &file);
-    void readMaterials(Stream *stream, MaterialFactory *factory);
+    // Says where a file cut short ends; false while it goes on.
+    static bool endsInside(const FileStream &file, const String &chunkName);
+    // The materials chunk's name.
+    String readMaterials(Stream *stream, MaterialFactory *factory);
     bool readNodes(FileStream &file, Node *parent, int nesting);
     Node *createNode(int type, Node *parent);
     void bindMeshMaterials(Mesh *mesh);

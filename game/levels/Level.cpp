@@ -51,6 +51,7 @@ Level::Level(int type)
     , m_playerScene(nullptr)
     , m_itemShadowMaterial(nullptr)
     , m_aborted(false)
+    , m_unreadable(false)
     , m_type(type)
     , m_camera(nullptr)
     , m_shadowCamera(nullptr)
@@ -180,13 +181,13 @@ void Level::buildLevel(const Style &style)
 {
     if (!isAborted())
         loadLevelScene(style);
-    if (!isAborted())
+    if (goesOn())
         setupShadowCamera(style);
-    if (!isAborted())
+    if (goesOn())
         loadItemScene();
-    if (!isAborted())
+    if (goesOn())
         loadDebrisSets();
-    if (!isAborted())
+    if (goesOn())
         createMaterials(style);
     if (RenderDevice::instance())
         TexturePool::instance()->deletePendingTextures();
@@ -202,9 +203,20 @@ void Level::loadLevelScene(const Style &style)
     m_levelScene = new SceneGraph;
     m_itemScene = new SceneGraph;
     m_playerScene = new SceneGraph;
-    m_levelScene->load("level.kmh", dynamic_cast<MaterialFactory *>(this));
-    if (!style.clipPlanesFirst)
+    readScene(m_levelScene, "level.kmh", dynamic_cast<MaterialFactory *>(this));
+    if (!style.clipPlanesFirst && !m_unreadable)
         createCamera();
+}
+
+void Level::readScene(SceneGraph *scene, const char *file, MaterialFactory *factory)
+{
+    if (!scene->load(file, factory))
+        m_unreadable = true;
+}
+
+bool Level::goesOn() const
+{
+    return !isAborted() && !m_unreadable;
 }
 
 void Level::setupShadowCamera(const Style &style)
@@ -232,7 +244,7 @@ void Level::createCamera()
 void Level::loadItemScene()
 {
     for (const char *file : ItemFiles)
-        m_itemScene->load(file, nullptr);
+        readScene(m_itemScene, file, nullptr);
 }
 
 void Level::loadDebrisSets()

@@ -10,6 +10,7 @@
 class Camera;
 class CameraController;
 class Material;
+class MaterialFactory;
 class Node;
 class PlayerInfo;
 class SceneGraph;
@@ -49,6 +50,8 @@ public:
     void load();
     void abort();
     bool isAborted() const;
+    // A level or item scene could not be read: the level cannot be played.
+    bool isUnreadable() const { return m_unreadable; }
 
     void setupCamera(float width, float height, float dt);
     void clearCameraTargets();
@@ -104,6 +107,9 @@ protected:
 
 private:
     void loadLevelScene(const Style &style);
+    void readScene(SceneGraph *scene, const char *file, MaterialFactory *factory);
+    // Not aborted, and every scene so far read.
+    bool goesOn() const;
     void setupShadowCamera(const Style &style);
     void loadItemScene();
     void loadDebrisSets();
@@ -113,6 +119,8 @@ private:
 
     mutable QReadWriteLock m_lock;
     bool m_aborted;
+    // Set while the loader thread builds.
+    bool m_unreadable;
     int m_type;
     CameraController *m_camera;
     Camera *m_shadowCamera;

@@ -87,14 +87,17 @@ void LevelLoadingThread::run()
     const bool context = borrowContext();
     if (m_level && !m_aborted) {
         m_level->load();
-        if (!m_level->isAborted())
+        if (!m_level->isAborted() && !m_level->isUnreadable())
             m_level->initialize();
     }
     if (context)
         returnContext();
     if (m_aborted || (m_level && m_level->isAborted()))
         return;
-    emit finished(m_path);
+    if (m_level && m_level->isUnreadable())
+        emit unreadable(m_path);
+    else
+        emit finished(m_path);
 }
 
 bool LevelLoadingThread::borrowContext()

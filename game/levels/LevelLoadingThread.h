@@ -32,6 +32,8 @@ public:
 signals:
     void started(const QString &path);
     void finished(const QString &path);
+    // Announced instead of finished when a scene of the level could not be read.
+    void unreadable(const QString &path);
 
 protected:
     void run() override;

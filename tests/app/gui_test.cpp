@@ -34,6 +34,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QMetaMethod>
 #include <QSignalSpy>
@@ -250,6 +252,28 @@ TEST_F(AutomaticStart, HostsLogsInAsCoderCreatesJoinsAndStartsItsGame)
     EXPECT_TRUE(QTest::qWaitFor([&] { return gui->workflow()->currentPageName() == "data/menus/lounge.psd"; }, SlowMs))
         << qPrintable(gui->workflow()->currentPageName());
     EXPECT_TRUE(gui->view()->game()->isVisible());
+}
+
+TEST_F(AutomaticStart, ALevelWhoseSceneCannotBeReadIsNamedOnScreenAndTheMenuComesBack)
+{
+    // The castle's directory again, without its level scene.
+    const QString level = directory.path() + "/data/level-castle";
+    const QDir source(QFile::symLinkTarget(level));
+    ASSERT_TRUE(QFile::remove(level));
+    ASSERT_TRUE(QDir().mkpath(level));
+    for (const QString &file : source.entryList(QDir::Files)) {
+        if (file != "level.kmh")
+            ASSERT_TRUE(QFile::link(source.filePath(file), level + "/" + file));
+    }
+    start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages.contains("Could not load;the castle!"); }, SlowMs))
+        << messages.lines().join('\n').toStdString();
+    EXPECT_EQ(messages.starting("level.kmh: file not found").size(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gui->workflow()->currentPageName() == "data/menus/mainmenu.psd"; }, SlowMs))
+        << qPrintable(gui->workflow()->currentPageName());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !gui->view()->game()->isVisible(); }, SlowMs));
+    EXPECT_EQ(gui->client()->getGameId(), -1);
+    EXPECT_FALSE(messages.contains("FuselingClient::data: game 1 started"));
 }
 
 TEST_F(ExtraPlayers, ShiftPlusAddsAPlayerPerSpareControllerAfterTheJoin)

@@ -13,10 +13,20 @@
 #include "menu/MenuPageItem.h"
 #include "menu/MenuWorkflow.h"
 
+#include <QFile>
 #include <QKeyEvent>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -63,6 +73,17 @@ protected:
     FakeClock clock;
 };
 
+// The state letter of a thread of this process, from its stat line.
+char threadState(pid_t tid)
+{
+    QFile stat(QString("/proc/self/task/%1/stat").arg(tid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return '?';
+    const QByteArray line = stat.readAll();
+    const int after = line.lastIndexOf(')');
+    return after >= 0 && after + 2 < line.size() ? line[after + 2] : '?';
+}
+
 const QString fourPages = "a_main=data/menus/main.psd\nb_old=data/menus/old_background.psd\n"
                           "c_new=data/menus/new_background.psd\nd_options=data/menus/options.psd\n";
 
@@ -87,11 +108,32 @@ TEST_F(MenuTest, PagesLoadInKeyOrderWithTheLaterBackgroundLast)
 
 TEST_F(MenuTest, PagesReadAheadLoadOnceAndAMenuMayGoBeforeLoadingThem)
 {
-    writePages(fourPages);
+    // The read of this page waits in open() until the FIFO gets a writer.
+    const QString blocked = dir.path() + "/data/menus/blocked.psd";
+    ASSERT_EQ(mkfifo(blocked.toLocal8Bit().constData(), 0600), 0);
+    writePages(fourPages + "e_blocked=data/menus/blocked.psd\n");
     {
-        Menu unloaded;
-        unloaded.readPages();
+        auto unloaded = std::make_unique<Menu>();
+        unloaded->readPages();
+        const pid_t tid = pid_t(syscall(SYS_gettid));
+        std::atomic<bool> gone{false};
+        // Writers come only once this thread sleeps, in the destructor's wait for
+        // the read; a destructor that does not wait frees the page under the read.
+        std::thread writer([&] {
+            while (threadState(tid) != 'S')
+                std::this_thread::yield();
+            while (!gone) {
+                const int fd = open(blocked.toLocal8Bit().constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0)
+                    close(fd);
+                std::this_thread::yield();
+            }
+        });
+        unloaded.reset();
+        gone = true;
+        writer.join();
     }
+    writePages(fourPages);
     Menu menu;
     menu.readPages();
     menu.readPages();

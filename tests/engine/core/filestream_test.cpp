@@ -3,10 +3,12 @@
 #include "SearchPathGuard.h"
 
 #include "engine/core/FileStream.h"
+#include "engine/core/FilestreamRunnable.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -172,6 +174,20 @@ TEST_F(FileStreamTest, RunnableReportsAFileThatDoesNotOpen)
     EXPECT_TRUE(load.arrived);
     EXPECT_TRUE(load.failed);
     EXPECT_TRUE(load.bytes.isEmpty());
+}
+
+TEST_F(FileStreamTest, RunnableDeletedBeforeItsBytesAreTakenFreesThem)
+{
+    ASSERT_TRUE(writeFile(path("data/game/track.mp3"), QByteArray(9000, 'x')));
+    SearchPathGuard guard({path("data/game")});
+    auto runnable = std::make_unique<FilestreamRunnable>();
+    runnable->setFileName("track.mp3");
+    std::atomic<bool> loaded{false};
+    QObject::connect(runnable.get(), &FilestreamRunnable::loaded, [&] { loaded = true; });
+    runnable->startOnPool();
+    QThreadPool::globalInstance()->waitForDone();
+    ASSERT_TRUE(loaded);
+    runnable.reset(); // LeakSanitizer reports the 9000 bytes if they stay behind
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "engine/image/Image.h"
 #include "engine/image/PSD.h"
 #include "engine/image/PSDLayerRecord.h"
+#include "tests/common/MessageCapture.h"
 #include "tools/imagewriter/ByteBuffer.h"
 #include "tools/imagewriter/PsdWriter.h"
 
@@ -144,7 +145,12 @@ TEST(PSD, RecordsMoveKeepingTheirSize)
 TEST(PSD, MissingFileAndReloadKeepNoStaleLayers)
 {
     PSD psd;
-    EXPECT_FALSE(psd.load(tempStem("absent.psd").c_str()));
+    {
+        MessageCapture messages;
+        EXPECT_FALSE(psd.load(tempStem("absent.psd").c_str()));
+        EXPECT_EQ(
+            messages.warnings(), QStringList{QString::fromStdString(tempStem("absent.psd")) + ": file not found"});
+    }
     EXPECT_EQ(psd.layerCount(), 0);
     ASSERT_TRUE(psd.load(writeMenu("first.psd", false).c_str()));
     EXPECT_EQ(psd.layerCount(), 4);
@@ -293,7 +299,8 @@ TEST(PSD, DamagedDocumentsFailCleanly)
         { "before_layers", 43, 0, {}, Fails },
         { "in_first_record", 70, 0, {}, Fails },
         { "in_channel_data", merged - 40, 0, {}, Fails },
-        { "in_merged_image", merged + 20, 0, {}, Loads },
+        { "in_merged_image", merged + 20, 0, {}, Fails },
+        { "last_byte_gone", good.size() - 1, 0, {}, Fails },
         { "lying_colour_data", 0, 26, { 0x7F, 0xFF, 0xFF, 0xFF }, Fails },
         { "negative_resources", 0, 30, { 0x80, 0, 0, 0 }, Fails },
         { "lying_layer_count", 0, 42, { 0x7F, 0xFF }, Fails },
@@ -314,11 +321,18 @@ TEST(PSD, DamagedDocumentsFailCleanly)
         for (size_t i = 0; i < damage.bytes.size(); ++i)
             bytes[damage.offset + i] = damage.bytes[i];
         PSD psd;
-        const bool loaded = psd.load(writeTempFile(std::string("damaged_") + damage.name + ".psd", bytes).c_str());
+        MessageCapture messages;
+        const std::string file = writeTempFile(std::string("damaged_") + damage.name + ".psd", bytes);
+        const bool loaded = psd.load(file.c_str());
         if (damage.outcome != Either)
             EXPECT_EQ(loaded, damage.outcome == Loads);
-        if (!loaded)
+        if (!loaded) {
             EXPECT_EQ(psd.layerCount(), 0);
+            // Said once, naming the file.
+            ASSERT_EQ(messages.warnings().size(), 1);
+            EXPECT_TRUE(messages.warnings()[0].contains(QString::fromStdString(file) + ": "))
+                << messages.warnings()[0].toStdString();
+        }
         for (int i = 0; i < psd.layerCount(); ++i)
             EXPECT_EQ(psd.layer(i)->image()->width() * psd.layer(i)->image()->height(),
                       psd.layer(i)->width() * psd.layer(i)->height());

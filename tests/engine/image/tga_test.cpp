@@ -3,6 +3,7 @@
 #include "engine/core/LargeBlock.h"
 #include "engine/image/Image.h"
 #include "engine/image/Tga.h"
+#include "tests/common/MessageCapture.h"
 #include "tools/imagewriter/TgaWriter.h"
 
 #include <gtest/gtest.h>
@@ -230,9 +231,6 @@ INSTANTIATE_TEST_SUITE_P(Files, TgaCraftedTest, ::testing::Values(
              { 0x04030201u, 0x04030201u } },
     Crafted{ "raw_packet_clamped_at_end", header(10, 2, 1, 32, 0x20),
              concat({ 0x7F }, repeated({ 9, 8, 7, 6 }, 128)), { 0x06070809u, 0x06070809u } },
-    // Packets that end with the file before the last pixel leave the rest black and clear.
-    Crafted{ "packets_end_with_the_file", header(10, 3, 1, 32, 0x20), { 0x80, 1, 2, 3, 4 },
-             { 0x04030201u, 0u, 0u } },
     // A colour map that a true-colour image does not use is passed over.
     Crafted{ "unused_map_skipped", withMap(header(2, 1, 1, 24, 0x20), 1, 3, 24),
              concat(repeated({ 1, 1, 1 }, 3), { 0, 255, 0 }), { Green } },
@@ -299,6 +297,14 @@ TEST(TgaReader, MissingNullAndOverlongNamesGiveStandIn)
 
     EXPECT_EQ(loadStem(fitting).result, 32);
     const std::string nowhere = tempStem("nowhere");
+    {
+        MessageCapture messages;
+        unsigned *pixels = nullptr;
+        int w = 0, h = 0;
+        EXPECT_EQ(loadTga(nowhere.c_str(), &pixels, &w, &h), 0);
+        freeLarge(pixels, sizeof(unsigned));
+        EXPECT_EQ(messages.warnings(), QStringList{QString::fromStdString(nowhere) + ".tga: file not found"});
+    }
     for (const char *name : { longName.c_str(), nowhere.c_str(), static_cast<const char *>(nullptr) }) {
         unsigned *pixels = nullptr;
         int w = 0, h = 0;
@@ -356,7 +362,9 @@ TEST(TgaReader, DamagedFilesLoadSafely)
         { "empty", true, 1, 0, { 0 }, true },
         { "half_header", true, 9, 0, {}, true },
         { "header_only", true, 18, 0, {}, true },
-        { "mid_packet", true, 40, 0, {}, false },
+        { "mid_packet", true, 40, 0, {}, true },
+        // The 26-byte footer and the last pixel's last byte are gone.
+        { "last_packet_cut", true, rleBytes.size() - 27, 0, {}, true },
         { "lying_size", true, 0, 12, { 0x00, 0x40, 0x00, 0x40 }, true },
         { "lying_id_length", true, 0, 0, { 255 }, true },
         { "mid_palette", false, 30, 0, {}, true },
@@ -371,10 +379,16 @@ TEST(TgaReader, DamagedFilesLoadSafely)
             bytes.resize(damage.cut);
         for (size_t i = 0; i < damage.bytes.size(); ++i)
             bytes[damage.offset + i] = damage.bytes[i];
-        const Loaded loaded = loadBytes(std::string("damaged_") + damage.name, bytes);
+        MessageCapture messages;
+        const std::string stem = std::string("damaged_") + damage.name;
+        const Loaded loaded = loadBytes(stem, bytes);
         if (damage.standIn) {
             EXPECT_EQ(loaded.result, 0);
             EXPECT_EQ(loaded.pixels, std::vector<uint32_t>{ White });
+            // Said once, naming the file.
+            ASSERT_EQ(messages.warnings().size(), 1);
+            EXPECT_TRUE(messages.warnings()[0].contains(QString::fromStdString(stem) + ".tga: "))
+                << messages.warnings()[0].toStdString();
         } else {
             EXPECT_EQ(loaded.result, 32);
             EXPECT_EQ(loaded.width * loaded.height, 36);

@@ -7,6 +7,7 @@
 #include "engine/scene/Light.h"
 #include "engine/scene/Mesh.h"
 #include "engine/scene/SceneGraph.h"
+#include "tests/common/MessageCapture.h"
 #include "tests/common/WaitCeiling.h"
 
 #include <gtest/gtest.h>
@@ -93,10 +94,49 @@ TEST_F(HostileFiles, EveryCutOfTheRichFileFailsAndChangesNothing)
 {
     ASSERT_TRUE(loadOnTop(rich));
     const GraphState loaded = stateOf(graph);
+    const QString prefix = path("input.kmh") + ": ends inside chunk ";
     for (int length = 0; length < rich.size(); ++length) {
+        MessageCapture messages;
         ASSERT_FALSE(loadOnTop(rich.left(length))) << length;
         ASSERT_TRUE(stateOf(graph) == loaded) << length;
+        // Said once, with where the file ends.
+        ASSERT_EQ(messages.warnings().size(), 1) << length;
+        ASSERT_TRUE(messages.warnings()[0].startsWith(prefix)) << messages.warnings()[0].toStdString();
+        ASSERT_TRUE(messages.warnings()[0].endsWith(QString(" at byte %1").arg(length))) << length;
     }
+}
+
+TEST_F(HostileFiles, AFailedLoadSaysOnceWhatIsWrongWithTheFile)
+{
+    QByteArray foreign = rich;
+    foreign[0] = 'X';
+    QByteArray deep = SceneFixtures::bytesOf(*SceneFixtures::minimal());
+    const QByteArray dummy = deep.mid(22 + 13, 83);
+    const QByteArray end = deep.right(4);
+    deep = deep.left(22 + 13);
+    for (int i = 0; i < 300; ++i)
+        deep += dummy;
+    for (int i = 0; i <= 300; ++i)
+        deep += end;
+    const int root = after(lengthPrefixed("root")) + 8;
+    const struct
+    {
+        QByteArray bytes;
+        QString said;
+    } cases[] = {
+        {foreign, "not a scene file"},
+        {rich.left(3), "ends inside chunk \"\" at byte 3"},
+        {rich.left(root), QString("ends inside chunk \"root\" at byte %1").arg(root)},
+        {deep, "nodes nested deeper than 256"},
+    };
+    for (const auto &c : cases) {
+        MessageCapture messages;
+        EXPECT_FALSE(loadOnTop(c.bytes));
+        EXPECT_EQ(messages.warnings(), QStringList{path("input.kmh") + ": " + c.said});
+    }
+    MessageCapture messages;
+    EXPECT_FALSE(graph.load(name("absent.kmh"), &factory));
+    EXPECT_EQ(messages.warnings(), QStringList{path("absent.kmh") + ": file not found"});
 }
 
 TEST_F(HostileFiles, LyingSizesAndCountsEndWithoutHarm)

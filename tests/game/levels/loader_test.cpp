@@ -3,9 +3,11 @@
 #include "engine/scene/SceneGraph.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelLoadingThread.h"
+#include "tests/common/MessageCapture.h"
 #include "tests/common/WaitCeiling.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPointer>
 #include <QTest>
 
@@ -31,6 +33,8 @@ struct Loads
                              paths.push_back(p);
                              levels.emplace_back(loader->takeLevel());
                          });
+        QObject::connect(loader, &LevelLoadingThread::unreadable, &receiver,
+                         [this, index](const QString &) { unreadable.push_back(index); });
         QObject::connect(loader, &QThread::finished, loader, &QObject::deleteLater);
         loaders.emplace_back(loader);
         loader->start(QThread::InheritPriority);
@@ -52,6 +56,7 @@ struct Loads
     std::vector<QPointer<LevelLoadingThread>> loaders;
     std::vector<int> started;
     std::vector<int> finished;
+    std::vector<int> unreadable;
     std::vector<QString> paths;
     std::vector<std::unique_ptr<Level>> levels;
 };
@@ -138,4 +143,36 @@ TEST(LevelLoadingThread, LevelNeverHandedOverDiesWithItsLoader)
     EXPECT_GT(loader->level()->destructionSets().count(), 0);
     loader.reset(); // ASan reports the level, its scenes or its sets if they leak
     EXPECT_EQ(LevelLoadingThread::loaderCount(), 0);
+}
+
+TEST(LevelLoadingThread, ALevelWhoseSceneCannotBeReadIsAnnouncedUnreadableAndSaysWhy)
+{
+    struct Case
+    {
+        const char *file;
+        bool missing;
+        const char *said;
+    };
+    const Case cases[] = {
+        {"level.kmh", true, "level.kmh: file not found"},
+        {"level.kmh", false, "data/level-castle/level.kmh: ends inside chunk"},
+        {"block.kmh", false, "data/level-castle/block.kmh: ends inside chunk"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.said);
+        LevelDirectory dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.levelPath("castle") + "/" + c.file;
+        if (c.missing)
+            ASSERT_TRUE(dir.remove("castle", c.file));
+        else
+            ASSERT_TRUE(QFile::resize(path, QFile(path).size() / 2));
+        MessageCapture messages;
+        Loads loads;
+        loads.start("data/level-castle");
+        ASSERT_TRUE(loads.allGone());
+        EXPECT_EQ(loads.unreadable, std::vector<int>{0});
+        EXPECT_TRUE(loads.finished.empty());
+        EXPECT_EQ(messages.starting(c.said).size(), 1) << messages.warnings().join("\n").toStdString();
+    }
 }

@@ -151,6 +151,9 @@ TEST_F(TexturePoolTest, NullNameGivesAnEmptyTextureThatTouchesNothing)
     {
         const Texture none = pool->getTexture(nullptr, 0);
         EXPECT_EQ(none.id(), 0u);
+        // Made from an image, a null name shares no key with another null name either.
+        const Image image(2, 1);
+        EXPECT_EQ(pool->getTexture(nullptr, image, 0).id(), 0u);
     }
     pool->deletePendingTextures();
     EXPECT_TRUE(device.textures.empty());
