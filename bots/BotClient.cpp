@@ -627,7 +627,7 @@ void BotClient::processListGameResponse(Packet *packet)
 
 void BotClient::processCountdown(Packet *packet)
 {
-    if (static_cast<CountdownPacket *>(packet)->getSeconds() == 5)
+    if (static_cast<CountdownPacket *>(packet)->getSeconds() == CountdownPacket::ShowRound)
         resetPlayerInfos();
 }
 

@@ -405,7 +405,7 @@ void Game::synchronize()
         qDebug("Game::synchronize: time to kick '%s' out of the game", qPrintable(player->getNick()));
         QTcpSocket *connection = playersByConnection.key(player);
         emit forceLeaveGame(connection);
-        ErrorPacket error(1, tr("sync aborted.;your pc is too slow."));
+        ErrorPacket error(ErrorPacket::SyncAborted, tr("sync aborted.;your pc is too slow."));
         writeAtOnce(connection, error);
     }
     if (remaining > 1 && bots < remaining)
@@ -432,7 +432,7 @@ void Game::prepareGame()
     }
     setState(Constants::GameActive);
     countdownTimer->start();
-    countdown = 6;
+    countdown = CountdownPacket::CountFrom;
     updatePrepareGame();
 }
 
@@ -458,7 +458,7 @@ void Game::updatePrepareGame()
 {
     --countdown;
     addOutgoingPacket(new CountdownPacket(countdown));
-    if (countdown != 0) {
+    if (countdown != CountdownPacket::Go) {
         qDebug("Game::updatePrepareGame: starting game in %d secs", countdown);
         return;
     }
@@ -670,7 +670,7 @@ void Game::collectExtra(Player *player, ExtraMapItem *extra)
     default:
         break;
     }
-    auto *event = new GameEventPacket(2, 1.0f, extra->getX(), extra->getY());
+    auto *event = new GameEventPacket(GameEventPacket::ExtraCollected, 1.0f, extra->getX(), extra->getY());
     event->setPlayerId(player->getId());
     event->setExtraType(extra->getExtraType());
     addOutgoingPacket(event);

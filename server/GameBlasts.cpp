@@ -78,7 +78,7 @@ void Game::explode(BombMapItem *bomb)
     QList<Packet *> destruction;
     if (MapItem *covered = bomb->getCoveredItem()) {
         markDestroyed(covered, bomb, -1, destruction);
-        addOutgoingPacket(new GameEventPacket(3, 1.0f, bx, by));
+        addOutgoingPacket(new GameEventPacket(GameEventPacket::ExtraDestroyed, 1.0f, bx, by));
     }
 
     int length[4];
@@ -91,7 +91,7 @@ void Game::explode(BombMapItem *bomb)
     removeDestroyedItems();
     if (killed)
         checkRoundOver();
-    addOutgoingPacket(new GameEventPacket(1, (up + down + left + right) * 0.03125f, -1, -1));
+    addOutgoingPacket(new GameEventPacket(GameEventPacket::Detonation, (up + down + left + right) * 0.03125f, -1, -1));
     addOutgoingPacket(new DetonationPacket(bx, by, qint8(up), qint8(down), qint8(left), qint8(right), float(range)));
     addOutgoingPacket(new MapItemRemovedPacket(bomb));
     if (map->getItem(bx, by) == bomb)
@@ -173,7 +173,7 @@ bool Game::burnCell(BombMapItem *bomb, int direction, int x, int y, QList<Packet
     } else if (item->isDestructible() && !item->isDestroyed()) {
         markDestroyed(item, bomb, direction, destruction);
         if (item->getType() == MapItem::Extra)
-            addOutgoingPacket(new GameEventPacket(3, 1.0f, x, y));
+            addOutgoingPacket(new GameEventPacket(GameEventPacket::ExtraDestroyed, 1.0f, x, y));
     }
     return true;
 }

@@ -90,7 +90,7 @@ TEST_F(BombTest, ABombNextToAStoneDetonatesInOneFlush)
     EXPECT_EQ(uncovered->getExtraType(), Constants::ExtraFlame);
     auto *event = static_cast<GameEventPacket *>(at(watcher, i - 1, Packet::GAMEEVENT));
     ASSERT_NE(event, nullptr);
-    EXPECT_EQ(event->getEvent(), 1);
+    EXPECT_EQ(event->getEvent(), GameEventPacket::Detonation);
     EXPECT_FLOAT_EQ(event->getIntensity(), 5 * 0.03125f);
     auto *removed = static_cast<MapItemRemovedPacket *>(at(watcher, i + 1, Packet::MAPITEMREMOVED));
     ASSERT_NE(removed, nullptr);
