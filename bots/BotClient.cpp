@@ -489,7 +489,7 @@ void BotClient::processMapItemCreated(Packet *packet)
         }
         item = bombItem;
     } else {
-        item = new MapItem(created);
+        item = new MapItem(created->getOrigin());
     }
     addMapItem(item);
 }
@@ -499,7 +499,7 @@ void BotClient::processExtraMapItemCreated(Packet *packet)
     const auto *created = static_cast<ExtraMapItemCreatedPacket *>(packet);
     if (!isOnField(created->getX(), created->getY()))
         return;
-    addMapItem(new ExtraMapItem(created));
+    addMapItem(new ExtraMapItem(created->getOrigin(), created->getExtraType()));
 }
 
 void BotClient::processMapItemRemoved(Packet *packet)

@@ -239,7 +239,7 @@ void FuselingClient::processExtraMapItemCreated(Packet *packet)
     if (created->getItemType() != MapItem::Extra || !WireValues::isExtra(created->getExtraType())
         || !m_field.contains(created->getX(), created->getY()))
         return;
-    if (addMapItem(new ExtraMapItem(created)))
+    if (addMapItem(new ExtraMapItem(created->getOrigin(), created->getExtraType())))
         sound([](SoundEvents &s) { s.playSoundExtraRevealed(); });
 }
 
@@ -380,7 +380,7 @@ void FuselingClient::processMapItemCreated(Packet *packet)
         return;
     if (!m_field.contains(created->getX(), created->getY()))
         return;
-    addMapItem(new MapItem(created));
+    addMapItem(new MapItem(created->getOrigin()));
 }
 
 void FuselingClient::processMapItemDestroyed(Packet *packet)

@@ -5,18 +5,19 @@
 #include "server/Server.h"
 #include "server/protocol/CountdownPacket.h"
 #include "server/protocol/ErrorPacket.h"
+#include "server/protocol/GameEventPacket.h"
 #include "server/protocol/GameStatsPacket.h"
 #include "server/protocol/JoinGameResponsePacket.h"
 #include "server/protocol/KeyPacket.h"
 #include "server/protocol/ListGamesResponsePacket.h"
+#include "server/protocol/MapItemCreatedPacket.h"
+#include "server/protocol/MapItemRemovedPacket.h"
 #include "server/protocol/MessagePacket.h"
+#include "server/protocol/PlayerInfectedPacket.h"
 #include "server/protocol/PositionPacket.h"
 #include "server/protocol/StartGameResponsePacket.h"
 #include "server/protocol/StopGameResponsePacket.h"
 #include "server/protocol/TimePacket.h"
-#include "server/protocol/GameEventPacket.h"
-#include "server/protocol/MapItemRemovedPacket.h"
-#include "server/protocol/PlayerInfectedPacket.h"
 #include "server/rules/CollisionDetection.h"
 #include "server/rules/ExtraShakePacketHandler.h"
 #include "server/world/BombMapItem.h"
@@ -421,11 +422,11 @@ void Game::prepareGame()
     nextRoundTimer->stop();
     countdownTimer->stop();
     const Packet::TimeHold preparationTime;
-    addOutgoingPackets(map->mapItemRemovedPackets());
+    addOutgoingPackets(MapItemRemovedPacket::forField(*map));
     createMap();
     resetPlayers();
     sendStartPositions();
-    addOutgoingPackets(map->mapItemCreatedPackets());
+    addOutgoingPackets(MapItemCreatedPacket::forField(*map));
     if (skipCountdown) {
         startGame();
         return;

@@ -8,13 +8,13 @@
 #include "client/GameStateMachine.h"
 #include "engine/render/FrameBuffer.h"
 #include "game/overlays/GameWinDrawable.h"
-#include "server/world/PlayerInfo.h"
-#include "server/PlayerStats.h"
+#include "server/common/PlayerStats.h"
 #include "server/protocol/CountdownPacket.h"
 #include "server/protocol/GameStatsPacket.h"
 #include "server/protocol/JoinGameResponsePacket.h"
 #include "server/protocol/ListGamesResponsePacket.h"
 #include "server/protocol/PlayerKilledPacket.h"
+#include "server/world/PlayerInfo.h"
 
 #include <QElapsedTimer>
 #include <QFile>
