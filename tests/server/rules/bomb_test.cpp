@@ -11,6 +11,7 @@
 #include "server/protocol/PlayerKilledPacket.h"
 #include "server/protocol/StopGameRequestPacket.h"
 #include "server/protocol/StopGameResponsePacket.h"
+#include "server/rules/BombBlasts.h"
 #include "server/world/BombMapItem.h"
 #include "server/world/Map.h"
 #include "server/world/MapItem.h"
@@ -188,7 +189,7 @@ TEST_F(BombTest, DebrisStopsFlamesUntilItsOwnSecondIsOver)
         ASSERT_TRUE(bomb && bomb->getType() == MapItem::Bomb);
         ASSERT_TRUE(QTest::qWaitFor([&] { return game->getMap()->getItem(x, y) != bomb; }, WaitCeiling));
     };
-    const int half = Game::DebrisTime / Game::TickInterval / 2;
+    const int half = BombBlasts::DebrisTime / Game::TickInterval / 2;
     placeStone(4, 2);
     placeStone(8, 2);
     explodeAt(0, 4, 0);
