@@ -1,9 +1,11 @@
 #include "bots/BotBombMapItem.h"
 
+#include "server/protocol/MapItemCreatedPacket.h"
+
 #include <QElapsedTimer>
 
 BotBombMapItem::BotBombMapItem(const MapItemCreatedPacket *packet)
-    : BombMapItem(packet)
+    : BombMapItem(packet->getOrigin())
     , creationTime(now())
 {
 }

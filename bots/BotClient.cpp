@@ -490,7 +490,7 @@ void BotClient::processMapItemCreated(Packet *packet)
         }
         item = bombItem;
     } else {
-        item = new MapItem(created);
+        item = new MapItem(created->getOrigin());
     }
     addMapItem(item);
 }
@@ -500,7 +500,7 @@ void BotClient::processExtraMapItemCreated(Packet *packet)
     const auto *created = static_cast<ExtraMapItemCreatedPacket *>(packet);
     if (!isOnField(created->getX(), created->getY()))
         return;
-    addMapItem(new ExtraMapItem(created));
+    addMapItem(new ExtraMapItem(created->getOrigin(), created->getExtraType()));
 }
 
 void BotClient::processMapItemRemoved(Packet *packet)
@@ -642,7 +642,7 @@ void BotClient::processListGameResponse(Packet *packet)
 
 void BotClient::processCountdown(Packet *packet)
 {
-    if (static_cast<CountdownPacket *>(packet)->getSeconds() == 5)
+    if (static_cast<CountdownPacket *>(packet)->getSeconds() == CountdownPacket::ShowRound)
         resetPlayerInfos();
 }
 

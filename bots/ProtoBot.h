@@ -18,7 +18,8 @@ class QMutex;
 // The computer player's mind. Every think rebuilds a danger grid from the
 // field and the players (below 0 burns, 0 unreachable, 1 reachable, above 1
 // preferred), lets the stages raise cells along the paths they choose, and
-// walks to the best neighbour or lays a bomb.
+// walks to the best neighbour or lays a bomb. The danger grid and each stage
+// (escape, extras, attack, stones, roaming) have a file of their own.
 class ProtoBot : public Bot
 {
     Q_OBJECT
@@ -79,6 +80,17 @@ private:
         bool attackPossible = false;
         bool atBombSpot = false;
     };
+
+    // The time of a cell no flames reach.
+    static constexpr int NoThreat = 65535;
+    // A neighbour whose flames come later than this is always worth stepping onto.
+    static constexpr int SafeStepTime = 1000;
+    // Milliseconds to walk one cell at the base speed (0.05 cells a 20 ms tick).
+    static constexpr int StepTime = 400;
+
+    // Time the flames on the cell reached after the given steps must leave the bot.
+    static int walkTime(int steps);
+    static int distance(const QPoint &a, const QPoint &b);
 
     void takeSnapshot();
     QList<QPoint> otherPlayerCells() const;

@@ -183,9 +183,9 @@ void FuselingClient::processCountdown(Packet *packet)
     const int left = static_cast<CountdownPacket *>(packet)->getSeconds();
     GameStateMachine::instance()->setState(Constants::GameActive);
     qDebug("FuselingClient::processCountdown: left: %d", left);
-    if (left == 5) {
+    if (left == CountdownPacket::ShowRound) {
         showRound();
-    } else if (left >= 0 && left <= 3) {
+    } else if (left >= CountdownPacket::Go && left <= CountdownPacket::HighestDigit) {
         // A count below 0 would name no digit of the countdown.
         emit countdown(left);
         sound([left](SoundEvents &s) { s.playSoundTime(left); });
@@ -226,7 +226,7 @@ void FuselingClient::processError(Packet *packet)
 {
     const auto *error = static_cast<ErrorPacket *>(packet);
     postError(error->getMessage());
-    if (error->getErrorCode() != 1)
+    if (error->getErrorCode() != ErrorPacket::SyncAborted)
         return;
     clearGame();
     emit showMenu();
@@ -239,7 +239,7 @@ void FuselingClient::processExtraMapItemCreated(Packet *packet)
     if (created->getItemType() != MapItem::Extra || !WireValues::isExtra(created->getExtraType())
         || !m_field.contains(created->getX(), created->getY()))
         return;
-    if (addMapItem(new ExtraMapItem(created)))
+    if (addMapItem(new ExtraMapItem(created->getOrigin(), created->getExtraType())))
         sound([](SoundEvents &s) { s.playSoundExtraRevealed(); });
 }
 
@@ -247,15 +247,18 @@ void FuselingClient::processGameEvent(Packet *packet)
 {
     const auto *event = static_cast<GameEventPacket *>(packet);
     const int type = event->getEvent();
-    if (type != 2 && type != 3)
+    if (type != GameEventPacket::ExtraCollected && type != GameEventPacket::ExtraDestroyed)
         return;
-    if (!m_field.contains(event->getX(), event->getY()) || !WireValues::isExtra(event->getExtraType()))
+    if (!m_field.contains(event->getX(), event->getY()))
         return;
     const auto extra = static_cast<Constants::ExtraType>(event->getExtraType());
-    if (type == 3) {
+    // A destroyed extra's event names only its cell: its extra type is the packet's default.
+    if (type == GameEventPacket::ExtraDestroyed) {
         emit extraRemoved(event->getX(), event->getY(), true, extra, -1);
         return;
     }
+    if (!WireValues::isExtra(event->getExtraType()))
+        return;
     sound([](SoundEvents &s) { s.playSoundExtra(); });
     emit extraRemoved(event->getX(), event->getY(), false, extra, event->getPlayerId());
     if (event->getPlayerId() == m_playerId)
@@ -377,7 +380,7 @@ void FuselingClient::processMapItemCreated(Packet *packet)
         return;
     if (!m_field.contains(created->getX(), created->getY()))
         return;
-    addMapItem(new MapItem(created));
+    addMapItem(new MapItem(created->getOrigin()));
 }
 
 void FuselingClient::processMapItemDestroyed(Packet *packet)

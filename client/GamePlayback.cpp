@@ -216,7 +216,7 @@ bool GamePlayback::filter(const Packet *packet)
         break;
     case Packet::COUNTDOWN:
         f.inRound = true;
-        if (static_cast<const CountdownPacket *>(packet)->getSeconds() != 5)
+        if (static_cast<const CountdownPacket *>(packet)->getSeconds() != CountdownPacket::ShowRound)
             break;
         qDebug("GamePlayback::updatePacketFilter: new round %d (%s)", f.currentRound,
                qPrintable(QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"))));

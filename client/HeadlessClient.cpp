@@ -16,12 +16,6 @@
 #include <QTcpSocket>
 #include <QtDebug>
 
-namespace {
-
-const int ExtraCollected = 2;
-
-}
-
 HeadlessClient::HeadlessClient()
     : NetworkClient(nullptr)
     , m_claims("HeadlessClient")
@@ -100,7 +94,7 @@ void HeadlessClient::dispatch(Packet *packet)
 void HeadlessClient::processGameEvent(Packet *packet)
 {
     const auto *event = static_cast<GameEventPacket *>(packet);
-    if (event->getEvent() == ExtraCollected && event->getPlayerId() == m_playerId)
+    if (event->getEvent() == GameEventPacket::ExtraCollected && event->getPlayerId() == m_playerId)
         emit rumble(0.2f, 500);
 }
 

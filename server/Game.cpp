@@ -9,16 +9,19 @@
 #include "server/protocol/JoinGameResponsePacket.h"
 #include "server/protocol/KeyPacket.h"
 #include "server/protocol/ListGamesResponsePacket.h"
+#include "server/protocol/MapItemCreatedPacket.h"
+#include "server/protocol/MapItemRemovedPacket.h"
 #include "server/protocol/MessagePacket.h"
 #include "server/protocol/PositionPacket.h"
 #include "server/protocol/StartGameResponsePacket.h"
 #include "server/protocol/StopGameResponsePacket.h"
 #include "server/protocol/TimePacket.h"
-#include "server/protocol/GameEventPacket.h"
-#include "server/protocol/MapItemRemovedPacket.h"
-#include "server/protocol/PlayerInfectedPacket.h"
+#include "server/rules/BombBlasts.h"
+#include "server/rules/BombKicks.h"
 #include "server/rules/CollisionDetection.h"
+#include "server/rules/ExtraPickup.h"
 #include "server/rules/ExtraShakePacketHandler.h"
+#include "server/rules/Infection.h"
 #include "server/world/BombMapItem.h"
 #include "server/world/ExtraMapItem.h"
 #include "server/world/FieldSetup.h"
@@ -50,24 +53,32 @@ QTimer *singleShot(QObject *parent, int interval)
 }
 
 Game::Game(int gameId, const ServerSettings &settings, const GameTimings &gameTimings)
-    : updateTimer(new QTimer(this)), id(gameId), timeTimer(new QTimer(this)),
-      countdownTimer(new QTimer(this)), skipCountdown(settings.skipCountdown),
-      skipPositions(settings.skipPositions), shakeHandler(new ExtraShakePacketHandler(this)),
-      playerSyncMaxTime(settings.playerSyncMaxTime), collisionDetection(new CollisionDetection(this)),
-      timings(gameTimings), synchronizeTimer(singleShot(this, gameTimings.synchronizeRetry)),
-      finishTimer(singleShot(this, gameTimings.finishDelay)),
-      nextRoundTimer(singleShot(this, gameTimings.nextRoundDelay))
+    : updateTimer(new QTimer(this))
+    , id(gameId)
+    , timeTimer(new QTimer(this))
+    , countdownTimer(new QTimer(this))
+    , skipCountdown(settings.skipCountdown)
+    , skipPositions(settings.skipPositions)
+    , shakeHandler(new ExtraShakePacketHandler(this))
+    , playerSyncMaxTime(settings.playerSyncMaxTime)
+    , collisionDetection(new CollisionDetection(this))
+    , kicks(new BombKicks(this, collisionDetection))
+    , blasts(new BombBlasts(this, kicks))
+    , infection(new Infection(this))
+    , pickup(std::make_unique<ExtraPickup>(this, blasts, infection))
+    , timings(gameTimings)
+    , synchronizeTimer(singleShot(this, gameTimings.synchronizeRetry))
+    , finishTimer(singleShot(this, gameTimings.finishDelay))
+    , nextRoundTimer(singleShot(this, gameTimings.nextRoundDelay))
 {
     qDebug("Game::Game: initializing");
     outgoing.open(QIODevice::WriteOnly);
     BombMapItem::setFuseTime(settings.tickCount);
-    centreDirections = {Constants::DirectionUp};
-    armDirections = {Constants::DirectionUp, Constants::DirectionDown, Constants::DirectionLeft,
-                     Constants::DirectionRight};
     shakeHandler->setGame(this);
     shakeHandler->setActive(settings.shakePackets);
     collisionDetection->setGame(this);
-    connect(collisionDetection, &CollisionDetection::playerKicksBomb, this, &Game::playerKicksBomb);
+    connect(collisionDetection, &CollisionDetection::playerKicksBomb, kicks, &BombKicks::playerKicksBomb);
+    connect(blasts, &BombBlasts::playerKilled, this, &Game::playerKilled);
     connect(collisionDetection, &CollisionDetection::playerIdle, this, &Game::playerIdle);
     connect(collisionDetection, &CollisionDetection::playerMove, this, &Game::playerMove);
     connect(synchronizeTimer, &QTimer::timeout, this, &Game::synchronize);
@@ -85,7 +96,7 @@ void Game::initializeSkullTypes()
 Game::~Game()
 {
     qDebug("Game::~Game");
-    deleteSlidingBombs();
+    kicks->deleteSlidingBombs();
     delete map;
 }
 
@@ -109,15 +120,13 @@ void Game::initializeTimers()
 
 void Game::createMap()
 {
-    destroyedItems.clear();
-    deleteSlidingBombs();
+    kicks->deleteSlidingBombs();
     delete map;
     const FieldSetup setup(createData.getDimension(), createData.isExtraBombEnabled(),
                            createData.isExtraFlameEnabled(), createData.isExtraSpeedupEnabled(),
                            createData.isExtraKickEnabled(), createData.isExtraSkullsEnabled());
     map = setup.createMap();
-    blastTimers = QVector<int>(map->getWidth() * map->getHeight(), 0);
-    debrisCells.clear();
+    blasts->reset(map->getWidth() * map->getHeight());
 }
 
 bool Game::addPlayer(Player *player, QTcpSocket *connection)
@@ -241,6 +250,11 @@ QList<Player *> Game::getPlayers() const
     return playersById.values();
 }
 
+Player *Game::getPlayer(qint8 playerId) const
+{
+    return playersById.value(playerId);
+}
+
 QList<QTcpSocket *> Game::getConnections() const
 {
     return playersByConnection.keys();
@@ -339,9 +353,9 @@ void Game::update()
     movePlayers();
     if (state == Constants::GameRunning) {
         collectExtras();
-        updateBlastTimers();
+        blasts->updateBlastTimers();
         layBombs();
-        spreadDiseases();
+        infection->spreadDiseases();
     }
     sendOutgoingPackets();
 }
@@ -405,7 +419,7 @@ void Game::synchronize()
         qDebug("Game::synchronize: time to kick '%s' out of the game", qPrintable(player->getNick()));
         QTcpSocket *connection = playersByConnection.key(player);
         emit forceLeaveGame(connection);
-        ErrorPacket error(1, tr("sync aborted.;your pc is too slow."));
+        ErrorPacket error(ErrorPacket::SyncAborted, tr("sync aborted.;your pc is too slow."));
         writeAtOnce(connection, error);
     }
     if (remaining > 1 && bots < remaining)
@@ -421,18 +435,18 @@ void Game::prepareGame()
     nextRoundTimer->stop();
     countdownTimer->stop();
     const Packet::TimeHold preparationTime;
-    addOutgoingPackets(map->mapItemRemovedPackets());
+    addOutgoingPackets(MapItemRemovedPacket::forField(*map));
     createMap();
     resetPlayers();
     sendStartPositions();
-    addOutgoingPackets(map->mapItemCreatedPackets());
+    addOutgoingPackets(MapItemCreatedPacket::forField(*map));
     if (skipCountdown) {
         startGame();
         return;
     }
     setState(Constants::GameActive);
     countdownTimer->start();
-    countdown = 6;
+    countdown = CountdownPacket::CountFrom;
     updatePrepareGame();
 }
 
@@ -458,7 +472,7 @@ void Game::updatePrepareGame()
 {
     --countdown;
     addOutgoingPacket(new CountdownPacket(countdown));
-    if (countdown != 0) {
+    if (countdown != CountdownPacket::Go) {
         qDebug("Game::updatePrepareGame: starting game in %d secs", countdown);
         return;
     }
@@ -498,7 +512,7 @@ void Game::finishGame()
     // A round decided during its countdown must not start afterwards.
     countdownTimer->stop();
     setState(Constants::GameFinished);
-    haltSlides();
+    kicks->haltSlides();
     map->stopBombs();
     finishTimer->start();
 }
@@ -643,89 +657,17 @@ void Game::collectExtras()
     for (Player *player : std::as_const(playersByConnection)) {
         MapItem *item = map->getItem(int(std::floor(player->getX())), int(std::floor(player->getY())));
         if (item && item->getType() == MapItem::Extra)
-            collectExtra(player, static_cast<ExtraMapItem *>(item));
+            pickup->collectExtra(player, static_cast<ExtraMapItem *>(item));
     }
 }
 
-void Game::collectExtra(Player *player, ExtraMapItem *extra)
+void Game::layBombs()
 {
-    player->addExtra();
-    switch (extra->getExtraType()) {
-    case Constants::ExtraBomb:
-        player->setBombs(player->getBombs() + 1);
-        break;
-    case Constants::ExtraFlame:
-        player->setFlameRange(player->getFlameRange() + 1);
-        break;
-    case Constants::ExtraSpeedup:
-        // Under a speed disease the effective speed is the base of the sum.
-        player->setSpeed(std::min(player->getEffectiveSpeed() + 0.15f, MaximumSpeed));
-        break;
-    case Constants::ExtraKick:
-        player->setCanKick(true);
-        break;
-    case Constants::ExtraSkull:
-        infect(player, nullptr, extra, extra->getSkullTypes());
-        break;
-    default:
-        break;
-    }
-    auto *event = new GameEventPacket(2, 1.0f, extra->getX(), extra->getY());
-    event->setPlayerId(player->getId());
-    event->setExtraType(extra->getExtraType());
-    addOutgoingPacket(event);
-    addOutgoingPacket(new MapItemRemovedPacket(extra));
-    map->setItem(extra->getX(), extra->getY(), nullptr);
-    destroyedItems.removeAll(extra);
-    delete extra;
-}
-
-// The skull's disease changes once a second from the moment the extra was
-// uncovered, cycling through its list.
-void Game::infect(Player *target, Player *infector, ExtraMapItem *extra, const QList<int> &skullTypes)
-{
-    int type = 0;
-    if (infector && infector->hasDisease()) {
-        type = infector->getDisease()->getType();
-    } else {
-        if (skullTypes.isEmpty())
-            return;
-        const int age = int(std::floor(extra ? extra->getAge() : 0.0f));
-        type = skullTypes.at(age % skullTypes.size());
-    }
-    auto *disease = new PlayerDisease;
-    disease->setPlayer(target->getId());
-    disease->setType(type);
-    disease->start();
-    target->setDisease(disease);
-    connect(this, &Game::stateChanged, disease, &PlayerDisease::abort);
-    connect(disease, &PlayerDisease::stopped, this, &Game::playerDiseaseStopped);
-    auto *packet = new PlayerInfectedPacket(target->getId(), type);
-    if (infector)
-        packet->setInfectedBy(infector->getId());
-    else if (extra)
-        packet->setExtraPosition(qint8(extra->getX()), qint8(extra->getY()));
-    addOutgoingPacket(packet);
-}
-
-void Game::playerDiseaseStopped()
-{
-    if (auto *disease = qobject_cast<PlayerDisease *>(sender()))
-        addOutgoingPacket(new PlayerInfectedPacket(disease->getPlayer(), Constants::SkullCured));
-}
-
-void Game::spreadDiseases()
-{
-    if (!createData.isExtraSkullsEnabled())
-        return;
-    for (Player *ill : std::as_const(playersById)) {
-        if (!ill->hasDisease() || ill->isDead())
+    for (Player *player : std::as_const(playersByConnection)) {
+        if (!player->isBombRequested())
             continue;
-        for (Player *healthy : std::as_const(playersById)) {
-            if (healthy == ill || healthy->hasDisease() || healthy->isDead())
-                continue;
-            if (std::hypot(ill->getX() - healthy->getX(), ill->getY() - healthy->getY()) < 0.3f)
-                infect(healthy, ill, nullptr, {});
-        }
+        blasts->layBomb(player);
+        player->setKeys(player->getKeys() & ~Constants::KeyBomb);
+        player->setBombRequested(false);
     }
 }

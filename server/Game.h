@@ -15,15 +15,16 @@
 #include <QMap>
 #include <QObject>
 #include <QSet>
-#include <QVector>
 
-class BombKickAnimation;
-class BombMapItem;
+#include <memory>
+
+class BombBlasts;
+class BombKicks;
 class CollisionDetection;
-class ExtraMapItem;
+class ExtraPickup;
 class ExtraShakePacketHandler;
+class Infection;
 class Map;
-class MapItem;
 class Packet;
 class Player;
 class QTcpSocket;
@@ -37,9 +38,6 @@ class Game : public QObject
 
 public:
     static constexpr int TickInterval = 20;
-    static constexpr float MaximumSpeed = 1.75f;
-    static constexpr int DebrisTime = 1000;
-    static constexpr int ChainFuse = 100;
 
     Game(int id, const ServerSettings &settings, const GameTimings &timings);
     ~Game() override;
@@ -49,7 +47,9 @@ public:
     bool addPlayer(Player *player, QTcpSocket *connection);
     void data(QTcpSocket *connection, Packet *packet);
 
+    // In id order.
     QList<Player *> getPlayers() const;
+    Player *getPlayer(qint8 id) const;
     QList<QTcpSocket *> getConnections() const;
     int playerCount() const;
     int botCount() const;
@@ -66,6 +66,8 @@ public:
     void checkRoundOver();
     void sendServerMessage(const QString &text);
     void sendGameStats();
+    void updateKillStats(Player *killer, Player *victim);
+    void addOutgoingPackets(const QList<Packet *> &packets);
     void processOnlyBotsLeft();
 
 public slots:
@@ -80,12 +82,8 @@ public slots:
     void update();
     void sendGameTimePacket();
     void updatePrepareGame();
-    void bombExploded(BombMapItem *bomb, bool recursive);
-    void bombKickedAnimation(Constants::Direction direction, float speed);
     void playerIdle(qint8 directions, Player *player);
     void playerMove(Player *player, float assignedXPos, float assignedYPos, qint8 directions);
-    void playerKicksBomb(Player *player, MapItem *item, bool verticallyKicked, int keysPressed);
-    void playerDiseaseStopped();
 
 signals:
     void playerKilled(int id);
@@ -101,12 +99,10 @@ private:
     void resetPlayers();
     void sendStartPositions();
     void sendOutgoingPackets();
-    void addOutgoingPackets(const QList<Packet *> &packets);
     void queueListUpdate();
     void relayMessage(QTcpSocket *connection, Packet *packet);
     void processKeys(QTcpSocket *connection, Packet *packet);
     void processStopRequest(QTcpSocket *connection);
-    void updateKillStats(Player *killer, Player *victim);
     void updateWinnerStats(Player *winner);
     bool allHumansDead() const;
     int survivalSeconds() const;
@@ -115,24 +111,7 @@ private:
 
     void movePlayers();
     void collectExtras();
-    void collectExtra(Player *player, ExtraMapItem *extra);
-    void updateBlastTimers();
     void layBombs();
-    void layBomb(Player *player);
-    void explode(BombMapItem *bomb);
-    bool burnArms(BombMapItem *bomb, int length[4], QList<Packet *> &destruction);
-    bool killPlayers(BombMapItem *bomb, int direction, int x, int y);
-    bool burnCell(BombMapItem *bomb, int direction, int x, int y, QList<Packet *> &destruction);
-    void markDestroyed(MapItem *item, BombMapItem *bomb, int direction, QList<Packet *> &destruction);
-    void removeDestroyedItems();
-    void turnVictim(int direction, Player *player, int x, int y);
-    void infect(Player *target, Player *infector, ExtraMapItem *extra, const QList<int> &skullTypes);
-    void spreadDiseases();
-    void createKickAnimation(BombMapItem *bomb, int direction);
-    bool isSlideCell(int x, int y) const;
-    void haltSlides();
-    void deleteSlidingBombs();
-    bool isFreeForKick(int x, int y) const;
 
     QTimer *updateTimer;
     QMap<QTcpSocket *, Player *> playersByConnection;
@@ -141,9 +120,6 @@ private:
     QByteArray outgoingFrames;
     QBuffer outgoing{&outgoingFrames};
     Map *map = nullptr;
-    QList<MapItem *> destroyedItems;
-    QList<int> centreDirections;
-    QList<int> armDirections;
     int id;
     CreateGameData createData;
     bool roundStarted = false;
@@ -162,10 +138,11 @@ private:
     ExtraShakePacketHandler *shakeHandler;
     int playerSyncMaxTime;
     CollisionDetection *collisionDetection;
+    BombKicks *kicks;
+    BombBlasts *blasts;
+    Infection *infection;
+    std::unique_ptr<ExtraPickup> pickup;
     RoundCounter roundCounter;
-    QVector<int> blastTimers;
-    // The cells whose blast timer is running.
-    QVector<int> debrisCells;
     int playersLeft = 0;
     bool positionsActive = false;
     bool onlyBotsNoticeSent = false;
@@ -173,7 +150,6 @@ private:
     QTimer *synchronizeTimer;
     QTimer *finishTimer;
     QTimer *nextRoundTimer;
-    QList<BombKickAnimation *> slides;
 };
 
 #endif

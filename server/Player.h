@@ -1,7 +1,7 @@
 #ifndef FUSELING_PLAYER_H
 #define FUSELING_PLAYER_H
 
-#include "server/PlayerStats.h"
+#include "server/common/PlayerStats.h"
 #include "server/rules/PlayerDisease.h"
 #include "server/rules/PlayerRotation.h"
 

@@ -13,7 +13,7 @@
 #include "menu/MenuPageListItem.h"
 #include "menu/pages/GameMenuPages.h"
 #include "menu/pages/GameMenuWorkflow.h"
-#include "server/PlayerStats.h"
+#include "server/common/PlayerStats.h"
 #include "server/world/PlayerInfo.h"
 
 #include <QApplication>

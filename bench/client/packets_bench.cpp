@@ -117,7 +117,7 @@ void addBombs(Recording &round, int tick)
     ExtraMapItem extra(2, Constants::ExtraFlame, x, 2);
     extra.setUniqueId(200000 + laid);
     round.add(new ExtraMapItemCreatedPacket(&extra));
-    auto *pickUp = new GameEventPacket(2, 1.0f, x, 2);
+    auto *pickUp = new GameEventPacket(GameEventPacket::ExtraCollected, 1.0f, x, 2);
     pickUp->setPlayerId(laid % Players);
     pickUp->setExtraType(Constants::ExtraFlame);
     round.add(pickUp);

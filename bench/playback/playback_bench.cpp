@@ -58,7 +58,7 @@ void joinBusyRound(FuselingClient &client)
             wire(new JoinGameResponsePacket(true, 1, id, QString("player%1").arg(id), Constants::Color(id + 1))));
         client.processPacket(wire(new PositionPacket(qint8(id), 8, 1.5f + id, 1.5f, 0.0f, 0.05f, 0.0f, 0.1f, 1.0f)));
     }
-    client.processPacket(wire(new CountdownPacket(5)));
+    client.processPacket(wire(new CountdownPacket(CountdownPacket::ShowRound)));
     for (int i = 0; i < Bombs; ++i) {
         MapItem bomb(MapItem::Bomb, 1, true, true, 1 + i % 23, 1 + 2 * (i / 23));
         bomb.setUniqueId(1000 + i);

@@ -21,7 +21,7 @@
 #include "game/PlayerItem.h"
 #include "game/overlays/CupMaterialFactory.h"
 #include "game/overlays/Overlay2D.h"
-#include "server/PlayerStats.h"
+#include "server/common/PlayerStats.h"
 #include "server/world/PlayerInfo.h"
 
 #include <QTimer>

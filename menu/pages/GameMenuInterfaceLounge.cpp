@@ -9,7 +9,7 @@
 #include "menu/MenuPageListItem.h"
 #include "menu/MenuPageTextEditItem.h"
 #include "menu/pages/GameMenuPages.h"
-#include "server/PlayerStats.h"
+#include "server/common/PlayerStats.h"
 #include "server/protocol/GameInformation.h"
 #include "server/world/PlayerInfo.h"
 

@@ -6,6 +6,11 @@
 class CountdownPacket : public Packet
 {
 public:
+    // The server counts down from CountFrom and sends each step after it, the
+    // last being Go; a client shows the round at ShowRound and names the digits
+    // from HighestDigit down to Go.
+    enum Step : qint8 { CountFrom = 6, ShowRound = 5, HighestDigit = 3, Go = 0 };
+
     CountdownPacket();
     explicit CountdownPacket(qint8 seconds);
 

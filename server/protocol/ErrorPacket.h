@@ -6,6 +6,9 @@
 class ErrorPacket : public Packet
 {
 public:
+    // The one code sent: the player was removed for failing to synchronise.
+    enum Code { SyncAborted = 1 };
+
     ErrorPacket();
     ErrorPacket(qint32 errorCode, const QString &message);
 

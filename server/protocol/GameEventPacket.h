@@ -6,6 +6,9 @@
 class GameEventPacket : public Packet
 {
 public:
+    // The event field's values.
+    enum Event { Detonation = 1, ExtraCollected = 2, ExtraDestroyed = 3 };
+
     GameEventPacket();
     GameEventPacket(qint32 event, float intensity, qint32 x, qint32 y);
 

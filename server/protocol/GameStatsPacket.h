@@ -1,7 +1,7 @@
 #ifndef FUSELING_GAMESTATSPACKET_H
 #define FUSELING_GAMESTATSPACKET_H
 
-#include "server/PlayerStats.h"
+#include "server/common/PlayerStats.h"
 #include "server/protocol/Packet.h"
 
 #include <QList>

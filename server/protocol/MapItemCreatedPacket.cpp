@@ -1,5 +1,6 @@
 #include "server/protocol/MapItemCreatedPacket.h"
 
+#include "server/world/Map.h"
 #include "server/world/MapItem.h"
 
 #include <QDataStream>
@@ -25,6 +26,21 @@ MapItemCreatedPacket::MapItemCreatedPacket(int type, const QString &name, const 
     , m_appearance(item->getAppearance())
     , m_owner(owner)
 {
+}
+
+QList<Packet *> MapItemCreatedPacket::forField(const Map &map)
+{
+    QList<Packet *> packets;
+    for (int x = 0; x < map.getWidth(); ++x)
+        for (int y = 0; y < map.getHeight(); ++y)
+            if (MapItem *item = map.getItem(x, y))
+                packets.append(new MapItemCreatedPacket(item, -1));
+    return packets;
+}
+
+MapItem::Origin MapItemCreatedPacket::getOrigin() const
+{
+    return {getItemType(), getUniqueId(), getAppearance(), getX(), getY()};
 }
 
 void MapItemCreatedPacket::debug() const

@@ -2,6 +2,11 @@
 #define FUSELING_MAPITEMCREATEDPACKET_H
 
 #include "server/protocol/MapItemPacket.h"
+#include "server/world/MapItem.h"
+
+#include <QList>
+
+class Map;
 
 class MapItemCreatedPacket : public MapItemPacket
 {
@@ -9,7 +14,13 @@ public:
     MapItemCreatedPacket();
     MapItemCreatedPacket(const MapItem *item, qint8 owner);
 
+    // One packet per item on the field, owner -1, x outer and y inner; the
+    // caller owns the packets.
+    static QList<Packet *> forField(const Map &map);
+
     void debug() const override;
+
+    MapItem::Origin getOrigin() const;
 
     qint32 getAppearance() const { return m_appearance; }
     qint8 getOwner() const { return m_owner; }

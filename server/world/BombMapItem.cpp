@@ -24,8 +24,8 @@ BombMapItem::BombMapItem(qint8 owner, qint8 flameRange, int appearance, int x, i
         m_fuse.start();
 }
 
-BombMapItem::BombMapItem(const MapItemCreatedPacket *packet)
-    : MapItem(packet),
+BombMapItem::BombMapItem(const Origin &origin)
+    : MapItem(origin),
       m_fuse(this),
       m_owner(-1),
       m_flameRange(-1)

@@ -18,7 +18,7 @@ class BombMapItem : public MapItem
 public:
     BombMapItem(qint8 owner, qint8 flameRange, int appearance, int x, int y);
     // A receiver's copy: owner and flame range -1 until the receiver knows them.
-    explicit BombMapItem(const MapItemCreatedPacket *packet);
+    explicit BombMapItem(const Origin &origin);
     ~BombMapItem() override;
 
     // The fuse in milliseconds for every bomb built from now on, in the whole process.

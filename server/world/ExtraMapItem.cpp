@@ -1,18 +1,14 @@
 #include "server/world/ExtraMapItem.h"
 
-#include "server/protocol/ExtraMapItemCreatedPacket.h"
-
 ExtraMapItem::ExtraMapItem(int appearance, int extraType, int x, int y)
     : MapItem(Extra, appearance, false, true, x, y),
       m_extraType(extraType)
 {
 }
 
-// The packet's packed skull field is not taken over: only the server's own
-// extras carry a skull list.
-ExtraMapItem::ExtraMapItem(const ExtraMapItemCreatedPacket *packet)
-    : MapItem(packet),
-      m_extraType(packet->getExtraType())
+ExtraMapItem::ExtraMapItem(const Origin &origin, int extraType)
+    : MapItem(origin),
+      m_extraType(extraType)
 {
 }
 

@@ -6,8 +6,6 @@
 #include <QElapsedTimer>
 #include <QList>
 
-class ExtraMapItemCreatedPacket;
-
 // An extra a player can pick up. Its age, counted from the moment flames
 // uncover it, decides which disease a skull hands out.
 class ExtraMapItem : public MapItem
@@ -16,7 +14,8 @@ class ExtraMapItem : public MapItem
 
 public:
     ExtraMapItem(int appearance, int extraType, int x, int y);
-    explicit ExtraMapItem(const ExtraMapItemCreatedPacket *packet);
+    // A receiver's copy keeps no skull list: only the server's own extras carry one.
+    ExtraMapItem(const Origin &origin, int extraType);
 
     int getExtraType() const;
     QList<int> getSkullTypes() const;

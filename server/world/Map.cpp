@@ -2,8 +2,6 @@
 
 #include "server/common/Constants.h"
 #include "server/common/Random.h"
-#include "server/protocol/MapItemCreatedPacket.h"
-#include "server/protocol/MapItemRemovedPacket.h"
 #include "server/world/BlockMapItem.h"
 #include "server/world/BombMapItem.h"
 #include "server/world/ExtraMapItem.h"
@@ -217,33 +215,6 @@ void Map::stopBombs()
         for (int y = 0; y < m_height; ++y)
             if (BombMapItem *bomb = qobject_cast<BombMapItem *>(getItem(x, y)))
                 bomb->stopTimer();
-}
-
-QList<Packet *> Map::mapItemCreatedPackets() const
-{
-    QList<Packet *> packets;
-    for (int x = 0; x < m_width; ++x)
-        for (int y = 0; y < m_height; ++y)
-            if (MapItem *item = getItem(x, y))
-                packets.append(new MapItemCreatedPacket(item, -1));
-    return packets;
-}
-
-QList<Packet *> Map::mapItemRemovedPackets() const
-{
-    QList<Packet *> packets;
-    for (int x = 0; x < m_width; ++x) {
-        for (int y = 0; y < m_height; ++y) {
-            MapItem *item = getItem(x, y);
-            if (!item)
-                continue;
-            packets.append(new MapItemRemovedPacket(item));
-            BombMapItem *bomb = qobject_cast<BombMapItem *>(item);
-            if (bomb && bomb->getCoveredItem())
-                packets.append(new MapItemRemovedPacket(bomb->getCoveredItem()));
-        }
-    }
-    return packets;
 }
 
 Map *Map::generateMap(int width, int height, int stones, int bombExtras, int flameExtras,

@@ -6,7 +6,6 @@
 #include <QVector>
 
 class MapItem;
-class Packet;
 
 // The grid of one field. Every cell access except the destructor's goes
 // through getItem() and setItem(), so a derived copy that guards them with
@@ -36,11 +35,6 @@ public:
 
     void placeBlocks();
     void stopBombs();
-
-    // One packet per item, x outer and y inner; the caller owns the packets.
-    QList<Packet *> mapItemCreatedPackets() const;
-    // As above; a bomb's packet is followed by one for the item it covers.
-    QList<Packet *> mapItemRemovedPackets() const;
 
     // A filled field, or null when the counts cannot fit. The caller owns it.
     static Map *generateMap(int width, int height, int stones, int bombExtras, int flameExtras,

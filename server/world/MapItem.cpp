@@ -1,7 +1,5 @@
 #include "server/world/MapItem.h"
 
-#include "server/protocol/MapItemCreatedPacket.h"
-
 #include <atomic>
 
 namespace {
@@ -27,14 +25,14 @@ MapItem::MapItem(int type, int appearance, bool blocking, bool destructible, int
 {
 }
 
-MapItem::MapItem(const MapItemCreatedPacket *packet)
-    : m_type(packet->getItemType()),
-      m_uniqueId(packet->getUniqueId()),
-      m_appearance(packet->getAppearance()),
+MapItem::MapItem(const Origin &origin)
+    : m_type(origin.type),
+      m_uniqueId(origin.uniqueId),
+      m_appearance(origin.appearance),
       m_blocking(alwaysBlocking(m_type)),
       m_destructible(m_type == Stone),
-      m_x(packet->getX()),
-      m_y(packet->getY())
+      m_x(origin.x),
+      m_y(origin.y)
 {
 }
 

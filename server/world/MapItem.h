@@ -3,8 +3,6 @@
 
 #include <QObject>
 
-class MapItemCreatedPacket;
-
 // One occupant of a field cell. Items made here number themselves from one
 // process-wide counter; copies built from packets keep the sender's id.
 class MapItem : public QObject
@@ -14,8 +12,19 @@ class MapItem : public QObject
 public:
     enum Type { Block = 0, Bomb = 1, Extra = 2, Stone = 3 };
 
+    // What a copy takes over from an item another peer made.
+    struct Origin
+    {
+        int type;
+        int uniqueId;
+        int appearance;
+        int x;
+        int y;
+    };
+
     MapItem(int type, int appearance, bool blocking, bool destructible, int x, int y);
-    explicit MapItem(const MapItemCreatedPacket *packet);
+    // A receiver's copy: its flags follow from the type alone.
+    explicit MapItem(const Origin &origin);
 
     int getType() const;
     int getUniqueId() const;

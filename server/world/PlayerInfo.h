@@ -1,7 +1,7 @@
 #ifndef FUSELING_PLAYERINFO_H
 #define FUSELING_PLAYERINFO_H
 
-#include "server/PlayerStats.h"
+#include "server/common/PlayerStats.h"
 
 #include <QObject>
 #include <QPointer>

@@ -271,7 +271,7 @@ TEST_F(BotClientOnFakeServer, ABombMarksTheOwnCrossHazardous)
     QObject::connect(client, &BotClient::markHazardousTemporary,
                      [&](int x, int y, int ms, int count) { marks.append({x, y, ms, count}); });
     send(GameEventPacket([] {
-        GameEventPacket event(2, 1.0f, 0, 0);
+        GameEventPacket event(GameEventPacket::ExtraCollected, 1.0f, 0, 0);
         event.setPlayerId(OwnId);
         event.setExtraType(Constants::ExtraFlame);
         return event;
@@ -303,7 +303,7 @@ TEST_F(BotClientOnFakeServer, BombsTakeTheirOwnersFlameRange)
 {
     join();
     send([] {
-        GameEventPacket event(2, 1.0f, 0, 0);
+        GameEventPacket event(GameEventPacket::ExtraCollected, 1.0f, 0, 0);
         event.setPlayerId(7);
         event.setExtraType(Constants::ExtraFlame);
         return event;
@@ -378,7 +378,7 @@ TEST_F(BotClientOnFakeServer, ExtrasAreCountedAndResetByTheCountdownAtFive)
 {
     join();
     auto collected = [&](int player, int extra) {
-        GameEventPacket event(2, 1.0f, 0, 0);
+        GameEventPacket event(GameEventPacket::ExtraCollected, 1.0f, 0, 0);
         event.setPlayerId(player);
         event.setExtraType(extra);
         send(std::move(event));
@@ -390,7 +390,7 @@ TEST_F(BotClientOnFakeServer, ExtrasAreCountedAndResetByTheCountdownAtFive)
     collected(7, Constants::ExtraKick);
     collected(7, Constants::ExtraSkull);
     collected(-1, Constants::ExtraBomb);
-    send(GameEventPacket(1, 0.5f, 3, 3));
+    send(GameEventPacket(GameEventPacket::Detonation, 0.5f, 3, 3));
     send(PlayerKilledPacket(7, OwnId, 0, 2.0f));
     settle();
     BotPlayerInfo *rival = record(7);
@@ -404,7 +404,7 @@ TEST_F(BotClientOnFakeServer, ExtrasAreCountedAndResetByTheCountdownAtFive)
     send(CountdownPacket(4));
     settle();
     EXPECT_EQ(rival->getBombs(), 3);
-    send(CountdownPacket(5));
+    send(CountdownPacket(CountdownPacket::ShowRound));
     settle();
     EXPECT_EQ(rival->getBombs(), 1);
     EXPECT_EQ(rival->getFlames(), 2);

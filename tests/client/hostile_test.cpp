@@ -43,7 +43,7 @@ void PrintTo(const Hostile &row, std::ostream *out)
 
 Packet *event(int player, int extra, int x, int y)
 {
-    auto *packet = new GameEventPacket(2, 1.0f, x, y);
+    auto *packet = new GameEventPacket(GameEventPacket::ExtraCollected, 1.0f, x, y);
     packet->setPlayerId(player);
     packet->setExtraType(extra);
     return packet;

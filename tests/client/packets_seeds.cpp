@@ -51,12 +51,13 @@ QByteArray joined(int dimension)
 
 QByteArray round()
 {
-    auto *pickUp = new GameEventPacket(2, 1.0f, 3, 3);
+    auto *pickUp = new GameEventPacket(GameEventPacket::ExtraCollected, 1.0f, 3, 3);
     pickUp->setPlayerId(1);
     pickUp->setExtraType(Constants::ExtraFlame);
     auto *infection = new PlayerInfectedPacket(2, Constants::SkullMushroom);
     infection->setExtraPosition(4, 4);
-    return frame(new CountdownPacket(5)) + frame(new CountdownPacket(3)) + frame(new CountdownPacket(0))
+    return frame(new CountdownPacket(CountdownPacket::ShowRound)) + frame(new CountdownPacket(3))
+           + frame(new CountdownPacket(0))
            + frame(itemCreated(10, MapItem::Stone, 2, 1)) + frame(itemCreated(11, MapItem::Bomb, 1, 1))
            + frame(extraCreated(12, Constants::ExtraKick, 3, 3)) + frame(new StartGameResponsePacket(1, true))
            + frame(new PositionPacket(1, 8, 1.5f, 1.5f, 90.0f, 0.05f, 0.0f, 0.0f, 1.0f))
@@ -64,7 +65,7 @@ QByteArray round()
            + frame(new DetonationPacket(4, 1, 1, 2, 3, 1, 1.0f)) + frame(new ExtraShakePacket(10)) + frame(pickUp)
            + frame(infection) + frame(new MessagePacket(2, "gg", true, -1)) + frame(new TimePacket(45))
            + frame(new PlayerKilledPacket(2, 1, 3, 1.0f)) + frame(new StopGameResponsePacket(1, true))
-           + frame(new ErrorPacket(1, "out of sync")) + frame(new LeaveGameResponsePacket(1, 1));
+           + frame(new ErrorPacket(ErrorPacket::SyncAborted, "out of sync")) + frame(new LeaveGameResponsePacket(1, 1));
 }
 
 QByteArray overflowingList()

@@ -11,7 +11,15 @@ set(layers
     "engine/render: engine/image"
     "engine/scene: engine/render"
     "engine/materials: engine/scene"
-    "server:"
+    "server/common:"
+    # A bomb holds its slide and a player record its disease: those two headers
+    # are the loop between the world and the rules, kept to them alone.
+    "server/world: server/common server/rules/BombKickAnimation.h server/rules/PlayerDisease.h"
+    # Packets are built from the items they describe, never the other way round.
+    "server/protocol: server/world"
+    # The rules of a round call back into the game and its players: server/rules
+    # stands with them.
+    "server: server/protocol"
     "bots: server"
     "client/base: server engine/render"
     # The one exception to the folders' order: audio reads the settings, which live in

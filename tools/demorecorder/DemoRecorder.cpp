@@ -19,7 +19,8 @@ constexpr int DayMs = 24 * 60 * 60 * 1000;
 
 bool isFirstCountdown(const Packet *packet)
 {
-    return packet->getType() == Packet::COUNTDOWN && static_cast<const CountdownPacket *>(packet)->getSeconds() == 5;
+    return packet->getType() == Packet::COUNTDOWN
+        && static_cast<const CountdownPacket *>(packet)->getSeconds() == CountdownPacket::ShowRound;
 }
 
 }

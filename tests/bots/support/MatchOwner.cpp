@@ -82,7 +82,7 @@ bool MatchOwner::handle(Packet *packet)
         break;
     case Packet::GAMEEVENT: {
         auto *event = static_cast<GameEventPacket *>(packet);
-        if (event->getEvent() == 2 && event->getPlayerId() >= 0)
+        if (event->getEvent() == GameEventPacket::ExtraCollected && event->getPlayerId() >= 0)
             ++round.extrasCollected;
         break;
     }

@@ -52,7 +52,7 @@ QByteArray demo()
     MapItem stone(MapItem::Stone, 1, true, true, 3, 2);
     stone.setUniqueId(40);
     packets.append(stamped(new MapItemRemovedPacket(&stone), at(9000)));
-    packets.append(stamped(new CountdownPacket(5), at(9500)));
+    packets.append(stamped(new CountdownPacket(CountdownPacket::ShowRound), at(9500)));
     return recording(packets);
 }
 
@@ -174,7 +174,7 @@ TEST_F(DemoOnTheClient, APlayerLeavingInTheDemoMakesNoSound)
         stamped(new JoinGameResponsePacket(true, 1, 4, "coder", Constants::ColorWhite), at(10)),
         stamped(new JoinGameResponsePacket(true, 1, 5, "bot", Constants::ColorRed), at(30)),
         stamped(new LeaveGameResponsePacket(1, 5), at(500)),
-        stamped(new CountdownPacket(5), at(1000)),
+        stamped(new CountdownPacket(CountdownPacket::ShowRound), at(1000)),
     }));
     client->idle(true);
     recorder.runUntil(20);

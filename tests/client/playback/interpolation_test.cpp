@@ -35,7 +35,7 @@ protected:
     PositionInterpolation *interpolation() { return client->positionInterpolation(); }
 
     // A round's countdown starts the smoothing at the clock's time.
-    void startRound() { receive(new CountdownPacket(5)); }
+    void startRound() { receive(new CountdownPacket(CountdownPacket::ShowRound)); }
     void stopRound() { receive(new StopGameResponsePacket(1, false)); }
 
     // Frames at the rate, each one tick of the frame timers.

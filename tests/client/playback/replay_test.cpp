@@ -121,7 +121,8 @@ TEST_F(Replay, WhatFollowsTheRecordedPlayersJoinInTheSameStepWaitsForTheLevelToo
     // The server answers a join with the field and, soon after, the countdown:
     // a step of 30 ms reaches all three together.
     playback->setPlayerId(4);
-    loadPackets({position(0), ownJoin(100), removed(103, 40), stamped(new CountdownPacket(5), at(110))});
+    loadPackets({position(0), ownJoin(100), removed(103, 40),
+                 stamped(new CountdownPacket(CountdownPacket::ShowRound), at(110))});
     playback->replay();
     recorder.runUntil(2000, 30);
     EXPECT_EQ(types(recorder.handOvers), QList<int>({Packet::POSITION, Packet::JOINGAMERESPONSE}));
@@ -156,7 +157,7 @@ QList<Packet *> twoRounds()
     packets.append(stamped(new StopGameResponsePacket(1, false), at(8000)));
     packets.append(removed(9000, 30));
     packets.append(removed(9000, 31));
-    packets.append(stamped(new CountdownPacket(5), at(9500)));
+    packets.append(stamped(new CountdownPacket(CountdownPacket::ShowRound), at(9500)));
     packets.append(position(9600));
     packets.append(stamped(new TimePacket(30), at(9700)));
     return packets;

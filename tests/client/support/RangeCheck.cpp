@@ -96,9 +96,10 @@ void RangeCheck::connectEvents(FuselingClient *client)
                 check(up >= 0 && down >= 0 && left >= 0 && right >= 0 && std::isfinite(intense), "flames");
             });
     connect(client, qOverload<int, int, bool, Constants::ExtraType, int>(&FuselingClient::extraRemoved), this,
-            [this](int x, int y, bool, Constants::ExtraType extra, int) {
+            [this](int x, int y, bool destroyed, Constants::ExtraType extra, int) {
                 checkCell(x, y, "extra event");
-                check(WireValues::isExtra(extra), QString("event extra %1").arg(int(extra)));
+                // A destroyed extra's event carries no kind of its own.
+                check(destroyed || WireValues::isExtra(extra), QString("event extra %1").arg(int(extra)));
             });
     connect(client, &FuselingClient::countdown, this,
             [this](int left) { check(left >= 0 && left <= 3, QString("countdown %1").arg(left)); });

@@ -11,7 +11,7 @@
 #include "menu/MenuPageListItemElement.h"
 #include "menu/MenuPageTextEditItem.h"
 #include "menu/pages/GameMenuInterfaceLounge.h"
-#include "server/PlayerStats.h"
+#include "server/common/PlayerStats.h"
 #include "server/protocol/FrameReader.h"
 #include "server/protocol/JoinGameResponsePacket.h"
 #include "server/protocol/ListGamesResponsePacket.h"

@@ -76,7 +76,7 @@ TEST_F(GameTest, APlayerThatNeverSynchronisesIsRemovedAfterTheSyncTime)
     auto *error = player(1).waitFor<ErrorPacket>(Packet::ERROR);
     ASSERT_NE(error, nullptr);
     EXPECT_GE(clock.elapsed(), 150);
-    EXPECT_EQ(error->getErrorCode(), 1);
+    EXPECT_EQ(error->getErrorCode(), ErrorPacket::SyncAborted);
     EXPECT_EQ(error->getMessage(), "sync aborted.;your pc is too slow.");
 
     auto *left = player(0).waitFor<LeaveGameResponsePacket>(Packet::LEAVEGAMERESPONSE);

@@ -1,5 +1,5 @@
-#include "server/PlayerStats.h"
 #include "server/common/Constants.h"
+#include "server/common/PlayerStats.h"
 #include "server/protocol/CreateGameRequestPacket.h"
 #include "server/protocol/CreateGameResponsePacket.h"
 #include "server/protocol/FrameReader.h"

@@ -11,6 +11,7 @@
 #include "server/protocol/PlayerKilledPacket.h"
 #include "server/protocol/StopGameRequestPacket.h"
 #include "server/protocol/StopGameResponsePacket.h"
+#include "server/rules/BombBlasts.h"
 #include "server/world/BombMapItem.h"
 #include "server/world/Map.h"
 #include "server/world/MapItem.h"
@@ -90,7 +91,7 @@ TEST_F(BombTest, ABombNextToAStoneDetonatesInOneFlush)
     EXPECT_EQ(uncovered->getExtraType(), Constants::ExtraFlame);
     auto *event = static_cast<GameEventPacket *>(at(watcher, i - 1, Packet::GAMEEVENT));
     ASSERT_NE(event, nullptr);
-    EXPECT_EQ(event->getEvent(), 1);
+    EXPECT_EQ(event->getEvent(), GameEventPacket::Detonation);
     EXPECT_FLOAT_EQ(event->getIntensity(), 5 * 0.03125f);
     auto *removed = static_cast<MapItemRemovedPacket *>(at(watcher, i + 1, Packet::MAPITEMREMOVED));
     ASSERT_NE(removed, nullptr);
@@ -188,7 +189,7 @@ TEST_F(BombTest, DebrisStopsFlamesUntilItsOwnSecondIsOver)
         ASSERT_TRUE(bomb && bomb->getType() == MapItem::Bomb);
         ASSERT_TRUE(QTest::qWaitFor([&] { return game->getMap()->getItem(x, y) != bomb; }, WaitCeiling));
     };
-    const int half = Game::DebrisTime / Game::TickInterval / 2;
+    const int half = BombBlasts::DebrisTime / Game::TickInterval / 2;
     placeStone(4, 2);
     placeStone(8, 2);
     explodeAt(0, 4, 0);

@@ -76,7 +76,7 @@ TEST_P(PickupTest, TheExtraChangesWhatThePlayerMayDoAndLeavesTheField)
     const int uniqueId = extra->getUniqueId();
 
     auto *event = client(1).waitFor<GameEventPacket>(Packet::GAMEEVENT, [&](GameEventPacket *packet) {
-        return packet->getEvent() == 2 && packet->getExtraType() == row.extraType;
+        return packet->getEvent() == GameEventPacket::ExtraCollected && packet->getExtraType() == row.extraType;
     });
     ASSERT_NE(event, nullptr);
     EXPECT_EQ(event->getPlayerId(), player.getId());

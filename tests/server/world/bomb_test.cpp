@@ -85,7 +85,7 @@ TEST_F(BombFuse, ReceiverCopiesAndUnsetFuseTimeNeverFire)
     BombMapItem unset(0, 1, -1, 1, 0);
     const MapItemCreatedPacket packet(&unset, 0);
     BombMapItem::setFuseTime(20);
-    BombMapItem copy(&packet);
+    BombMapItem copy(packet.getOrigin());
     Explosions unsetExplosions(&unset);
     Explosions copyExplosions(&copy);
     runEvents(120);

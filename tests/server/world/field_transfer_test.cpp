@@ -40,10 +40,11 @@ std::unique_ptr<Map> rebuild(const QByteArray &bytes, int width, int height)
         if (!packet)
             continue;
         MapItem *item = nullptr;
-        if (packet->getType() == Packet::EXTRAMAPITEMCREATED)
-            item = new ExtraMapItem(static_cast<ExtraMapItemCreatedPacket *>(packet.get()));
-        else if (packet->getType() == Packet::MAPITEMCREATED)
-            item = new MapItem(static_cast<MapItemCreatedPacket *>(packet.get()));
+        if (packet->getType() == Packet::EXTRAMAPITEMCREATED) {
+            const auto *extra = static_cast<ExtraMapItemCreatedPacket *>(packet.get());
+            item = new ExtraMapItem(extra->getOrigin(), extra->getExtraType());
+        } else if (packet->getType() == Packet::MAPITEMCREATED)
+            item = new MapItem(static_cast<MapItemCreatedPacket *>(packet.get())->getOrigin());
         EXPECT_NE(item, nullptr) << packet->getType();
         if (!item)
             continue;
@@ -62,7 +63,7 @@ TEST(FieldTransfer, ReceiverRebuildsTheFieldCellForCell)
     Random::seed(2024);
     const std::unique_ptr<Map> field(setup.createMap());
     ASSERT_NE(field, nullptr);
-    const QList<Packet *> created = field->mapItemCreatedPackets();
+    const QList<Packet *> created = MapItemCreatedPacket::forField(*field);
     const std::unique_ptr<Map> copy = rebuild(frames(created), field->getWidth(), field->getHeight());
     qDeleteAll(created);
 

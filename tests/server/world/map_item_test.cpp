@@ -59,7 +59,7 @@ TEST(MapItem, ItemsFromPacketsTakeFlagsFromTheTypeAlone)
     for (const FlagCase &c : cases) {
         const MapItem original(c.type, 7, c.blockingPassed, c.destructiblePassed, 4, 9);
         const MapItemCreatedPacket packet(&original, -1);
-        const MapItem copy(&packet);
+        const MapItem copy(packet.getOrigin());
         EXPECT_EQ(copy.getType(), c.type);
         EXPECT_EQ(copy.getUniqueId(), original.getUniqueId());
         EXPECT_EQ(copy.getAppearance(), 7);
@@ -74,7 +74,7 @@ TEST(MapItem, IdsCountUpAndCopiesDoNotTakeOne)
 {
     const BlockMapItem first(-1, 1, 1);
     const MapItemCreatedPacket packet(&first, -1);
-    const MapItem copy(&packet);
+    const MapItem copy(packet.getOrigin());
     const StoneMapItem second(-1, 2, 0);
     const ExtraMapItem third(-1, 1, 2, 0);
     EXPECT_EQ(second.getUniqueId(), first.getUniqueId() + 1);
@@ -105,7 +105,7 @@ TEST(ExtraMapItem, CopyFromPacketKeepsTheKindButNoSkullList)
     ExtraMapItem original(-1, 16, 5, 6);
     original.setSkullTypes({0, 1, 2, 3, 4, 5});
     const ExtraMapItemCreatedPacket packet(&original);
-    const ExtraMapItem copy(&packet);
+    const ExtraMapItem copy(packet.getOrigin(), packet.getExtraType());
     EXPECT_EQ(copy.getExtraType(), 16);
     EXPECT_EQ(copy.getUniqueId(), original.getUniqueId());
     EXPECT_TRUE(copy.getSkullTypes().isEmpty());

@@ -100,7 +100,7 @@ TEST(Map, PacketsListTheFieldColumnByColumnWithCoveredItems)
     map.setItem(1, 1, block);
     map.setItem(2, 1, extra);
 
-    const QList<Packet *> created = map.mapItemCreatedPackets();
+    const QList<Packet *> created = MapItemCreatedPacket::forField(map);
     const QList<const MapItem *> createdOrder = {bomb, stone, block, extra};
     ASSERT_EQ(created.size(), createdOrder.size());
     for (int i = 0; i < created.size(); ++i) {
@@ -114,7 +114,7 @@ TEST(Map, PacketsListTheFieldColumnByColumnWithCoveredItems)
     }
     qDeleteAll(created);
 
-    const QList<Packet *> removed = map.mapItemRemovedPackets();
+    const QList<Packet *> removed = MapItemRemovedPacket::forField(map);
     const QList<const MapItem *> removedOrder = {bomb, covered, stone, block, extra};
     ASSERT_EQ(removed.size(), removedOrder.size());
     for (int i = 0; i < removed.size(); ++i) {

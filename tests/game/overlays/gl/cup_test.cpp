@@ -161,7 +161,7 @@ protected:
         receive(new JoinGameResponsePacket(true, 1, 1, "coder", Constants::ColorGreen));
         receive(new JoinGameResponsePacket(true, 1, 2, "bob", Constants::ColorRed));
         receive(new JoinGameResponsePacket(true, 1, 5, "eve", Constants::ColorWhite));
-        receive(new CountdownPacket(5));
+        receive(new CountdownPacket(CountdownPacket::ShowRound));
         GameStateMachine::instance()->setState(Constants::GameRunning);
     }
 
@@ -250,14 +250,14 @@ TEST_F(WinnerOnGL, TheWinnerStandsInItsColourBesideTheCupAndADrawShowsNeither)
     EXPECT_GT(pixelsNear(green, FigureArea, QColor(40, 160, 40)), 300);
     EXPECT_LT(pixelsNear(green, FigureArea, QColor(180, 40, 40)), 30);
 
-    receive(new CountdownPacket(5));
+    receive(new CountdownPacket(CountdownPacket::ShowRound));
     GameStateMachine::instance()->setState(Constants::GameRunning);
     const QImage red = endRoundWith(2);
     window.save(red, "red");
     EXPECT_GT(pixelsNear(red, FigureArea, QColor(180, 40, 40)), 300);
     EXPECT_LT(pixelsNear(red, FigureArea, QColor(40, 160, 40)), 30);
 
-    receive(new CountdownPacket(5));
+    receive(new CountdownPacket(CountdownPacket::ShowRound));
     GameStateMachine::instance()->setState(Constants::GameRunning);
     receive(new PlayerKilledPacket(1, 1, 0, 1.0f));
     window.frameAt(1.0f);

@@ -61,7 +61,7 @@ protected:
         receive(new JoinGameResponsePacket(true, 1, 7, "joe", Constants::ColorBlack));
         ASSERT_EQ(client->playerInfos().size(), 4);
         // The round's countdown brings everybody in.
-        receive(new CountdownPacket(5));
+        receive(new CountdownPacket(CountdownPacket::ShowRound));
         for (const PlayerInfo *player : client->playerInfos())
             ASSERT_FALSE(player->isKilled());
     }
@@ -103,7 +103,7 @@ TEST_F(HudOnGL, ADeadPlayersIconTurnsGreyWithinOnePointSixSecondsUntilTheNextCou
     EXPECT_LE(colourDistance(iconProbe(grey, 0), IconColours[Constants::ColorGreen]), 30);
 
     // The next round's countdown clears the grey: a second death greys from the start again.
-    receive(new CountdownPacket(5));
+    receive(new CountdownPacket(CountdownPacket::ShowRound));
     GameStateMachine::instance()->setState(Constants::GameRunning);
     EXPECT_LE(colourDistance(iconProbe(window.frameAt(4.0f), 1), IconColours[Constants::ColorRed]), 30);
     receive(new PlayerKilledPacket(2, 1, 0, 1.0f));
@@ -131,7 +131,7 @@ TEST_F(HudOnGL, TenLongNamesAreShortenedToTheirIconsClearOfEachOtherAndOfTheCloc
     receive(new ListGamesResponsePacket({listedGame(1, 1)}, false));
     for (int id = 1; id <= 10; ++id)
         receive(new JoinGameResponsePacket(true, 1, id, QString("MMMMMMMMM%1").arg(id % 10), Constants::ColorBlack));
-    receive(new CountdownPacket(5));
+    receive(new CountdownPacket(CountdownPacket::ShowRound));
     const QList<PlayerInfo *> players = client->playerInfos();
     ASSERT_EQ(players.size(), 10);
     window.save(window.frameAt(1.0f));

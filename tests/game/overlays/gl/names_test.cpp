@@ -90,7 +90,7 @@ protected:
     void joinAlive(int dimension)
     {
         joinGame(dimension);
-        receive(new CountdownPacket(5));
+        receive(new CountdownPacket(CountdownPacket::ShowRound));
     }
 
     OverlayWindow window;

@@ -8,13 +8,13 @@
 #include "client/GameStateMachine.h"
 #include "engine/render/FrameBuffer.h"
 #include "game/overlays/GameWinDrawable.h"
-#include "server/world/PlayerInfo.h"
-#include "server/PlayerStats.h"
+#include "server/common/PlayerStats.h"
 #include "server/protocol/CountdownPacket.h"
 #include "server/protocol/GameStatsPacket.h"
 #include "server/protocol/JoinGameResponsePacket.h"
 #include "server/protocol/ListGamesResponsePacket.h"
 #include "server/protocol/PlayerKilledPacket.h"
+#include "server/world/PlayerInfo.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -92,7 +92,7 @@ protected:
         receive(new JoinGameResponsePacket(true, 1, 1, "coder", Constants::ColorGreen));
         receive(new JoinGameResponsePacket(true, 1, 2, "bob", Constants::ColorRed));
         receive(new JoinGameResponsePacket(true, 1, 5, "eve", Constants::ColorWhite));
-        receive(new CountdownPacket(5));
+        receive(new CountdownPacket(CountdownPacket::ShowRound));
         GameStateMachine::instance()->setState(Constants::GameRunning);
         const PlayerStats none;
         receive(new GameStatsPacket({1, 2, 5}, {none, none, none},
@@ -202,7 +202,7 @@ TEST_F(ResultsOnGL, TwoSurvivorsOrNoneMakeADrawThatStillListsEverybody)
         EXPECT_TRUE(results->isDraw());
         EXPECT_EQ(results->headline(), "draw game");
         EXPECT_EQ(results->ranking().size(), 3);
-        receive(new CountdownPacket(5));
+        receive(new CountdownPacket(CountdownPacket::ShowRound));
         GameStateMachine::instance()->setState(Constants::GameRunning);
     }
 }

@@ -1,6 +1,6 @@
 #include "tests/server/protocol/support/SamplePackets.h"
 
-#include "server/PlayerStats.h"
+#include "server/common/PlayerStats.h"
 #include "server/protocol/BombPacket.h"
 #include "server/protocol/CountdownPacket.h"
 #include "server/protocol/CreateGameRequestPacket.h"
@@ -33,9 +33,9 @@
 #include "server/protocol/PositionPacket.h"
 #include "server/protocol/StartGameRequestPacket.h"
 #include "server/protocol/StartGameResponsePacket.h"
+#include "server/protocol/StoneDropPacket.h"
 #include "server/protocol/StopGameRequestPacket.h"
 #include "server/protocol/StopGameResponsePacket.h"
-#include "server/protocol/StoneDropPacket.h"
 #include "server/protocol/TimePacket.h"
 #include "server/world/ExtraMapItem.h"
 #include "server/world/MapItem.h"

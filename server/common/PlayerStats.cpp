@@ -1,4 +1,4 @@
-#include "server/PlayerStats.h"
+#include "server/common/PlayerStats.h"
 
 #include <QDataStream>
 

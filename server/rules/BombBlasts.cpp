@@ -1,16 +1,15 @@
-#include "server/Game.h"
+#include "server/rules/BombBlasts.h"
 
+#include "server/Game.h"
 #include "server/Player.h"
 #include "server/protocol/DetonationPacket.h"
 #include "server/protocol/ExtraMapItemCreatedPacket.h"
 #include "server/protocol/GameEventPacket.h"
 #include "server/protocol/MapItemCreatedPacket.h"
 #include "server/protocol/MapItemDestroyedPacket.h"
-#include "server/protocol/MapItemMovePacket.h"
 #include "server/protocol/MapItemRemovedPacket.h"
 #include "server/protocol/PlayerKilledPacket.h"
-#include "server/rules/BombKickAnimation.h"
-#include "server/rules/CollisionDetection.h"
+#include "server/rules/BombKicks.h"
 #include "server/world/BombMapItem.h"
 #include "server/world/ExtraMapItem.h"
 #include "server/world/Map.h"
@@ -19,66 +18,77 @@
 #include <algorithm>
 #include <cmath>
 
-// The bomb, flame and kick rules of a round.
+BombBlasts::BombBlasts(Game *game, BombKicks *kicks)
+    : QObject(game)
+    , game(game)
+    , kicks(kicks)
+    , centreDirections{Constants::DirectionUp}
+    , armDirections{
+          Constants::DirectionUp, Constants::DirectionDown, Constants::DirectionLeft, Constants::DirectionRight}
+{
+}
 
-void Game::updateBlastTimers()
+void BombBlasts::reset(int cells)
+{
+    destroyedItems.clear();
+    blastTimers = QVector<int>(cells, 0);
+    debrisCells.clear();
+}
+
+void BombBlasts::forget(MapItem *item)
+{
+    destroyedItems.removeAll(item);
+}
+
+void BombBlasts::updateBlastTimers()
 {
     for (int i = debrisCells.size() - 1; i >= 0; --i) {
         int &timer = blastTimers[debrisCells[i]];
-        timer = std::max(0, timer - TickInterval);
+        timer = std::max(0, timer - Game::TickInterval);
         if (timer == 0)
             debrisCells.remove(i);
     }
 }
 
-void Game::layBombs()
-{
-    for (Player *player : std::as_const(playersByConnection)) {
-        if (!player->isBombRequested())
-            continue;
-        layBomb(player);
-        player->setKeys(player->getKeys() & ~Constants::KeyBomb);
-        player->setBombRequested(false);
-    }
-}
-
 // A sliding bomb's cell counts as taken: nothing may be laid under it.
-void Game::layBomb(Player *player)
+void BombBlasts::layBomb(Player *player)
 {
+    Map *map = game->getMap();
     const int x = int(std::floor(player->getX()));
     const int y = int(std::floor(player->getY()));
-    if (map->getItem(x, y) || isSlideCell(x, y) || player->getBombsPlaced() >= player->getEffectiveBombs())
+    if (map->getItem(x, y) || kicks->isSlideCell(x, y) || player->getBombsPlaced() >= player->getEffectiveBombs())
         return;
     player->setBombsPlaced(player->getBombsPlaced() + 1);
     auto *bomb = new BombMapItem(player->getId(), qint8(player->getEffectiveFlameRange()), -1, x, y);
-    connect(bomb, &BombMapItem::exploded, this, &Game::bombExploded);
+    connect(bomb, &BombMapItem::exploded, this, &BombBlasts::bombExploded);
     map->setItem(x, y, bomb);
-    addOutgoingPacket(new MapItemCreatedPacket(bomb, player->getId()));
+    game->addOutgoingPacket(new MapItemCreatedPacket(bomb, player->getId()));
 }
 
-void Game::bombExploded(BombMapItem *bomb, bool)
+void BombBlasts::bombExploded(BombMapItem *bomb, bool)
 {
     const Packet::TimeHold explosionTime;
     explode(bomb);
 }
 
-void Game::explode(BombMapItem *bomb)
+void BombBlasts::explode(BombMapItem *bomb)
 {
-    if (state == Constants::GameStopped)
+    if (game->getState() == Constants::GameStopped)
         return;
+    Map *map = game->getMap();
     // A repeating fuse must not fire again before the bomb is gone.
     bomb->stopTimer();
     const int owner = bomb->getOwner();
     const int range = bomb->getFlameRange();
     const int bx = bomb->getX();
     const int by = bomb->getY();
-    if (Player *player = playersById.value(qint8(owner)))
+    if (Player *player = game->getPlayer(qint8(owner)))
         player->setBombsPlaced(std::max(0, player->getBombsPlaced() - 1));
 
     QList<Packet *> destruction;
     if (MapItem *covered = bomb->getCoveredItem()) {
         markDestroyed(covered, bomb, -1, destruction);
-        addOutgoingPacket(new GameEventPacket(3, 1.0f, bx, by));
+        game->addOutgoingPacket(new GameEventPacket(GameEventPacket::ExtraDestroyed, 1.0f, bx, by));
     }
 
     int length[4];
@@ -90,23 +100,26 @@ void Game::explode(BombMapItem *bomb)
 
     removeDestroyedItems();
     if (killed)
-        checkRoundOver();
-    addOutgoingPacket(new GameEventPacket(1, (up + down + left + right) * 0.03125f, -1, -1));
-    addOutgoingPacket(new DetonationPacket(bx, by, qint8(up), qint8(down), qint8(left), qint8(right), float(range)));
-    addOutgoingPacket(new MapItemRemovedPacket(bomb));
+        game->checkRoundOver();
+    game->addOutgoingPacket(
+        new GameEventPacket(GameEventPacket::Detonation, (up + down + left + right) * 0.03125f, -1, -1));
+    game->addOutgoingPacket(
+        new DetonationPacket(bx, by, qint8(up), qint8(down), qint8(left), qint8(right), float(range)));
+    game->addOutgoingPacket(new MapItemRemovedPacket(bomb));
     if (map->getItem(bx, by) == bomb)
         map->setItem(bx, by, nullptr);
     bomb->deleteLater();
-    addOutgoingPackets(destruction);
+    game->addOutgoingPackets(destruction);
 }
 
 // Runs the flames out from the bomb, cell by cell in direction order up,
 // down, left, right; the arm pointing back at a bomb whose flames set this
 // one off is not drawn. Returns whether somebody was killed.
-bool Game::burnArms(BombMapItem *bomb, int length[4], QList<Packet *> &destruction)
+bool BombBlasts::burnArms(BombMapItem *bomb, int length[4], QList<Packet *> &destruction)
 {
     const int range = bomb->getFlameRange();
     const int arm = bomb->getBlockedArm();
+    const Map *map = game->getMap();
     bool blocked[4] = {arm == 3, arm == 4, arm == 1, arm == 2};
     for (int k = 0; k < 4; ++k)
         length[k] = blocked[k] ? 0 : range;
@@ -130,24 +143,24 @@ bool Game::burnArms(BombMapItem *bomb, int length[4], QList<Packet *> &destructi
     return killed;
 }
 
-bool Game::killPlayers(BombMapItem *bomb, int direction, int x, int y)
+bool BombBlasts::killPlayers(BombMapItem *bomb, int direction, int x, int y)
 {
     bool killed = false;
     const int owner = bomb->getOwner();
     const int chainOwner = bomb->getChainOwner();
-    for (Player *victim : std::as_const(playersById)) {
+    for (Player *victim : game->getPlayers()) {
         if (int(std::floor(victim->getX())) != x || int(std::floor(victim->getY())) != y || victim->isDead()
             || victim->isInvulnerable())
             continue;
         victim->setDead(true);
         turnVictim(direction, victim, x, y);
-        Player *killer = playersById.value(qint8(owner));
+        Player *killer = game->getPlayer(qint8(owner));
         if (chainOwner != 255 && chainOwner != owner)
-            killer = playersById.value(qint8(chainOwner));
-        updateKillStats(killer, victim);
+            killer = game->getPlayer(qint8(chainOwner));
+        game->updateKillStats(killer, victim);
         emit playerKilled(victim->getId());
-        addOutgoingPacket(new PlayerKilledPacket(victim->getId(), owner, direction, bomb->getFlameRange()));
-        sendServerMessage(tr("%1 was killed.").arg(victim->getNick()));
+        game->addOutgoingPacket(new PlayerKilledPacket(victim->getId(), owner, direction, bomb->getFlameRange()));
+        game->sendServerMessage(Game::tr("%1 was killed.").arg(victim->getNick()));
         killed = true;
     }
     return killed;
@@ -155,8 +168,9 @@ bool Game::killPlayers(BombMapItem *bomb, int direction, int x, int y)
 
 // Whether the flame stops in this cell: debris and any item stop it; it
 // destroys what it can and sets off the bombs it reaches.
-bool Game::burnCell(BombMapItem *bomb, int direction, int x, int y, QList<Packet *> &destruction)
+bool BombBlasts::burnCell(BombMapItem *bomb, int direction, int x, int y, QList<Packet *> &destruction)
 {
+    const Map *map = game->getMap();
     if (blastTimers[x + y * map->getWidth()] > 0)
         return true;
     MapItem *item = map->getItem(x, y);
@@ -164,8 +178,10 @@ bool Game::burnCell(BombMapItem *bomb, int direction, int x, int y, QList<Packet
         return false;
     if (item->getType() == MapItem::Bomb) {
         auto *reached = static_cast<BombMapItem *>(item);
-        reached->setBlockedArm(reached->getX() > bomb->getX() ? 1 : reached->getX() < bomb->getX() ? 2
-                                                                : reached->getY() > bomb->getY() ? 3 : 4);
+        reached->setBlockedArm(reached->getX() > bomb->getX() ? 1
+                : reached->getX() < bomb->getX()              ? 2
+                : reached->getY() > bomb->getY()              ? 3
+                                                              : 4);
         if (reached->getFuseInterval() > ChainFuse) {
             reached->setChainOwner(quint8(bomb->getOwner()));
             reached->setFuseInterval(ChainFuse);
@@ -173,20 +189,21 @@ bool Game::burnCell(BombMapItem *bomb, int direction, int x, int y, QList<Packet
     } else if (item->isDestructible() && !item->isDestroyed()) {
         markDestroyed(item, bomb, direction, destruction);
         if (item->getType() == MapItem::Extra)
-            addOutgoingPacket(new GameEventPacket(3, 1.0f, x, y));
+            game->addOutgoingPacket(new GameEventPacket(GameEventPacket::ExtraDestroyed, 1.0f, x, y));
     }
     return true;
 }
 
-void Game::markDestroyed(MapItem *item, BombMapItem *bomb, int direction, QList<Packet *> &destruction)
+void BombBlasts::markDestroyed(MapItem *item, BombMapItem *bomb, int direction, QList<Packet *> &destruction)
 {
     destruction.append(new MapItemDestroyedPacket(item, bomb->getOwner(), direction, bomb->getFlameRange()));
     item->setDestroyed(true);
     destroyedItems.append(item);
 }
 
-void Game::removeDestroyedItems()
+void BombBlasts::removeDestroyedItems()
 {
+    Map *map = game->getMap();
     for (MapItem *item : std::as_const(destroyedItems)) {
         if (map->getItem(item->getX(), item->getY()) == item)
             map->setItem(item->getX(), item->getY(), nullptr);
@@ -200,7 +217,7 @@ void Game::removeDestroyedItems()
         if (ExtraMapItem *extra = stone->getExtra()) {
             stone->setExtra(nullptr);
             map->setItem(extra->getX(), extra->getY(), extra);
-            addOutgoingPacket(new ExtraMapItemCreatedPacket(extra));
+            game->addOutgoingPacket(new ExtraMapItemCreatedPacket(extra));
             extra->startAge();
         }
     }
@@ -208,15 +225,19 @@ void Game::removeDestroyedItems()
     destroyedItems.clear();
 }
 
-void Game::turnVictim(int direction, Player *player, int x, int y)
+void BombBlasts::turnVictim(int direction, Player *player, int x, int y)
 {
+    const Map *map = game->getMap();
     static const int away[4] = {Constants::KeyDown, Constants::KeyUp, Constants::KeyRight, Constants::KeyLeft};
     static const int toward[4] = {Constants::KeyUp, Constants::KeyDown, Constants::KeyLeft, Constants::KeyRight};
     const bool vertical = direction == Constants::DirectionUp || direction == Constants::DirectionDown;
     const int candidates[3] = {direction, vertical ? int(Constants::DirectionLeft) : int(Constants::DirectionUp),
-                               vertical ? int(Constants::DirectionRight) : int(Constants::DirectionDown)};
+        vertical ? int(Constants::DirectionRight) : int(Constants::DirectionDown)};
     for (int candidate : candidates) {
-        const int nx = x + (candidate == Constants::DirectionLeft ? -1 : candidate == Constants::DirectionRight ? 1 : 0);
+        const int nx = x
+            + (candidate == Constants::DirectionLeft         ? -1
+                    : candidate == Constants::DirectionRight ? 1
+                                                             : 0);
         const int ny = y + (candidate == Constants::DirectionUp ? -1 : candidate == Constants::DirectionDown ? 1 : 0);
         const MapItem *item = map->getItem(nx, ny);
         if (!map->isInside(nx, ny) || !item || !item->isBlocking()) {
@@ -225,85 +246,4 @@ void Game::turnVictim(int direction, Player *player, int x, int y)
         }
     }
     player->setKeys(toward[direction]);
-}
-
-void Game::playerKicksBomb(Player *player, MapItem *item, bool vertical, int keys)
-{
-    if (state != Constants::GameRunning || !item || item->getType() != MapItem::Bomb || player->isDead()
-        || !player->canKick())
-        return;
-    auto *bomb = static_cast<BombMapItem *>(item);
-    int direction = Constants::DirectionRight;
-    if (vertical)
-        direction = (keys & Constants::KeyUp) ? Constants::DirectionUp : Constants::DirectionDown;
-    else if (keys & Constants::KeyLeft)
-        direction = Constants::DirectionLeft;
-    const int nx = bomb->getX() + (direction == Constants::DirectionLeft ? -1 : direction == Constants::DirectionRight ? 1 : 0);
-    const int ny = bomb->getY() + (direction == Constants::DirectionUp ? -1 : direction == Constants::DirectionDown ? 1 : 0);
-    if (!isFreeForKick(nx, ny))
-        return;
-    if (BombKickAnimation *slide = bomb->getKickAnimation()) {
-        // It would stop again at its first step: no restart every tick.
-        if (slide->isStopRequested())
-            return;
-        slide->setDirection(direction);
-    } else {
-        createKickAnimation(bomb, direction);
-    }
-    bomb->startKick();
-}
-
-bool Game::isFreeForKick(int x, int y) const
-{
-    if (!map->isInside(x, y))
-        return false;
-    const MapItem *item = map->getItem(x, y);
-    return !item || item->getType() == MapItem::Extra;
-}
-
-void Game::createKickAnimation(BombMapItem *bomb, int direction)
-{
-    connect(bomb, &BombMapItem::kickAnimation, this, &Game::bombKickedAnimation);
-    auto *slide = new BombKickAnimation(bomb, &slides);
-    slide->setDirection(direction);
-    slide->setMap(map);
-    for (Player *player : std::as_const(playersById)) {
-        if (!player->isDead())
-            slide->updatePlayerPosition(player->getId(), player->getX(), player->getY());
-    }
-    connect(collisionDetection, &CollisionDetection::playerPositionChanged, slide,
-            &BombKickAnimation::updatePlayerPosition);
-    connect(this, &Game::playerKilled, slide, &BombKickAnimation::removePlayerPosition);
-    connect(this, &Game::playerLeaves, slide, &BombKickAnimation::removePlayerPosition);
-    bomb->setKickAnimation(slide);
-}
-
-void Game::bombKickedAnimation(Constants::Direction direction, float speed)
-{
-    if (auto *bomb = qobject_cast<BombMapItem *>(sender()))
-        addOutgoingPacket(new MapItemMovePacket(bomb->getUniqueId(), speed, qint8(direction), bomb->getX(), bomb->getY()));
-}
-
-bool Game::isSlideCell(int x, int y) const
-{
-    for (const BombKickAnimation *slide : slides) {
-        if (slide->isMoving() && slide->getCell() == QPoint(x, y))
-            return true;
-    }
-    return false;
-}
-
-void Game::haltSlides()
-{
-    for (BombKickAnimation *slide : QList<BombKickAnimation *>(slides))
-        slide->halt();
-}
-
-// A sliding bomb is out of the field, so the field cannot delete it.
-void Game::deleteSlidingBombs()
-{
-    for (BombKickAnimation *slide : QList<BombKickAnimation *>(slides)) {
-        if (slide->isMoving())
-            delete slide->getBomb();
-    }
 }
