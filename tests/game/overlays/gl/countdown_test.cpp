@@ -130,9 +130,11 @@ TEST(CountdownLayers, EachValueLightsTheLayerOfItsNameWhereverItLies)
     float clock = 1.0f;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.left);
+        // Each case on a countdown that has faded out and hidden itself.
         clock += 10.0f;
         window.frameAt(clock);
         window.frameAt(clock + 0.02f);
+        ASSERT_FALSE(countdown->isVisible());
         countdown->countdown(c.left);
         for (int i = 0; i < countdown->layerCount(); ++i) {
             if (i == c.lit)
@@ -140,6 +142,7 @@ TEST(CountdownLayers, EachValueLightsTheLayerOfItsNameWhereverItLies)
             else
                 EXPECT_LE(countdown->alpha(i), 0.0f) << names[size_t(i)];
         }
+        window.frameAt(clock + 0.04f);
     }
 }
 
