@@ -3,11 +3,11 @@
 
 #include "server/common/Constants.h"
 
-// The picture the menu pages draw for an extra.
-enum class ExtraIcon { Bomb, Flame, Speedup, Kick, Skull };
-
 // Everything the program knows of one kind of extra, from the field to the pages.
 struct ExtraKind {
+    // The picture the menu pages draw for it.
+    enum class Icon { Bomb, Flame, Speedup, Kick, Skull };
+
     Constants::ExtraType type;
     // As the create page's debug line names it.
     const char *name;
@@ -27,7 +27,7 @@ struct ExtraKind {
     unsigned badgeSymbol;
     // The stars that fly up when a player takes one, red, green, blue.
     float tint[3];
-    ExtraIcon icon;
+    Icon icon;
     // The create page's check box layers ("_no", "_yes", "caption_" + it) and caption.
     const char *checkBox;
     const char *caption;

@@ -14,7 +14,7 @@ class IconArt
 {
 public:
     // Dimmed, the extra is drawn grey and faint.
-    static void extra(QPainter &p, const QRectF &box, ExtraIcon icon, bool dimmed);
+    static void extra(QPainter &p, const QRectF &box, ExtraKind::Icon icon, bool dimmed);
     static void crown(QPainter &p, const QRectF &box);
     static void typing(QPainter &p, const QRectF &box);
     static void light(QPainter &p, const QRectF &box, const QColor &colour, bool lit);

@@ -9,7 +9,7 @@
 
 namespace {
 
-QImage icon(ExtraIcon kind)
+QImage icon(ExtraKind::Icon kind)
 {
     QImage picture(64, 64, QImage::Format_ARGB32);
     picture.fill(Qt::transparent);
