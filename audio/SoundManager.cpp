@@ -80,7 +80,7 @@ SoundManager::~SoundManager()
 void SoundManager::start()
 {
     loadSamples();
-    if (m_options.music && !m_playlist)
+    if (m_options.music)
         m_playlist = new Playlist;
     initPlaylist();
     if (m_playlist)
