@@ -4,8 +4,8 @@
 #include "audio/SoundManager.h"
 #include "client/FuselingClient.h"
 #include "client/GameJoystickIntegration.h"
-#include "client/GamePlayback.h"
 #include "client/GameJoystickMapping.h"
+#include "client/GamePlayback.h"
 #include "client/GameStateMachine.h"
 #include "client/HeadlessClient.h"
 #include "client/HeadlessIntegration.h"
@@ -30,6 +30,7 @@
 #include "menu/Menu.h"
 #include "menu/MenuDrawable.h"
 #include "menu/pages/GameMenuHelp.h"
+#include "menu/pages/GameMenuInterfaceOptions.h"
 #include "menu/pages/GameMenuWorkflow.h"
 #include "server/protocol/GameInformation.h"
 #include "server/world/MapItem.h"
@@ -127,6 +128,7 @@ void FuselingClientGui::initialize()
     if (settings()->development()->showSplash())
         showSplashScreen();
     m_client->initializeSocket();
+    applySoundOptions();
     SoundManager::instance()->start();
     showWindow();
     if (m_view->glFailed())
@@ -143,7 +145,7 @@ void FuselingClientGui::initialize()
         // Every listener of the page changes learns the first page.
         m_view->menu()->announceCurrentPage();
     }
-    startMusic();
+    SoundManager::instance()->playMusic();
     m_frameTimer->start();
 }
 
@@ -155,15 +157,18 @@ void FuselingClientGui::showWindow()
     m_view->updateFullscreen();
 }
 
-// With first-track-only shuffling the first track is a random one and the rest play in order.
-void FuselingClientGui::startMusic()
+void FuselingClientGui::applySoundOptions()
 {
     const GameSettings::AudioSettings *audio = settings()->audio();
-    SoundManager *sound = SoundManager::instance();
-    sound->setShuffleEnabled(audio->shuffleMusic() || audio->shuffle1stTrackOnly());
-    sound->playMusic();
-    if (audio->shuffle1stTrackOnly())
-        sound->setShuffleEnabled(false);
+    SoundOptions options;
+    options.volumeMusic = audio->volumeMusic();
+    options.volumeSfx = audio->volumeSfx();
+    options.volumeMusicDefault = audio->volumeMusicDefault();
+    options.volumeSfxDefault = audio->volumeSfxDefault();
+    options.shuffleMusic = audio->shuffleMusic();
+    options.shuffle1stTrackOnly = audio->shuffle1stTrackOnly();
+    options.music = settings()->development()->music();
+    SoundManager::instance()->setOptions(options);
 }
 
 void FuselingClientGui::connectJoystick()
@@ -289,6 +294,8 @@ void FuselingClientGui::connectSignals()
     connect(client, &FuselingClient::countdown, view->countdown(), &CountdownDrawable::countdown, Q);
     connect(client, &FuselingClient::showGame, view->rounds(), &RoundsDrawable::showGame, Q);
     connect(flow, &GameMenuWorkflow::updateFullscreen, view, &FuselingView::updateFullscreen);
+    connect(flow->optionsPage(), &GameMenuInterfaceOptions::audioSettingsChanged, this,
+        &FuselingClientGui::applySoundOptions);
     connect(view, &FuselingView::idle, client, &FuselingClient::idle);
 }
 

@@ -53,6 +53,8 @@ public slots:
     void addHeadlessPlayer();
     void paste();
     void headlessPlayerRemoved();
+    // The sound's options as the settings hold them, to the sound manager.
+    void applySoundOptions();
 
 private:
     void showWindow();
@@ -61,7 +63,6 @@ private:
     void createShortcuts();
     void connectMainMapping();
     void disconnectMainMapping();
-    void startMusic();
 
     FuselingClient *m_client = nullptr;
     FuselingView *m_view = nullptr;

@@ -5,9 +5,6 @@
 #include "audio/SoundDevice.h"
 #include "audio/StreamPlayer.h"
 
-#include "client/base/AudioSettings.h"
-#include "client/base/DevelopmentSettings.h"
-#include "client/base/GameSettings.h"
 #include "engine/core/FileStream.h"
 
 #include <QDir>
@@ -30,11 +27,6 @@ const char *const effectFiles[SoundManager::EffectCount] = {
 };
 
 constexpr int FadeInterval = 50;
-
-GameSettings::AudioSettings *audioSettings()
-{
-    return GameSettings::instance()->audio();
-}
 }
 
 SoundManager *SoundManager::instance()
@@ -61,7 +53,6 @@ SoundManager::SoundManager()
     monotonic->start();
     m_now = [monotonic] { return monotonic->elapsed(); };
 
-    const bool music = GameSettings::instance()->development()->music();
     m_device = new SoundDevice;
     if (!m_device->open(44100, 256, 16))
         qWarning("SoundManager::SoundManager: sound device initialized failed!");
@@ -69,8 +60,6 @@ SoundManager::SoundManager()
     m_device->addSource(m_samplePlayer);
     m_streamPlayer = new StreamPlayer;
     m_device->addSource(m_streamPlayer);
-    if (music)
-        m_playlist = new Playlist;
     m_fadeTimer.setInterval(FadeInterval);
     connect(&m_fadeTimer, &QTimer::timeout, this, &SoundManager::updateFadeOut);
 }
@@ -91,12 +80,19 @@ SoundManager::~SoundManager()
 void SoundManager::start()
 {
     loadSamples();
+    if (m_options.music)
+        m_playlist = new Playlist;
     initPlaylist();
     if (m_playlist)
         connect(m_playlist, &Playlist::playing, this, &SoundManager::musicPlaying);
     m_device->start();
-    setVolumeMusic(audioSettings()->volumeMusic());
-    setVolumeSfx(audioSettings()->volumeSfx());
+}
+
+void SoundManager::setOptions(const SoundOptions &options)
+{
+    m_options = options;
+    setVolumeMusic(options.volumeMusic);
+    setVolumeSfx(options.volumeSfx);
 }
 
 float SoundManager::volumeMusic() const
@@ -119,10 +115,15 @@ bool SoundManager::isSfxMuted() const
     return m_samplePlayer->isMuted();
 }
 
+// With first-track-only shuffling the first track is a random one and the rest play in order.
 void SoundManager::playMusic()
 {
-    if (m_playlist)
-        m_playlist->play();
+    if (!m_playlist)
+        return;
+    m_playlist->setShuffle(m_options.shuffleMusic || m_options.shuffle1stTrackOnly);
+    m_playlist->play();
+    if (m_options.shuffle1stTrackOnly)
+        m_playlist->setShuffle(false);
 }
 
 int SoundManager::effectId(Effect effect) const
@@ -202,13 +203,7 @@ void SoundManager::resetStreamPlayerVolume()
 {
     if (m_playlist)
         disconnect(m_playlist, &Playlist::playing, this, &SoundManager::resetStreamPlayerVolume);
-    m_streamPlayer->setVolume(audioSettings()->volumeMusic());
-}
-
-void SoundManager::setShuffleEnabled(bool shuffle)
-{
-    if (m_playlist)
-        m_playlist->setShuffle(shuffle);
+    m_streamPlayer->setVolume(m_options.volumeMusic);
 }
 
 void SoundManager::setVolumeMusic(float volume)
@@ -223,12 +218,12 @@ void SoundManager::setVolumeSfx(float volume)
 
 void SoundManager::setVolumeMusicToDefault()
 {
-    setVolumeMusic(audioSettings()->volumeMusicDefault());
+    setVolumeMusic(m_options.volumeMusicDefault);
 }
 
 void SoundManager::setVolumeSfxToDefault()
 {
-    setVolumeSfx(audioSettings()->volumeSfxDefault());
+    setVolumeSfx(m_options.volumeSfxDefault);
 }
 
 void SoundManager::toggleMuteMusic()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/SoundEvents.h"
+#include "audio/SoundOptions.h"
 
 #include <QObject>
 #include <QString>
@@ -32,7 +33,10 @@ public:
     static SoundManager *instance();
     ~SoundManager() override;
 
+    // The playlist is made here when the options want music.
     virtual void start();
+    // At start and whenever the player changes them; the volumes take effect at once.
+    void setOptions(const SoundOptions &options);
     virtual float volumeMusic() const;
     virtual float volumeSfx() const;
     bool isMusicMuted() const;
@@ -59,7 +63,6 @@ public slots:
     virtual void playNextTrack();
     virtual void playPreviousTrack();
     virtual void resetStreamPlayerVolume();
-    virtual void setShuffleEnabled(bool shuffle);
     virtual void setVolumeMusic(float volume);
     virtual void setVolumeSfx(float volume);
     virtual void setVolumeMusicToDefault();
@@ -113,4 +116,5 @@ private:
     qint64 m_fadeStart;
     QTimer m_fadeTimer;
     std::function<qint64()> m_now;
+    SoundOptions m_options;
 };

@@ -10,6 +10,7 @@
 #include "client/base/GameSettings.h"
 #include "client/base/HelpManager.h"
 #include "server/Server.h"
+#include "server/common/ExtraKinds.h"
 #include "server/protocol/KeyPacket.h"
 #include "server/world/MapItem.h"
 #include "server/world/PlayerInfo.h"
@@ -211,8 +212,8 @@ void FuselingClient::clearPlayerInfoMap()
 
 void FuselingClient::createGameAutomatic()
 {
-    createGame(QStringLiteral("coding"), QString::fromLatin1(FallbackLevel), 1, 1800, 10, true, true, true, true,
-               true, Constants::DimensionSmall);
+    createGame(QStringLiteral("coding"), QString::fromLatin1(FallbackLevel), 1, 1800, 10, ExtraKinds::allTypes(),
+        Constants::DimensionSmall);
 }
 
 void FuselingClient::host()

@@ -24,8 +24,8 @@ HeadlessClient::HeadlessClient()
 
 void HeadlessClient::createGameAutomatic()
 {
-    createGame(QStringLiteral("coding"), QStringLiteral("level-castle"), 1, 1800, 5, false, false, false, false, true,
-               Constants::DimensionSmall);
+    createGame(QStringLiteral("coding"), QStringLiteral("level-castle"), 1, 1800, 5, Constants::ExtraSkull,
+        Constants::DimensionSmall);
 }
 
 void HeadlessClient::socketError(QAbstractSocket::SocketError error)

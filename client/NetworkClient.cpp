@@ -273,14 +273,12 @@ void NetworkClient::listGames()
     sendPacket(&packet);
 }
 
-void NetworkClient::createGame(QString name, QString level, int rounds, int duration, int maxPlayers,
-                               bool extraBombEnabled, bool extraFlameEnabled, bool extraSpeedupEnabled,
-                               bool extraKickEnabled, bool extraSkullsEnabled, Constants::Dimension dimension)
+void NetworkClient::createGame(
+    QString name, QString level, int rounds, int duration, int maxPlayers, int extras, Constants::Dimension dimension)
 {
     if (GameSettings::instance()->development()->dryRun())
         rounds = 999;
-    CreateGameRequestPacket packet(name, level, rounds, duration, maxPlayers, extraBombEnabled, extraFlameEnabled,
-                                   extraSpeedupEnabled, extraKickEnabled, extraSkullsEnabled, dimension);
+    CreateGameRequestPacket packet(name, level, rounds, duration, maxPlayers, extras, dimension);
     sendPacket(&packet);
 }
 

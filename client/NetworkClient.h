@@ -84,9 +84,9 @@ public slots:
     void login();
     void stopGame();
     void listGames();
-    void createGame(QString name, QString level, int rounds, int duration, int maxPlayers, bool extraBombEnabled,
-                    bool extraFlameEnabled, bool extraSpeedupEnabled, bool extraKickEnabled,
-                    bool extraSkullsEnabled, Constants::Dimension dimension);
+    // The duration in seconds; the extras as a mask of Constants::ExtraType bits.
+    void createGame(QString name, QString level, int rounds, int duration, int maxPlayers, int extras,
+        Constants::Dimension dimension);
     virtual void createGameAutomatic() = 0;
     void joinGame(int game);
     void joinGame();

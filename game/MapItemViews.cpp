@@ -11,6 +11,7 @@
 #include "game/effects/FuseParticleEmitter.h"
 #include "game/levels/Level.h"
 #include "server/common/Constants.h"
+#include "server/common/ExtraKinds.h"
 #include "server/world/ExtraMapItem.h"
 #include "server/world/MapItem.h"
 
@@ -66,11 +67,8 @@ MapItemViews::~MapItemViews()
 void MapItemViews::adoptLevel(Level *level)
 {
     m_itemScene = level->itemScene();
-    m_extraMaterials.insert(Constants::ExtraFlame, level->extraFlameMaterial());
-    m_extraMaterials.insert(Constants::ExtraBomb, level->extraBombMaterial());
-    m_extraMaterials.insert(Constants::ExtraSpeedup, level->extraSpeedupMaterial());
-    m_extraMaterials.insert(Constants::ExtraKick, level->extraKickMaterial());
-    m_extraMaterials.insert(Constants::ExtraSkull, level->extraSkullMaterial());
+    for (const ExtraKind &kind : ExtraKinds::all())
+        m_extraMaterials.insert(kind.type, level->extraMaterial(kind.type));
     m_destructionSets = level->takeDestructionSets();
     m_bombMaterial = level->bombMaterial();
     m_itemShadowMaterial = level->itemShadowMaterial();
@@ -170,8 +168,7 @@ void MapItemViews::createExtra(MapItem *item)
 {
     const int kind = static_cast<ExtraMapItem *>(item)->getExtraType();
     // A type the game does not know has no look of its own: no node and no beam.
-    if (kind != Constants::ExtraBomb && kind != Constants::ExtraFlame && kind != Constants::ExtraSpeedup &&
-        kind != Constants::ExtraKick)
+    if (!ExtraKinds::find(kind))
         return;
     Node *source = m_itemScene ? m_itemScene->findNode("Extra") : nullptr;
     if (source && source->type() == Node::MeshType && static_cast<Mesh *>(source)->geometryCount() > 0) {
@@ -245,8 +242,8 @@ void MapItemViews::remove(MapItem *item)
                 if (m)
                     m->removeMesh(mesh);
             }
-            for (int type : {Constants::ExtraBomb, Constants::ExtraFlame, Constants::ExtraSpeedup, Constants::ExtraKick}) {
-                if (Material *m = m_extraMaterials.value(type))
+            for (Material *m : std::as_const(m_extraMaterials)) {
+                if (m)
                     m->removeMesh(mesh);
             }
             removeFromSceneMaterials(mesh);

@@ -122,9 +122,7 @@ void Game::createMap()
 {
     kicks->deleteSlidingBombs();
     delete map;
-    const FieldSetup setup(createData.getDimension(), createData.isExtraBombEnabled(),
-                           createData.isExtraFlameEnabled(), createData.isExtraSpeedupEnabled(),
-                           createData.isExtraKickEnabled(), createData.isExtraSkullsEnabled());
+    const FieldSetup setup(createData.getDimension(), createData.getExtras());
     map = setup.createMap();
     blasts->reset(map->getWidth() * map->getHeight());
 }
@@ -311,16 +309,9 @@ Map *Game::getMap() const
 
 GameInformation Game::getGameInformation() const
 {
-    int extras = 0;
-    extras |= createData.isExtraBombEnabled() ? Constants::ExtraBomb : 0;
-    extras |= createData.isExtraFlameEnabled() ? Constants::ExtraFlame : 0;
-    extras |= createData.isExtraSpeedupEnabled() ? Constants::ExtraSpeedup : 0;
-    extras |= createData.isExtraKickEnabled() ? Constants::ExtraKick : 0;
-    extras |= createData.isExtraSkullsEnabled() ? Constants::ExtraSkull : 0;
     return GameInformation(id, playerCount(), map ? map->startPositionCount() : 0, createData.getName(),
-                           createData.getLevel(), owner ? owner->getId() : -1, createData.getDimension(), extras,
-                           createData.getDuration(), roundsStarted, roundCounter.getPlayed(),
-                           roundCounter.getTarget());
+        createData.getLevel(), owner ? owner->getId() : -1, createData.getDimension(), createData.getExtras(),
+        createData.getDuration(), roundsStarted, roundCounter.getPlayed(), roundCounter.getTarget());
 }
 
 void Game::setState(Constants::GameState value)

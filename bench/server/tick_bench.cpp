@@ -79,8 +79,10 @@ public:
             clients.back()->waitForConnected();
             send(*clients.back(), LoginRequestPacket(QString("P%1").arg(i), false));
         }
-        send(*clients[0], CreateGameRequestPacket("Bench", "level-dummy", 1000000, 100000, 10, true, true, true,
-                                                  true, false, dimension));
+        send(*clients[0],
+            CreateGameRequestPacket("Bench", "level-dummy", 1000000, 100000, 10,
+                Constants::ExtraBomb | Constants::ExtraFlame | Constants::ExtraSpeedup | Constants::ExtraKick,
+                dimension));
         pumpUntil([&] { return server->findGame(GameId) != nullptr; });
         game = server->findGame(GameId);
         for (auto &client : clients) {

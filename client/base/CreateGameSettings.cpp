@@ -1,6 +1,7 @@
 #include "client/base/CreateGameSettings.h"
 
 #include "server/common/Constants.h"
+#include "server/common/ExtraKinds.h"
 
 #include <QCoreApplication>
 
@@ -12,12 +13,21 @@ QString standardGameName()
 {
     return QCoreApplication::translate("GameSettings::CreateGameSettings", "Default");
 }
+
+int standardExtras()
+{
+    int extras = 0;
+    for (const ExtraKind &kind : ExtraKinds::all())
+        extras |= kind.onByDefault ? kind.type : 0;
+    return extras;
+}
 }
 
 GameSettings::CreateGameSettings::CreateGameSettings(bool single)
     : m_single(single)
     , m_gameName(standardGameName())
     , m_botCount(standardBotCount())
+    , m_extras(standardExtras())
     , m_dimension(Constants::DimensionSmall)
 {
 }
@@ -28,14 +38,12 @@ void GameSettings::CreateGameSettings::load()
     m_gameName = readText(key("gamename"), standardGameName(), gameNameLength);
     m_levelIndex = readInt(key("levelindex"), 0, 0, 2);
     m_rounds = readInt(key("rounds"), 1, 1, 5);
-    m_duration = readInt(key("duration"), 3, 2, 7);
+    m_duration = readInt(key("duration"), RoundTime::DefaultMinutes, 2, 7);
     m_maxPlayers = readInt(key("maxplayers"), 5, 2, 10);
     m_botCount = readInt(key("botcount"), standardBotCount(), 0, 9);
-    m_extraBombs = readBool(key("extrabombs"), true);
-    m_extraFlames = readBool(key("extraflames"), true);
-    m_extraKicks = readBool(key("extrakicks"), false);
-    m_extraSpeedups = readBool(key("extraspeedups"), false);
-    m_extraSkulls = readBool(key("extraskulls"), false);
+    m_extras = 0;
+    for (const ExtraKind &kind : ExtraKinds::all())
+        m_extras |= readBool(key(kind.settingsKey), kind.onByDefault) ? kind.type : 0;
     m_dimension = readDimension();
 }
 
@@ -47,11 +55,8 @@ void GameSettings::CreateGameSettings::save()
     setValue(key("duration"), m_duration);
     setValue(key("maxplayers"), m_maxPlayers);
     setValue(key("botcount"), m_botCount);
-    setValue(key("extrabombs"), m_extraBombs);
-    setValue(key("extraflames"), m_extraFlames);
-    setValue(key("extrakicks"), m_extraKicks);
-    setValue(key("extraspeedups"), m_extraSpeedups);
-    setValue(key("extraskulls"), m_extraSkulls);
+    for (const ExtraKind &kind : ExtraKinds::all())
+        setValue(key(kind.settingsKey), hasExtra(kind.type));
     setValue(key("dimension"), m_dimension);
     flush();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/base/SettingsPrivate.h"
+#include "server/common/RoundTime.h"
 
 #include <QString>
 
@@ -23,11 +24,9 @@ public:
     int duration() const { return m_duration; }
     int maxPlayers() const { return m_maxPlayers; }
     int botCount() const { return m_botCount; }
-    bool extraBombs() const { return m_extraBombs; }
-    bool extraFlames() const { return m_extraFlames; }
-    bool extraKicks() const { return m_extraKicks; }
-    bool extraSpeedups() const { return m_extraSpeedups; }
-    bool extraSkulls() const { return m_extraSkulls; }
+    // A mask of Constants::ExtraType bits, the kinds chosen.
+    int extras() const { return m_extras; }
+    bool hasExtra(int type) const { return m_extras & type; }
     // A Constants::Dimension value.
     int dimension() const { return m_dimension; }
 
@@ -37,11 +36,7 @@ public:
     void setDuration(int minutes) { m_duration = minutes; }
     void setMaxPlayers(int players) { m_maxPlayers = players; }
     void setBotCount(int bots) { m_botCount = bots; }
-    void setExtraBombs(bool on) { m_extraBombs = on; }
-    void setExtraFlames(bool on) { m_extraFlames = on; }
-    void setExtraKicks(bool on) { m_extraKicks = on; }
-    void setExtraSpeedups(bool on) { m_extraSpeedups = on; }
-    void setExtraSkulls(bool on) { m_extraSkulls = on; }
+    void setExtras(int extras) { m_extras = extras; }
     void setDimension(int dimension) { m_dimension = dimension; }
 
 private:
@@ -54,13 +49,9 @@ private:
     QString m_gameName;
     int m_levelIndex = 0;
     int m_rounds = 1;
-    int m_duration = 3;
+    int m_duration = RoundTime::DefaultMinutes;
     int m_maxPlayers = 5;
     int m_botCount;
-    bool m_extraBombs = true;
-    bool m_extraFlames = true;
-    bool m_extraKicks = false;
-    bool m_extraSpeedups = false;
-    bool m_extraSkulls = false;
+    int m_extras;
     int m_dimension;
 };

@@ -5,6 +5,7 @@
 #include "engine/render/RenderDevice.h"
 #include "engine/render/TexturePool.h"
 #include "game/effects/StarTalerBurst.h"
+#include "server/common/ExtraKinds.h"
 #include "server/common/Random.h"
 
 #include <GL/gl.h>
@@ -78,8 +79,6 @@ void writeParticle(float *out, int k)
 StarTalersFactory::StarTalersFactory(QObject *parent)
     : QObject(parent)
 {
-    for (Vector &tint : m_tints)
-        tint = Vector(0.0f, 0.0f, 0.0f);
 }
 
 StarTalersFactory::~StarTalersFactory()
@@ -92,11 +91,6 @@ void StarTalersFactory::initialize()
 {
     FileStream::addSearchPath("data/effects/startalers/shaders");
     FileStream::addSearchPath("data/effects/startalers/images");
-    m_tints[0] = Vector(0.047f, 0.49f, 0.012f);
-    m_tints[1] = Vector(1.0f, 0.518f, 0.0f);
-    m_tints[2] = Vector(0.0f, 0.588f, 1.0f);
-    m_tints[3] = Vector(0.635f, 0.0f, 1.0f);
-    m_tints[4] = Vector(0.0f, 0.0f, 0.0f);
     RenderDevice *device = RenderDevice::instance();
     if (!device)
         return;
@@ -110,15 +104,11 @@ void StarTalersFactory::initialize()
     device->useShader(0);
 }
 
-Vector StarTalersFactory::tint(int type) const
+// Black for a type that is no kind of extra.
+Vector StarTalersFactory::tint(int type)
 {
-    switch (type) {
-    case Constants::ExtraBomb: return m_tints[0];
-    case Constants::ExtraFlame: return m_tints[1];
-    case Constants::ExtraSpeedup: return m_tints[2];
-    case Constants::ExtraKick: return m_tints[3];
-    default: return m_tints[4];
-    }
+    const ExtraKind *kind = ExtraKinds::find(type);
+    return kind ? Vector(kind->tint[0], kind->tint[1], kind->tint[2]) : Vector(0.0f, 0.0f, 0.0f);
 }
 
 void StarTalersFactory::addBurst(float column, float row, Constants::ExtraType type)

@@ -36,7 +36,7 @@ public:
     // dt in frame units; nothing happens unless dt is above 0.
     void render(float dt);
 
-    Vector tint(int type) const;
+    static Vector tint(int type);
     const QList<StarTalerBurst *> &bursts() const { return m_bursts; }
     QTimer &testTimer() { return m_testTimer; }
     // One burst's mesh: 13 floats a vertex, then its indices.
@@ -53,7 +53,6 @@ private:
 
     QList<StarTalerBurst *> m_bursts;
     QTimer m_testTimer;
-    Vector m_tints[5];
 
     static Texture s_texture;
     static int s_program;

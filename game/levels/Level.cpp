@@ -19,6 +19,7 @@
 #include "engine/scene/Mesh.h"
 #include "engine/scene/SceneGraph.h"
 #include "game/levels/CameraController.h"
+#include "server/common/ExtraKinds.h"
 
 #include <QCoreApplication>
 #include <QReadLocker>
@@ -59,11 +60,6 @@ Level::Level(int type)
     , m_blockMaterial(nullptr)
     , m_skullMaterial(nullptr)
     , m_destructionMaterial(nullptr)
-    , m_extraFlame(nullptr)
-    , m_extraBomb(nullptr)
-    , m_extraSpeedup(nullptr)
-    , m_extraKick(nullptr)
-    , m_extraSkull(nullptr)
     , m_bombMaterial(nullptr)
     , m_blockShadowMaterial(nullptr)
 {
@@ -307,9 +303,6 @@ void Level::createMaterials(const Style &style)
         new PlayerMaterial(m_playerScene, texture.constData(), "diffuse_level", style.playerSpecular, "player-ao");
     }
     new InvisibilityMaterial(m_playerScene);
-    m_extraFlame = new ExtraMapping(m_itemScene, "extra_flame");
-    m_extraBomb = new ExtraMapping(m_itemScene, "extra_bomb");
-    m_extraSpeedup = new ExtraMapping(m_itemScene, "extra_speedup");
-    m_extraKick = new ExtraMapping(m_itemScene, "extra_kick");
-    m_extraSkull = new ExtraMapping(m_itemScene, "extra_skull");
+    for (const ExtraKind &kind : ExtraKinds::inMaterialOrder())
+        m_extraMaterials.insert(kind.type, new ExtraMapping(m_itemScene, kind.texture));
 }

@@ -4,6 +4,7 @@
 #include "engine/core/Matrix.h"
 
 #include <QList>
+#include <QMap>
 #include <QReadWriteLock>
 #include <QString>
 
@@ -75,11 +76,8 @@ public:
     Material *bombMaterial() const { return m_bombMaterial; }
     Material *itemShadowMaterial() const { return m_itemShadowMaterial; }
     Material *blockShadowMaterial() const { return m_blockShadowMaterial; }
-    Material *extraFlameMaterial() const { return m_extraFlame; }
-    Material *extraBombMaterial() const { return m_extraBomb; }
-    Material *extraSpeedupMaterial() const { return m_extraSpeedup; }
-    Material *extraKickMaterial() const { return m_extraKick; }
-    Material *extraSkullMaterial() const { return m_extraSkull; }
+    // The overlay of that Constants::ExtraType, null for no kind of extra.
+    Material *extraMaterial(int type) const { return m_extraMaterials.value(type); }
 
     // Deletes a node tree that belongs to no graph.
     static void deleteTree(Node *node);
@@ -130,11 +128,7 @@ private:
     Material *m_blockMaterial;
     Material *m_skullMaterial;
     Material *m_destructionMaterial;
-    Material *m_extraFlame;
-    Material *m_extraBomb;
-    Material *m_extraSpeedup;
-    Material *m_extraKick;
-    Material *m_extraSkull;
+    QMap<int, Material *> m_extraMaterials;
     Material *m_bombMaterial;
     Material *m_blockShadowMaterial;
 };

@@ -5,6 +5,15 @@
 
 #include <QtDebug>
 
+#include <iterator>
+
+namespace {
+
+// The layer shown at each number of seconds left, from 0 up.
+const char *const DigitLayers[] = {"countdown-go", "countdown-1", "countdown-2", "countdown-3"};
+
+}
+
 CountdownDrawable::CountdownDrawable(RenderDevice *device)
     : Drawable(device, false)
     , m_psdPath("data/menus/countdown.psd")
@@ -25,9 +34,13 @@ void CountdownDrawable::countdown(int left)
     qDebug("CountdownDrawable::countdown: left: %d", left);
     setVisible(true);
     m_secondsLeft = left;
-    const int index = m_alphas.count() - 1 - left;
-    if (left >= 0 && index >= 0)
-        m_alphas[index] = 1.0f;
+    if (left < 0 || left >= int(std::size(DigitLayers)))
+        return;
+    const PSDLayer *digit = m_document.find(DigitLayers[left]);
+    for (int i = 0; i < m_document.count(); ++i) {
+        if (m_document.layer(i) == digit)
+            m_alphas[i] = 1.0f;
+    }
 }
 
 void CountdownDrawable::animate(float t)

@@ -7,8 +7,8 @@
 #include <QObject>
 #include <QString>
 
-// The last seconds before a round, one layer of "data/menus/countdown.psd"
-// per second left (the bottom layer for the most), each fading on its own.
+// The last seconds before a round, one named layer of "data/menus/countdown.psd"
+// per second left, each fading on its own.
 class CountdownDrawable : public QObject, public Drawable
 {
     Q_OBJECT

@@ -8,6 +8,8 @@
 #include "menu/MenuPageTextEditItem.h"
 #include "menu/pages/GameMenuPages.h"
 #include "server/common/Constants.h"
+#include "server/common/ExtraKinds.h"
+#include "server/common/RoundTime.h"
 
 #include <QtDebug>
 
@@ -113,11 +115,8 @@ void GameMenuInterfaceCreate::fillPage()
         if (auto *box = pageItem<MenuPageCheckBoxItem>(GameMenuPages::Create, QString::fromLatin1(name)))
             box->setChecked(on);
     };
-    setChecked("checkbox_bomb", settings->extraBombs());
-    setChecked("checkbox_flame", settings->extraFlames());
-    setChecked("checkbox_speedup", settings->extraSpeedups());
-    setChecked("checkbox_kick", settings->extraKicks());
-    setChecked("checkbox_skull", settings->extraSkulls());
+    for (const ExtraKind &kind : ExtraKinds::all())
+        setChecked(kind.checkBox, settings->hasExtra(kind.type));
     updateCreateGamePlayerCounts();
     updateCreateGameLevelPreview();
 }
@@ -187,18 +186,20 @@ void GameMenuInterfaceCreate::createGame()
     const int maxPlayers = numberOf(comboBox("combobox_maxplayers_table"));
     const int bots = numberOf(comboBox("combobox_bots_table"));
     const int rounds = numberOf(comboBox("combobox_rounds_table"));
-    const bool bomb = isChecked("checkbox_bomb");
-    const bool flame = isChecked("checkbox_flame");
-    const bool speedup = isChecked("checkbox_speedup");
-    const bool kick = isChecked("checkbox_kick");
-    const bool skull = isChecked("checkbox_skull");
+    int extras = 0;
+    QString extrasLine;
+    for (const ExtraKind &kind : ExtraKinds::all()) {
+        const bool checked = isChecked(kind.checkBox);
+        extras |= checked ? kind.type : 0;
+        extrasLine += QStringLiteral("%1: %2, ").arg(QLatin1String(kind.name)).arg(int(checked));
+    }
     const Constants::Dimension dimension =
         maxPlayers > SmallFieldPlayers ? Constants::DimensionMedium : Constants::DimensionSmall;
 
     qDebug("GameMenuInterfaceCreate::createGame(): name: %s, level: %s (%d), rounds: %d, duration: %d s, "
-           "max players: %d, bomb: %d, flame: %d, speedup: %d, kick: %d, skull: %d, dimension: %d, bots: %d",
-           qPrintable(name), qPrintable(levelId), levelIndex, rounds, minutes * 60, maxPlayers, bomb, flame, speedup,
-           kick, skull, int(dimension), bots);
+           "max players: %d, %sdimension: %d, bots: %d",
+        qPrintable(name), qPrintable(levelId), levelIndex, rounds, RoundTime::seconds(minutes), maxPlayers,
+        qPrintable(extrasLine), int(dimension), bots);
 
     GameSettings::CreateGameSettings *settings = modeSettings();
     settings->setGameName(name);
@@ -206,16 +207,11 @@ void GameMenuInterfaceCreate::createGame()
     settings->setRounds(rounds);
     settings->setDuration(minutes);
     settings->setMaxPlayers(maxPlayers);
-    settings->setExtraBombs(bomb);
-    settings->setExtraFlames(flame);
-    settings->setExtraSpeedups(speedup);
-    settings->setExtraKicks(kick);
-    settings->setExtraSkulls(skull);
+    settings->setExtras(extras);
     settings->setDimension(dimension);
     settings->setBotCount(bots);
     settings->save();
 
     if (FuselingClient *client = FuselingClient::instance())
-        client->createGame(name, levelId, rounds, minutes * 60, maxPlayers, bomb, flame, speedup, kick, skull,
-                           dimension);
+        client->createGame(name, levelId, rounds, RoundTime::seconds(minutes), maxPlayers, extras, dimension);
 }

@@ -174,6 +174,7 @@ void GameMenuInterfaceOptions::resetAudioToDefaults()
     settings()->audio()->reset();
     revertAudio();
     fillAudioPage();
+    emit audioSettingsChanged();
 }
 
 void GameMenuInterfaceOptions::setBrightnessConnected(bool on)
@@ -296,6 +297,7 @@ void GameMenuInterfaceOptions::accept()
         settings()->controller()->setKeymap(pendingKeymap);
     serializeVideoSettings();
     settings()->saveOptions();
+    emit audioSettingsChanged();
 }
 
 void GameMenuInterfaceOptions::resetControllerDisplay()

@@ -48,6 +48,8 @@ public:
 
 signals:
     void updateFullscreen();
+    // The audio settings were stored or put back to their defaults.
+    void audioSettingsChanged();
 
 public slots:
     void applyVolumeMusic(float value);

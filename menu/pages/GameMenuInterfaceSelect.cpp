@@ -6,7 +6,7 @@
 #include "menu/MenuPageLabelItem.h"
 #include "menu/MenuPageListItem.h"
 #include "menu/pages/GameMenuPages.h"
-#include "server/common/Constants.h"
+#include "server/common/ExtraKinds.h"
 
 namespace {
 
@@ -107,11 +107,8 @@ void GameMenuInterfaceSelect::showDetails(const GameInformation *game)
         players->setText(QStringLiteral("%1/%2").arg(game ? game->getPlayerCount() : 0).arg(game ? game->getMaxPlayers() : 0));
     if (time)
         time->setText(QStringLiteral("%1").arg(game ? game->getDuration() : 0));
-    show("bomb_extra_visible", extras & Constants::ExtraBomb);
-    show("flame_extra_visible", extras & Constants::ExtraFlame);
-    show("speed_extra_visible", extras & Constants::ExtraSpeedup);
-    show("kick_extra_visible", extras & Constants::ExtraKick);
-    show("skull_extra_visible", extras & Constants::ExtraSkull);
+    for (const ExtraKind &kind : ExtraKinds::all())
+        show(kind.shownLayer, extras & kind.type);
     if (current) {
         current->setText(QStringLiteral("%1").arg(game ? qint64(game->getRoundsPlayed()) + 1 : 0));
         centre(current);

@@ -36,6 +36,9 @@ public:
     void setExtraKickEnabled(bool enabled) { m_extraKickEnabled = enabled; }
     bool isExtraSkullsEnabled() const { return m_extraSkullsEnabled; }
     void setExtraSkullsEnabled(bool enabled) { m_extraSkullsEnabled = enabled; }
+    // The five flags as a mask of Constants::ExtraType bits.
+    int getExtras() const;
+    void setExtras(int extras);
     int getDimension() const { return m_dimension; }
     void setDimension(int dimension) { m_dimension = dimension; }
 

@@ -1,5 +1,7 @@
 #include "server/protocol/CreateGameRequestPacket.h"
 
+#include "server/common/RoundTime.h"
+
 #include <QDataStream>
 #include <QDebug>
 
@@ -7,14 +9,12 @@ CreateGameRequestPacket::CreateGameRequestPacket()
     : Packet(CREATEGAMEREQUEST, QStringLiteral("CreateGameReqest"))
 {
     m_data.setRounds(1);
-    m_data.setDuration(180);
+    m_data.setDuration(RoundTime::DefaultSeconds);
     m_data.setMaxPlayers(5);
 }
 
-CreateGameRequestPacket::CreateGameRequestPacket(const QString &name, const QString &level, int rounds, int duration,
-                                                 int maxPlayers, bool extraBombEnabled, bool extraFlameEnabled,
-                                                 bool extraSpeedupEnabled, bool extraKickEnabled,
-                                                 bool extraSkullsEnabled, int dimension)
+CreateGameRequestPacket::CreateGameRequestPacket(
+    const QString &name, const QString &level, int rounds, int duration, int maxPlayers, int extras, int dimension)
     : Packet(CREATEGAMEREQUEST, QStringLiteral("CreateGameReqest"))
 {
     m_data.setName(name);
@@ -22,11 +22,7 @@ CreateGameRequestPacket::CreateGameRequestPacket(const QString &name, const QStr
     m_data.setRounds(rounds);
     m_data.setDuration(duration);
     m_data.setMaxPlayers(maxPlayers);
-    m_data.setExtraBombEnabled(extraBombEnabled);
-    m_data.setExtraFlameEnabled(extraFlameEnabled);
-    m_data.setExtraSpeedupEnabled(extraSpeedupEnabled);
-    m_data.setExtraKickEnabled(extraKickEnabled);
-    m_data.setExtraSkullsEnabled(extraSkullsEnabled);
+    m_data.setExtras(extras);
     m_data.setDimension(dimension);
 }
 

@@ -8,9 +8,9 @@ class CreateGameRequestPacket : public Packet
 {
 public:
     CreateGameRequestPacket();
-    CreateGameRequestPacket(const QString &name, const QString &level, int rounds, int duration, int maxPlayers,
-                            bool extraBombEnabled, bool extraFlameEnabled, bool extraSpeedupEnabled,
-                            bool extraKickEnabled, bool extraSkullsEnabled, int dimension);
+    // The extras as a mask of Constants::ExtraType bits; the duration in seconds.
+    CreateGameRequestPacket(
+        const QString &name, const QString &level, int rounds, int duration, int maxPlayers, int extras, int dimension);
 
     void debug() const override;
 

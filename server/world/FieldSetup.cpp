@@ -1,6 +1,7 @@
 #include "server/world/FieldSetup.h"
 
 #include "server/common/Constants.h"
+#include "server/common/ExtraKinds.h"
 #include "server/world/FieldBounds.h"
 #include "server/world/Map.h"
 
@@ -8,22 +9,17 @@
 
 namespace {
 
-const int bombWeight = 30;
-const int flameWeight = 30;
-const int kickWeight = 10;
-const int speedupWeight = 15;
-const int skullWeight = 15;
-
 struct Share
 {
+    int type;
     int weight;
-    int *count;
+    int count = 0;
     float share = 0.0f;
 };
 
 }
 
-FieldSetup::FieldSetup(int dimension, bool bombs, bool flames, bool speedups, bool kicks, bool skulls)
+FieldSetup::FieldSetup(int dimension, int extras)
 {
     const FieldBounds field = FieldBounds::forDimension(dimension);
     m_width = field.width();
@@ -49,20 +45,18 @@ FieldSetup::FieldSetup(int dimension, bool bombs, bool flames, bool speedups, bo
     default:
         break;
     }
-    distributeExtras(bombs, flames, speedups, kicks, skulls);
+    distributeExtras(extras);
 }
 
 // Each enabled kind gets its weighted share, truncated; what is missing is made
-// up by rounding shares up in the order bomb, flame, kick, speed-up, skull.
-void FieldSetup::distributeExtras(bool bombs, bool flames, bool speedups, bool kicks, bool skulls)
+// up by rounding shares up in the kinds' rounding order.
+void FieldSetup::distributeExtras(int extras)
 {
-    Share shares[] = {{bombs ? bombWeight : 0, &m_bombExtras},
-                      {flames ? flameWeight : 0, &m_flameExtras},
-                      {kicks ? kickWeight : 0, &m_kickExtras},
-                      {speedups ? speedupWeight : 0, &m_speedupExtras},
-                      {skulls ? skullWeight : 0, &m_skullExtras}};
+    QList<Share> shares;
+    for (const ExtraKind &kind : ExtraKinds::inRoundingOrder())
+        shares.append({kind.type, (extras & kind.type) ? kind.fieldWeight : 0});
     int total = 0;
-    for (const Share &s : shares)
+    for (const Share &s : std::as_const(shares))
         total += s.weight;
     if (total == 0)
         return;
@@ -70,16 +64,18 @@ void FieldSetup::distributeExtras(bool bombs, bool flames, bool speedups, bool k
     int sum = 0;
     for (Share &s : shares) {
         s.share = m_extras * (float(s.weight) / total);
-        *s.count = int(s.share);
-        sum += *s.count;
+        s.count = int(s.share);
+        sum += s.count;
     }
     for (Share &s : shares) {
         if (sum >= m_extras)
             break;
-        sum -= *s.count;
-        *s.count = int(std::ceil(s.share));
-        sum += *s.count;
+        sum -= s.count;
+        s.count = int(std::ceil(s.share));
+        sum += s.count;
     }
+    for (const Share &s : std::as_const(shares))
+        m_extraCounts.insert(s.type, s.count);
 }
 
 int FieldSetup::getWidth() const
@@ -107,33 +103,12 @@ const QList<QPoint> &FieldSetup::getStartPositions() const
     return m_startPositions;
 }
 
-int FieldSetup::getBombExtras() const
+int FieldSetup::getExtraCount(int type) const
 {
-    return m_bombExtras;
-}
-
-int FieldSetup::getFlameExtras() const
-{
-    return m_flameExtras;
-}
-
-int FieldSetup::getSpeedupExtras() const
-{
-    return m_speedupExtras;
-}
-
-int FieldSetup::getKickExtras() const
-{
-    return m_kickExtras;
-}
-
-int FieldSetup::getSkullExtras() const
-{
-    return m_skullExtras;
+    return m_extraCounts.value(type);
 }
 
 Map *FieldSetup::createMap() const
 {
-    return Map::generateMap(m_width, m_height, m_stones, m_bombExtras, m_flameExtras, m_speedupExtras,
-                            m_kickExtras, m_skullExtras, m_startPositions);
+    return Map::generateMap(m_width, m_height, m_stones, m_extraCounts, m_startPositions);
 }

@@ -2,6 +2,7 @@
 #define FUSELING_FIELDSETUP_H
 
 #include <QList>
+#include <QMap>
 #include <QPoint>
 
 class Map;
@@ -11,8 +12,9 @@ class Map;
 class FieldSetup
 {
 public:
-    // An unknown dimension gives an empty 0 x 0 field without start cells.
-    FieldSetup(int dimension, bool bombs, bool flames, bool speedups, bool kicks, bool skulls);
+    // An unknown dimension gives an empty 0 x 0 field without start cells. The
+    // extras are a mask of Constants::ExtraType bits, the kinds enabled.
+    FieldSetup(int dimension, int extras);
 
     int getWidth() const;
     int getHeight() const;
@@ -20,28 +22,22 @@ public:
     int getExtras() const;
     const QList<QPoint> &getStartPositions() const;
 
-    int getBombExtras() const;
-    int getFlameExtras() const;
-    int getSpeedupExtras() const;
-    int getKickExtras() const;
-    int getSkullExtras() const;
+    // How many extras of that Constants::ExtraType the field hides.
+    int getExtraCount(int type) const;
 
     // A freshly generated field; the caller owns it.
     Map *createMap() const;
 
 private:
-    void distributeExtras(bool bombs, bool flames, bool speedups, bool kicks, bool skulls);
+    void distributeExtras(int extras);
 
     int m_width = 0;
     int m_height = 0;
     int m_stones = 0;
     int m_extras = 0;
     QList<QPoint> m_startPositions;
-    int m_bombExtras = 0;
-    int m_flameExtras = 0;
-    int m_speedupExtras = 0;
-    int m_kickExtras = 0;
-    int m_skullExtras = 0;
+    // By Constants::ExtraType.
+    QMap<int, int> m_extraCounts;
 };
 
 #endif

@@ -1,6 +1,7 @@
 #include "server/world/Map.h"
 
 #include "server/common/Constants.h"
+#include "server/common/ExtraKinds.h"
 #include "server/common/Random.h"
 #include "server/world/BlockMapItem.h"
 #include "server/world/BombMapItem.h"
@@ -12,7 +13,6 @@
 
 #include <cstdlib>
 #include <functional>
-#include <utility>
 
 namespace {
 
@@ -128,18 +128,13 @@ int hideExtras(Map &map, const QList<int> &kinds)
     return placed;
 }
 
-// The extra kinds in the order they are handed out: all bombs first, skulls last.
-QList<int> extraKinds(int bombs, int flames, int speedups, int kicks, int skulls)
+// The extra kinds in the order they are handed out, the table's: all bombs first, skulls last.
+QList<int> extraKinds(const QMap<int, int> &counts)
 {
     QList<int> kinds;
-    const std::pair<int, int> counts[] = {{Constants::ExtraBomb, bombs},
-                                          {Constants::ExtraFlame, flames},
-                                          {Constants::ExtraSpeedup, speedups},
-                                          {Constants::ExtraKick, kicks},
-                                          {Constants::ExtraSkull, skulls}};
-    for (const auto &count : counts)
-        for (int i = 0; i < count.second; ++i)
-            kinds.append(count.first);
+    for (const ExtraKind &kind : ExtraKinds::all())
+        for (int i = 0; i < counts.value(kind.type); ++i)
+            kinds.append(kind.type);
     return kinds;
 }
 
@@ -217,13 +212,12 @@ void Map::stopBombs()
                 bomb->stopTimer();
 }
 
-Map *Map::generateMap(int width, int height, int stones, int bombExtras, int flameExtras,
-                      int speedupExtras, int kickExtras, int skullExtras,
-                      const QList<QPoint> &startPositions)
+Map *Map::generateMap(
+    int width, int height, int stones, const QMap<int, int> &extraCounts, const QList<QPoint> &startPositions)
 {
     const int blocks = ((width - 1) / 2) * ((height - 1) / 2);
     const int free = width * height - blocks - reservedCellCount(startPositions, width, height);
-    const QList<int> kinds = extraKinds(bombExtras, flameExtras, speedupExtras, kickExtras, skullExtras);
+    const QList<int> kinds = extraKinds(extraCounts);
     const int extras = kinds.size();
     if (stones > free || extras > free || extras > stones) {
         qWarning("Map::generateMap: given map seems to be stoned.");

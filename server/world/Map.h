@@ -2,6 +2,7 @@
 #define FUSELING_MAP_H
 
 #include <QList>
+#include <QMap>
 #include <QPoint>
 #include <QVector>
 
@@ -37,9 +38,9 @@ public:
     void stopBombs();
 
     // A filled field, or null when the counts cannot fit. The caller owns it.
-    static Map *generateMap(int width, int height, int stones, int bombExtras, int flameExtras,
-                            int speedupExtras, int kickExtras, int skullExtras,
-                            const QList<QPoint> &startPositions);
+    // The extras are counted by Constants::ExtraType.
+    static Map *generateMap(
+        int width, int height, int stones, const QMap<int, int> &extraCounts, const QList<QPoint> &startPositions);
 
 private:
     int m_width;

@@ -28,6 +28,7 @@
 #include "menu/MenuPage.h"
 #include "menu/MenuPageTextEditItem.h"
 #include "menu/pages/GameMenuHelp.h"
+#include "menu/pages/GameMenuInterfaceOptions.h"
 #include "menu/pages/GameMenuWorkflow.h"
 #include "server/common/Constants.h"
 #include "server/world/PlayerInfo.h"
@@ -355,6 +356,29 @@ TEST_F(MenuStart, MenuSignalsReachTheSoundsTheHelpBubblesAndThePointer)
                                     &GameHelpDrawable::pageChanged));
     EXPECT_TRUE(QObject::disconnect(layer, &MenuDrawable::pageChangeActive, gui->view()->mouseCursor(),
                                     &MenuMouseCursor::setBusy));
+}
+
+TEST_F(MenuStart, StoredAndResetVolumesAreTheOnesRestartedMusicComesBackTo)
+{
+    start();
+    SoundManager *sound = SoundManager::instance();
+    GameMenuInterfaceOptions *options = gui->workflow()->optionsPage();
+    const struct
+    {
+        const char *what;
+        std::function<void()> change;
+        float stored;
+    } cases[] = {
+        {"OK", [&] { sound->setVolumeMusic(0.3f); options->accept(); }, 0.3f},
+        {"defaults", [&] { options->resetAudioToDefaults(); }, 0.5f},
+    };
+    for (const auto &c : cases) {
+        c.change();
+        // As a fade leaves the music, and as its restart brings it back.
+        sound->setVolumeMusic(0.0f);
+        sound->resetStreamPlayerVolume();
+        EXPECT_FLOAT_EQ(sound->volumeMusic(), c.stored) << c.what;
+    }
 }
 
 TEST_F(MenuStart, TheMenuFlowIsConnectedToTheMenuTheClientAndTheWindow)

@@ -15,6 +15,7 @@
 #include "menu/pages/GameMenuPages.h"
 #include "menu/pages/GameMenuWorkflow.h"
 #include "server/common/Constants.h"
+#include "server/common/ExtraKinds.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -52,8 +53,7 @@ protected:
     {
         FuselingClient *client = gui->client();
         QObject::connect(client, &FuselingClient::loginResponse, client, [client](bool) {
-            client->createGame("coding", "level-castle", 1, 600, 5, true, true, true, true, true,
-                               Constants::DimensionSmall);
+            client->createGame("coding", "level-castle", 1, 600, 5, ExtraKinds::allTypes(), Constants::DimensionSmall);
         });
         client->host();
         client->setLoginOnConnect(true);

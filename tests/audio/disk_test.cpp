@@ -91,8 +91,7 @@ private:
 class DiskTest : public ::testing::Test
 {
 protected:
-    explicit DiskTest(const char *ini = "[audio]\nvolume_music=0.8\nvolume_sfx=0.5\n[development]\nmusic=true\n")
-        : root(ini)
+    DiskTest()
     {
         qputenv("SDL_AUDIODRIVER", "disk");
         qputenv("SDL_DISKAUDIOFILE", root.path("out.raw").toLocal8Bit());
@@ -101,6 +100,10 @@ protected:
     void startManager()
     {
         manager = SoundManager::instance();
+        SoundOptions options;
+        options.volumeMusic = 0.8f;
+        options.shuffleMusic = false;
+        manager->setOptions(options);
         manager->start();
         ASSERT_TRUE(manager->device()->isRunning());
     }

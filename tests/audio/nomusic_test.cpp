@@ -1,4 +1,4 @@
-// The sound manager where the settings switch the music off.
+// The sound manager where the options switch the music off.
 #include "SoundRoot.h"
 
 #include "audio/SoundManager.h"
@@ -9,10 +9,13 @@
 
 TEST(SoundManagerWithoutMusic, HasNoPlaylistAndSaysSoOnceAtStart)
 {
-    SoundRoot root("[development]\nmusic=false\n");
+    SoundRoot root;
     root.copyMusic("mono_44k.mp3", "a.mp3");
     qputenv("SDL_AUDIODRIVER", "dummy");
     SoundManager *manager = SoundManager::instance();
+    SoundOptions options;
+    options.music = false;
+    manager->setOptions(options);
     EXPECT_EQ(manager->playlist(), nullptr);
     ::testing::internal::CaptureStderr();
     manager->start();
@@ -20,7 +23,6 @@ TEST(SoundManagerWithoutMusic, HasNoPlaylistAndSaysSoOnceAtStart)
     manager->playMusic();
     manager->playNextTrack();
     manager->playPreviousTrack();
-    manager->setShuffleEnabled(true);
     manager->restartMusic(0);
     EXPECT_FALSE(waitFor([&] { return playing.count() > 0; }, 200));
     const std::string err = ::testing::internal::GetCapturedStderr();

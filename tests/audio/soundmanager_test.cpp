@@ -21,9 +21,17 @@
 #include <mutex>
 
 namespace {
-const char *const Ini =
-    "[audio]\nvolume_music=0.8\nvolume_sfx=0.6\nvolume_music_default=0.3\nvolume_sfx_default=0.4\n"
-    "[development]\nmusic=true\n";
+// Shuffle off: the tracks play in name order.
+SoundOptions options()
+{
+    SoundOptions o;
+    o.volumeMusic = 0.8f;
+    o.volumeSfx = 0.6f;
+    o.volumeMusicDefault = 0.3f;
+    o.volumeSfxDefault = 0.4f;
+    o.shuffleMusic = false;
+    return o;
+}
 
 const char *const EffectNames[] = {"bomb", "extra", "killed", "start", "draw", "win", "countdown_1", "countdown_2",
     "countdown_3", "mouse_over", "mouse_click", "player_joined", "player_left", "error", "info", "kick", "hurry_up",
@@ -34,7 +42,6 @@ class SoundManagerTest : public ::testing::Test
 {
 protected:
     SoundManagerTest()
-        : root(Ini)
     {
         qputenv("SDL_AUDIODRIVER", "dummy");
         // Every effect long and of a value of its own, so a channel tells which effect it plays.
@@ -43,6 +50,7 @@ protected:
         root.copyMusic("mono_44k.mp3", "b.mp3");
         root.copyMusic("left_only.mp3", "A.mp3");
         manager = SoundManager::instance();
+        manager->setOptions(options());
         manager->start();
     }
     ~SoundManagerTest() override { delete manager; }
@@ -134,7 +142,7 @@ TEST_F(SoundManagerTest, TickOnlyWhileNoEffectPlays)
     EXPECT_EQ(played(), std::vector<int>{});
 }
 
-TEST_F(SoundManagerTest, VolumesComeFromTheSettingsAndTheirDefaults)
+TEST_F(SoundManagerTest, VolumesComeFromTheOptionsAndTheirDefaults)
 {
     EXPECT_FLOAT_EQ(manager->volumeMusic(), 0.8f);
     EXPECT_FLOAT_EQ(manager->volumeSfx(), 0.6f);
@@ -242,17 +250,26 @@ TEST_F(SoundManagerTest, RestartStopsThenPlaysTheNextTrackAtTheStoredVolume)
     EXPECT_FLOAT_EQ(manager->volumeMusic(), 0.1f);
 }
 
-TEST_F(SoundManagerTest, ShuffleMakesARandomFileCurrent)
+TEST_F(SoundManagerTest, TheMusicPlaysShuffledAsTheOptionsSay)
 {
-    manager->setShuffleEnabled(true);
-    EXPECT_TRUE(manager->playlist()->isShuffled());
-    manager->setShuffleEnabled(false);
-    EXPECT_FALSE(manager->playlist()->isShuffled());
+    struct Case {
+        bool shuffle, firstOnly, shuffledAfterwards;
+    };
+    // First-track-only shuffling picks the first track at random, then plays in order.
+    const Case cases[] = {{true, false, true}, {false, false, false}, {false, true, false}, {true, true, false}};
+    for (const Case &c : cases) {
+        SoundOptions o = options();
+        o.shuffleMusic = c.shuffle;
+        o.shuffle1stTrackOnly = c.firstOnly;
+        manager->setOptions(o);
+        manager->playMusic();
+        EXPECT_EQ(manager->playlist()->isShuffled(), c.shuffledAfterwards) << c.shuffle << c.firstOnly;
+    }
 }
 
 TEST(SoundManagerWithoutDevice, WarnsAndRunsSilently)
 {
-    SoundRoot root(Ini);
+    SoundRoot root;
     root.writeEffect("bomb", 100, 100, 0, false);
     qputenv("SDL_AUDIODRIVER", "no-such-output");
     ::testing::internal::CaptureStderr();

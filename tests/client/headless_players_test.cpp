@@ -105,7 +105,7 @@ protected:
         int created = 0;
         QObject::connect(main.get(), &FuselingClient::createGameResponse, [&](bool success) { created += success; });
         for (const char *name : { "first", "second" })
-            main->createGame(name, "level-castle", 1, 300, 5, false, false, false, false, false, Constants::DimensionSmall);
+            main->createGame(name, "level-castle", 1, 300, 5, 0, Constants::DimensionSmall);
         ASSERT_TRUE(QTest::qWaitFor([&] { return created == 2; }, WaitCeiling));
         main->joinGame(Game);
         ASSERT_TRUE(QTest::qWaitFor([&] { return main->getGameId() == Game; }, WaitCeiling));

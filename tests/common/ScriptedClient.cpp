@@ -89,8 +89,7 @@ int ScriptedClient::id() const
 int ScriptedClient::createGame(const QString &name, int dimension, int rounds, int duration, const QString &level,
                                int extras, int maxPlayers)
 {
-    send(CreateGameRequestPacket(name, level, rounds, duration, maxPlayers, extras & 1, extras & 2, extras & 4,
-                                 extras & 8, extras & 16, dimension));
+    send(CreateGameRequestPacket(name, level, rounds, duration, maxPlayers, extras, dimension));
     auto *response = waitFor<CreateGameResponsePacket>(Packet::CREATEGAMERESPONSE);
     return response ? response->getGameInformation().getId() : -1;
 }

@@ -22,14 +22,12 @@ set(layers
     "server: server/protocol"
     "bots: server"
     "client/base: server engine/render"
-    # The one exception to the folders' order: audio reads the settings, which live in
-    # the client's base library.
-    "audio: client/base"
-    "client: audio bots"
+    "audio: server engine/core"
+    "client: audio bots client/base"
     "menu: engine/render"
     # The arena's figures are drawn by effects and overlays that game/ itself
     # holds: that header is the loop inside game/, kept to it alone.
-    "game/effects: audio engine/materials game/PlayerItem.h"
+    "game/effects: audio client/base engine/materials game/PlayerItem.h"
     "game/levels: game/effects"
     "game/overlays: client engine/materials game/PlayerItem.h"
     "game: game/levels game/overlays"

@@ -22,7 +22,7 @@ set(cases
     "server/rules/Down.cpp|#include \"server/Game.h\"|no"
     "server/Up.cpp|#include \"client/base/GameSettings.h\"|yes"
     "bots/Down.cpp|#include \"server/Game.h\"|no"
-    "audio/Settings.cpp|#include \"client/base/AudioSettings.h\"|no"
+    "audio/Settings.cpp|#include \"client/base/AudioSettings.h\"|yes"
     "audio/Up.cpp|#include \"client/FuselingClient.h\"|yes"
     "menu/Up.cpp|#include \"client/FuselingClient.h\"|yes"
     "game/effects/Figure.cpp|#include \"game/PlayerItem.h\"|no"

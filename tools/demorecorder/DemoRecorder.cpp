@@ -2,6 +2,7 @@
 
 #include "client/FuselingClient.h"
 #include "client/GamePlayback.h"
+#include "server/common/ExtraKinds.h"
 #include "server/protocol/CountdownPacket.h"
 #include "server/protocol/Packet.h"
 
@@ -54,8 +55,8 @@ void DemoRecorder::loggedIn(bool success)
     if (!success || m_created)
         return;
     m_created = true;
-    m_client->createGame(QStringLiteral("demo"), QStringLiteral("level-castle"), Rounds, RoundSeconds, Players, true,
-                         true, true, true, true, Constants::DimensionSmall);
+    m_client->createGame(QStringLiteral("demo"), QStringLiteral("level-castle"), Rounds, RoundSeconds, Players,
+        ExtraKinds::allTypes(), Constants::DimensionSmall);
 }
 
 void DemoRecorder::created(bool success, int gameId, bool owner)

@@ -1,5 +1,6 @@
 #include "tools/levelgen/LevelTextures.h"
 
+#include "server/common/ExtraKinds.h"
 #include "tools/imagewriter/TgaWriter.h"
 
 #include <algorithm>
@@ -143,12 +144,9 @@ bool writeShared(const std::string &dir)
         unsigned background;
         unsigned symbol;
     };
-    const Badge badges[] = {
-        {"bomb", 0x202020, 0x404048},       {"skull", 0xe8e0d0, 0x302828},
-        {"extra_flame", 0xd04010, 0xffd040}, {"extra_bomb", 0x2040a0, 0x101010},
-        {"extra_speedup", 0x20a040, 0xf0f0f0}, {"extra_kick", 0xa020a0, 0xf0e040},
-        {"extra_skull", 0x303030, 0xe8e0d0},
-    };
+    std::vector<Badge> badges = {{"bomb", 0x202020, 0x404048}, {"skull", 0xe8e0d0, 0x302828}};
+    for (const ExtraKind &kind : ExtraKinds::all())
+        badges.push_back({kind.texture, kind.badgeBackground, kind.badgeSymbol});
     for (const Badge &b : badges) {
         if (!save(dir + "/" + b.name + ".tga", badge(b.background, b.symbol)))
             return false;

@@ -1,5 +1,6 @@
 #include "tools/menuassets/CreateGamePage.h"
 
+#include "server/common/ExtraKinds.h"
 #include "tools/menuassets/IconArt.h"
 #include "tools/menuassets/PageArt.h"
 #include "tools/menuassets/PreviewArt.h"
@@ -30,31 +31,21 @@ int comboTop(int index)
 
 void CreateGamePage::addExtras(PsdWriter *page)
 {
-    struct Extra {
-        const char *name;
-        const char *caption;
-        IconArt::Extra kind;
-    };
-    const Extra extras[] = {{"checkbox_bomb", "BOMB", IconArt::Bomb},
-                            {"checkbox_flame", "FLAME", IconArt::Flame},
-                            {"checkbox_speedup", "SPEED", IconArt::Speedup},
-                            {"checkbox_kick", "KICK", IconArt::Kick},
-                            {"checkbox_skull", "SKULL", IconArt::Skull}};
     page->addLayer(PageArt::caption("caption_extras", QRect(1060, 664, 600, 44), "EXTRAS", 28, PageArt::dimText));
     int left = 1060;
-    for (const Extra &e : extras) {
+    for (const ExtraKind &e : ExtraKinds::all()) {
         const QRect box(left, 714, 112, 112);
-        const std::string base = e.name;
+        const std::string base = e.checkBox;
         page->addLayer(PageArt::painted(base + "_no", box, [&](QPainter &p, const QRect &r) {
-            IconArt::extra(p, QRectF(r).adjusted(0, 0, -14, -14), e.kind, true);
+            IconArt::extra(p, QRectF(r).adjusted(0, 0, -14, -14), e.icon, true);
             IconArt::mark(p, QRectF(r.width() - 42, r.height() - 42, 40, 40), false);
         }));
         page->addLayer(PageArt::painted(base + "_yes", box, [&](QPainter &p, const QRect &r) {
-            IconArt::extra(p, QRectF(r).adjusted(0, 0, -14, -14), e.kind, false);
+            IconArt::extra(p, QRectF(r).adjusted(0, 0, -14, -14), e.icon, false);
             IconArt::mark(p, QRectF(r.width() - 42, r.height() - 42, 40, 40), true);
         }));
-        page->addLayer(PageArt::caption(std::string("caption_") + e.name, QRect(left - 14, 832, 140, 40), e.caption,
-                                        22, PageArt::dimText, Qt::AlignCenter));
+        page->addLayer(PageArt::caption(std::string("caption_") + e.checkBox, QRect(left - 14, 832, 140, 40), e.caption,
+            22, PageArt::dimText, Qt::AlignCenter));
         left += 148;
     }
 }

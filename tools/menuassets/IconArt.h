@@ -1,6 +1,8 @@
 #ifndef FUSELING_TOOLS_MENUASSETS_ICONART_H
 #define FUSELING_TOOLS_MENUASSETS_ICONART_H
 
+#include "server/common/ExtraKind.h"
+
 #include <QColor>
 #include <QRect>
 
@@ -11,10 +13,8 @@ class QPainter;
 class IconArt
 {
 public:
-    enum Extra { Bomb, Flame, Speedup, Kick, Skull };
-
     // Dimmed, the extra is drawn grey and faint.
-    static void extra(QPainter &p, const QRectF &box, Extra kind, bool dimmed);
+    static void extra(QPainter &p, const QRectF &box, ExtraKind::Icon icon, bool dimmed);
     static void crown(QPainter &p, const QRectF &box);
     static void typing(QPainter &p, const QRectF &box);
     static void light(QPainter &p, const QRectF &box, const QColor &colour, bool lit);

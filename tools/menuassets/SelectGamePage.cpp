@@ -1,5 +1,6 @@
 #include "tools/menuassets/SelectGamePage.h"
 
+#include "server/common/ExtraKinds.h"
 #include "tools/menuassets/IconArt.h"
 #include "tools/menuassets/PageArt.h"
 #include "tools/menuassets/PreviewArt.h"
@@ -95,25 +96,13 @@ void SelectGamePage::addDetails(PsdWriter *page)
 
 void SelectGamePage::addExtras(PsdWriter *page)
 {
-    struct Extra {
-        const char *socket;
-        const char *name;
-        IconArt::Extra kind;
-    };
-    const Extra extras[] = {{"extra_socket_bomb", "bomb_extra_visible", IconArt::Bomb},
-                            {"extra_socket_flame", "flame_extra_visible", IconArt::Flame},
-                            {"extra_socket_speed", "speed_extra_visible", IconArt::Speedup},
-                            {"extra_socket_kick", "kick_extra_visible", IconArt::Kick},
-                            {"extra_socket_skull", "skull_extra_visible", IconArt::Skull}};
     int left = 1200;
-    for (const Extra &e : extras) {
+    for (const ExtraKind &e : ExtraKinds::all()) {
         const QRect box(left, 814, 80, 80);
-        page->addLayer(PageArt::painted(e.socket, box, [&](QPainter &p, const QRect &r) {
-            IconArt::extra(p, r, e.kind, true);
-        }));
-        page->addLayer(PageArt::painted(e.name, box, [&](QPainter &p, const QRect &r) {
-            IconArt::extra(p, r, e.kind, false);
-        }));
+        page->addLayer(
+            PageArt::painted(e.socket, box, [&](QPainter &p, const QRect &r) { IconArt::extra(p, r, e.icon, true); }));
+        page->addLayer(PageArt::painted(
+            e.shownLayer, box, [&](QPainter &p, const QRect &r) { IconArt::extra(p, r, e.icon, false); }));
         left += 120;
     }
 }

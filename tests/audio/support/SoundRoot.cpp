@@ -11,13 +11,12 @@
 #include <chrono>
 #include <thread>
 
-SoundRoot::SoundRoot(const QString &ini)
+SoundRoot::SoundRoot()
     : m_previous(QDir::currentPath())
 {
     QDir root(m_dir.path());
     root.mkpath("data/sfx");
     root.mkpath("data/music");
-    writeWhole(path("data/game.ini"), ini.toUtf8());
     QDir::setCurrent(m_dir.path());
 }
 

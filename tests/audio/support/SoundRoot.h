@@ -7,13 +7,13 @@
 #include <functional>
 #include <vector>
 
-// A working directory of its own for one test: "data/game.ini", effect files
-// and music files, as the sound manager finds them. Leaves the old directory
+// A working directory of its own for one test: effect files and music files,
+// as the sound manager finds them. Leaves the old directory
 // current again when it goes.
 class SoundRoot
 {
 public:
-    explicit SoundRoot(const QString &ini);
+    SoundRoot();
     ~SoundRoot();
 
     QString path(const QString &relative) const;

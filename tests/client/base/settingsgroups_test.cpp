@@ -10,6 +10,7 @@
 #include "client/base/LoginSettings.h"
 #include "client/base/StyleSettings.h"
 #include "client/base/VideoSettings.h"
+#include "server/common/Constants.h"
 
 #include <QDir>
 #include <QFile>
@@ -100,11 +101,11 @@ TEST(SettingsGroups, AFileWithOnlyTheColoursGivesEveryDefault)
         EXPECT_EQ(game->duration(), 3);
         EXPECT_EQ(game->maxPlayers(), 5);
         EXPECT_EQ(game->botCount(), single ? 4 : 0);
-        EXPECT_TRUE(game->extraBombs());
-        EXPECT_TRUE(game->extraFlames());
-        EXPECT_FALSE(game->extraKicks());
-        EXPECT_FALSE(game->extraSpeedups());
-        EXPECT_FALSE(game->extraSkulls());
+        EXPECT_TRUE(game->hasExtra(Constants::ExtraBomb));
+        EXPECT_TRUE(game->hasExtra(Constants::ExtraFlame));
+        EXPECT_FALSE(game->hasExtra(Constants::ExtraKick));
+        EXPECT_FALSE(game->hasExtra(Constants::ExtraSpeedup));
+        EXPECT_FALSE(game->hasExtra(Constants::ExtraSkull));
         EXPECT_EQ(game->dimension(), 143);
     }
 
@@ -340,6 +341,11 @@ std::function<QVariant()> creating(bool single, Value (GameSettings::CreateGameS
     };
 }
 
+std::function<QVariant()> creatingExtra(bool single, int type)
+{
+    return [single, type] { return QVariant(loaded<GameSettings::CreateGameSettings>(single)->hasExtra(type)); };
+}
+
 std::vector<Key> everyKey()
 {
     using D = GameSettings::DevelopmentSettings;
@@ -400,11 +406,11 @@ std::vector<Key> everyKey()
         add("duration", Whole, 3, 2, 7, creating(single, &G::duration));
         add("maxplayers", Whole, 5, 2, 10, creating(single, &G::maxPlayers));
         add("botcount", Whole, single ? 4 : 0, 0, 9, creating(single, &G::botCount));
-        add("extrabombs", Flag, 1, 0, 0, creating(single, &G::extraBombs));
-        add("extraflames", Flag, 1, 0, 0, creating(single, &G::extraFlames));
-        add("extrakicks", Flag, 0, 0, 0, creating(single, &G::extraKicks));
-        add("extraspeedups", Flag, 0, 0, 0, creating(single, &G::extraSpeedups));
-        add("extraskulls", Flag, 0, 0, 0, creating(single, &G::extraSkulls));
+        add("extrabombs", Flag, 1, 0, 0, creatingExtra(single, Constants::ExtraBomb));
+        add("extraflames", Flag, 1, 0, 0, creatingExtra(single, Constants::ExtraFlame));
+        add("extrakicks", Flag, 0, 0, 0, creatingExtra(single, Constants::ExtraKick));
+        add("extraspeedups", Flag, 0, 0, 0, creatingExtra(single, Constants::ExtraSpeedup));
+        add("extraskulls", Flag, 0, 0, 0, creatingExtra(single, Constants::ExtraSkull));
     }
     return keys;
 }
@@ -604,11 +610,7 @@ TEST(SettingsRoundTrip, CreateGameWritesTwelveKeysOfItsOwnGroup)
         game->setDuration(4);
         game->setMaxPlayers(10);
         game->setBotCount(7);
-        game->setExtraBombs(false);
-        game->setExtraFlames(false);
-        game->setExtraKicks(true);
-        game->setExtraSpeedups(true);
-        game->setExtraSkulls(true);
+        game->setExtras(Constants::ExtraKick | Constants::ExtraSpeedup | Constants::ExtraSkull);
         game->setDimension(525);
         game->save();
 
@@ -626,11 +628,11 @@ TEST(SettingsRoundTrip, CreateGameWritesTwelveKeysOfItsOwnGroup)
         EXPECT_EQ(reloaded->duration(), 4);
         EXPECT_EQ(reloaded->maxPlayers(), 10);
         EXPECT_EQ(reloaded->botCount(), 7);
-        EXPECT_FALSE(reloaded->extraBombs());
-        EXPECT_FALSE(reloaded->extraFlames());
-        EXPECT_TRUE(reloaded->extraKicks());
-        EXPECT_TRUE(reloaded->extraSpeedups());
-        EXPECT_TRUE(reloaded->extraSkulls());
+        EXPECT_FALSE(reloaded->hasExtra(Constants::ExtraBomb));
+        EXPECT_FALSE(reloaded->hasExtra(Constants::ExtraFlame));
+        EXPECT_TRUE(reloaded->hasExtra(Constants::ExtraKick));
+        EXPECT_TRUE(reloaded->hasExtra(Constants::ExtraSpeedup));
+        EXPECT_TRUE(reloaded->hasExtra(Constants::ExtraSkull));
         EXPECT_EQ(reloaded->dimension(), 525);
         // The other mode's group still has its own defaults.
         EXPECT_EQ(loaded<GameSettings::CreateGameSettings>(!single)->botCount(), single ? 0 : 4);

@@ -22,9 +22,10 @@
 #include "game/levels/Level.h"
 #include "game/levels/LevelCastle.h"
 #include "game/levels/LevelFactory.h"
-#include "game/levels/LevelMaterials.h"
 #include "game/levels/LevelMansion.h"
+#include "game/levels/LevelMaterials.h"
 #include "game/levels/LevelSpace.h"
+#include "server/common/ExtraKinds.h"
 #include "tools/scenewriter/Writer.h"
 
 #include <gtest/gtest.h>
@@ -211,10 +212,18 @@ TEST(Level, BuildsTheItemAndPlayerMaterialsInOrder)
         ASSERT_NE(items, nullptr) << id;
         // The debris material first, then the item materials in build order.
         Material *const expected[] = {
-            level->destructionMaterial(),  level->itemShadowMaterial(),  level->blockShadowMaterial(),
-            level->bombMaterial(),         level->stoneMaterial(),       level->blockMaterial(),
-            level->skullMaterial(),        level->extraFlameMaterial(),  level->extraBombMaterial(),
-            level->extraSpeedupMaterial(), level->extraKickMaterial(),   level->extraSkullMaterial(),
+            level->destructionMaterial(),
+            level->itemShadowMaterial(),
+            level->blockShadowMaterial(),
+            level->bombMaterial(),
+            level->stoneMaterial(),
+            level->blockMaterial(),
+            level->skullMaterial(),
+            level->extraMaterial(Constants::ExtraFlame),
+            level->extraMaterial(Constants::ExtraBomb),
+            level->extraMaterial(Constants::ExtraSpeedup),
+            level->extraMaterial(Constants::ExtraKick),
+            level->extraMaterial(Constants::ExtraSkull),
         };
         ASSERT_EQ(items->materialCount(), 12) << id;
         for (int i = 0; i < 12; ++i) {
@@ -226,9 +235,8 @@ TEST(Level, BuildsTheItemAndPlayerMaterialsInOrder)
         EXPECT_NE(dynamic_cast<ShadowBillboard *>(level->blockShadowMaterial()), nullptr) << id;
         EXPECT_NE(dynamic_cast<EnvironmentTextureMaterial *>(level->bombMaterial()), nullptr) << id;
         EXPECT_NE(dynamic_cast<SkullMaterial *>(level->skullMaterial()), nullptr) << id;
-        for (Material *extra : {level->extraFlameMaterial(), level->extraBombMaterial(), level->extraSpeedupMaterial(),
-                                level->extraKickMaterial(), level->extraSkullMaterial()})
-            EXPECT_NE(dynamic_cast<ExtraMapping *>(extra), nullptr) << id;
+        for (const ExtraKind &kind : ExtraKinds::all())
+            EXPECT_NE(dynamic_cast<ExtraMapping *>(level->extraMaterial(kind.type)), nullptr) << id << " " << kind.name;
 
         // Blocks and stones are shadowed by the level's orthographic shadow camera.
         Node *shadowCam = level->levelScene()->findNode("Shadow Cam");

@@ -93,9 +93,7 @@ bool HostedGame::create(const QString &level, int dimension, int extras)
     int id = -1;
     const auto connection = QObject::connect(m_client.get(), &FuselingClient::createGameResponse,
                                              [&](bool ok, int game, bool) { id = ok ? game : -2; });
-    m_client->createGame("arena", level, 1, 1800, 10, extras & Constants::ExtraBomb, extras & Constants::ExtraFlame,
-                         extras & Constants::ExtraSpeedup, extras & Constants::ExtraKick,
-                         extras & Constants::ExtraSkull, Constants::Dimension(dimension));
+    m_client->createGame("arena", level, 1, 1800, 10, extras, Constants::Dimension(dimension));
     const bool answered = QTest::qWaitFor([&] { return id != -1; }, AnswerMs);
     QObject::disconnect(connection);
     m_gameId = id;

@@ -9,6 +9,7 @@
 #include "client/base/StyleSettings.h"
 #include "menu/MenuPageListItem.h"
 #include "menu/MenuPageListItemElement.h"
+#include "server/common/ExtraKinds.h"
 #include "server/world/PlayerInfo.h"
 
 #include "tests/common/WaitCeiling.h"
@@ -60,8 +61,7 @@ TEST_F(Multiplayer, AnotherPlayersGameIsListedByTheRefreshJoinedAndItsChatShowsI
         other.joinGame(id);
     });
     QObject::connect(&other, &NetworkClient::loginResponse, [&](bool) {
-        other.createGame("bob's arena", "level-space", 2, 180, 4, true, true, true, true, true,
-                         Constants::DimensionSmall);
+        other.createGame("bob's arena", "level-space", 2, 180, 4, ExtraKinds::allTypes(), Constants::DimensionSmall);
     });
     other.loginRequest("127.0.0.1", "bob");
     ASSERT_TRUE(QTest::qWaitFor([&] { return created != -1; }, WaitCeiling));

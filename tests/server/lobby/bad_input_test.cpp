@@ -2,6 +2,7 @@
 #include "ServerThread.h"
 #include "SettingsFile.h"
 
+#include "server/common/ExtraKinds.h"
 #include "server/protocol/CreateGameRequestPacket.h"
 #include "server/protocol/KeyPacket.h"
 #include "server/protocol/LeaveGameResponsePacket.h"
@@ -98,7 +99,7 @@ protected:
 TEST_F(BadInputTest, EveryOtherConnectionAndTheGameKeepRunning)
 {
     const QByteArray truncatedCreate =
-        serialized(CreateGameRequestPacket("Fun", "level-dummy", 1, 180, 5, true, true, true, true, true, 143));
+        serialized(CreateGameRequestPacket("Fun", "level-dummy", 1, 180, 5, ExtraKinds::allTypes(), 143));
     const QByteArray key = serialized(KeyPacket(0, 8));
     const BadInput rows[] = {
         {"type 0", frame(0, QByteArray()), Outcome::InStep},

@@ -181,7 +181,7 @@ TEST_F(LobbyTest, RequestsBeforeLoginAreDropped)
 {
     auto client = connect();
     client->send(ListGamesRequestPacket());
-    client->send(CreateGameRequestPacket("Fun", "level-dummy", 1, 180, 5, false, false, false, false, false, 143));
+    client->send(CreateGameRequestPacket("Fun", "level-dummy", 1, 180, 5, 0, 143));
     EXPECT_EQ(client->waitFor(Packet::LISTGAMESRESPONSE, 200), nullptr);
     EXPECT_EQ(client->count(Packet::CREATEGAMERESPONSE), 0);
     client->login("Ace");

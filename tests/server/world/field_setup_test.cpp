@@ -1,4 +1,5 @@
 #include "server/common/Constants.h"
+#include "server/common/ExtraKinds.h"
 #include "server/common/Random.h"
 #include "server/world/ExtraMapItem.h"
 #include "server/world/FieldSetup.h"
@@ -35,7 +36,16 @@ struct FieldCase
 
 FieldSetup setupFor(int dimension, const Flags &f)
 {
-    return FieldSetup(dimension, f.bombs, f.flames, f.speedups, f.kicks, f.skulls);
+    return FieldSetup(dimension,
+        (f.bombs ? Constants::ExtraBomb : 0) | (f.flames ? Constants::ExtraFlame : 0)
+            | (f.speedups ? Constants::ExtraSpeedup : 0) | (f.kicks ? Constants::ExtraKick : 0)
+            | (f.skulls ? Constants::ExtraSkull : 0));
+}
+
+// Bombs and skulls only, by Constants::ExtraType.
+QMap<int, int> bombsAndSkulls(int bombs, int skulls)
+{
+    return {{Constants::ExtraBomb, bombs}, {Constants::ExtraSkull, skulls}};
 }
 
 bool nextToStart(const Map &map, int x, int y)
@@ -111,11 +121,11 @@ TEST_F(FieldGeneration, EachSizeHoldsItsStonesExtrasAndFreeStarts)
         SCOPED_TRACE(testing::Message() << "dimension " << c.dimension << " bombs " << c.flags.bombs
                                         << " skulls " << c.flags.skulls << " kicks " << c.flags.kicks);
         const FieldSetup setup = setupFor(c.dimension, c.flags);
-        EXPECT_EQ(setup.getBombExtras(), c.expected.bombs);
-        EXPECT_EQ(setup.getFlameExtras(), c.expected.flames);
-        EXPECT_EQ(setup.getSpeedupExtras(), c.expected.speedups);
-        EXPECT_EQ(setup.getKickExtras(), c.expected.kicks);
-        EXPECT_EQ(setup.getSkullExtras(), c.expected.skulls);
+        EXPECT_EQ(setup.getExtraCount(Constants::ExtraBomb), c.expected.bombs);
+        EXPECT_EQ(setup.getExtraCount(Constants::ExtraFlame), c.expected.flames);
+        EXPECT_EQ(setup.getExtraCount(Constants::ExtraSpeedup), c.expected.speedups);
+        EXPECT_EQ(setup.getExtraCount(Constants::ExtraKick), c.expected.kicks);
+        EXPECT_EQ(setup.getExtraCount(Constants::ExtraSkull), c.expected.skulls);
 
         Random::seed(c.dimension);
         const std::unique_ptr<Map> map(setup.createMap());
@@ -136,12 +146,13 @@ TEST_F(FieldGeneration, EveryFlagCombinationHandsOutAllExtras)
     const int dimensions[] = {Constants::DimensionSmall, Constants::DimensionMedium, Constants::DimensionLarge};
     for (int dimension : dimensions) {
         for (int mask = 0; mask < 32; ++mask) {
-            const FieldSetup setup(dimension, mask & 1, mask & 2, mask & 4, mask & 8, mask & 16);
-            const int sum = setup.getBombExtras() + setup.getFlameExtras() + setup.getSpeedupExtras()
-                            + setup.getKickExtras() + setup.getSkullExtras();
+            const FieldSetup setup(dimension, mask);
+            const int sum = setup.getExtraCount(Constants::ExtraBomb) + setup.getExtraCount(Constants::ExtraFlame)
+                + setup.getExtraCount(Constants::ExtraSpeedup) + setup.getExtraCount(Constants::ExtraKick)
+                + setup.getExtraCount(Constants::ExtraSkull);
             EXPECT_EQ(sum, mask ? setup.getExtras() : 0) << "dimension " << dimension << " mask " << mask;
-            EXPECT_EQ(setup.getBombExtras() > 0, bool(mask & 1)) << mask;
-            EXPECT_EQ(setup.getSkullExtras() > 0, bool(mask & 16)) << mask;
+            EXPECT_EQ(setup.getExtraCount(Constants::ExtraBomb) > 0, bool(mask & 1)) << mask;
+            EXPECT_EQ(setup.getExtraCount(Constants::ExtraSkull) > 0, bool(mask & 16)) << mask;
         }
     }
 }
@@ -159,7 +170,7 @@ TEST_F(FieldGeneration, SizesAndStartCellsPerDimension)
         {Constants::DimensionLarge, 25, 21, 140, 10, QPoint(17, 14)},
     };
     for (const SizeCase &c : cases) {
-        const FieldSetup setup(c.dimension, true, true, true, true, true);
+        const FieldSetup setup(c.dimension, ExtraKinds::allTypes());
         EXPECT_EQ(setup.getWidth(), c.width);
         EXPECT_EQ(setup.getHeight(), c.height);
         EXPECT_EQ(setup.getStones(), c.stones);
@@ -171,9 +182,9 @@ TEST_F(FieldGeneration, SizesAndStartCellsPerDimension)
 
 TEST_F(FieldGeneration, UnknownDimensionGivesAnEmptyField)
 {
-    const FieldSetup setup(144, true, true, true, true, true);
+    const FieldSetup setup(144, ExtraKinds::allTypes());
     EXPECT_EQ(setup.getExtras(), 0);
-    EXPECT_EQ(setup.getBombExtras(), 0);
+    EXPECT_EQ(setup.getExtraCount(Constants::ExtraBomb), 0);
     const std::unique_ptr<Map> map(setup.createMap());
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->getWidth(), 0);
@@ -183,7 +194,7 @@ TEST_F(FieldGeneration, UnknownDimensionGivesAnEmptyField)
 
 TEST_F(FieldGeneration, SameSeedGivesTheSameField)
 {
-    const FieldSetup setup(Constants::DimensionSmall, true, true, true, true, true);
+    const FieldSetup setup(Constants::DimensionSmall, ExtraKinds::allTypes());
     auto layout = [&setup](quint32 seed) {
         Random::seed(seed);
         const std::unique_ptr<Map> map(setup.createMap());
@@ -202,7 +213,7 @@ TEST_F(FieldGeneration, SameSeedGivesTheSameField)
 
 TEST_F(FieldGeneration, OddRowStartKeepsADiagonalFree)
 {
-    const FieldSetup setup(Constants::DimensionSmall, true, true, true, true, true);
+    const FieldSetup setup(Constants::DimensionSmall, ExtraKinds::allTypes());
     const QPoint diagonals[] = {QPoint(5, 4), QPoint(7, 4), QPoint(5, 6), QPoint(7, 6)};
     for (quint32 seed = 1; seed <= 40; ++seed) {
         Random::seed(seed);
@@ -228,7 +239,7 @@ TEST_F(FieldGeneration, CountsThatCannotFitAreRefused)
     };
     for (const RefusalCase &c : cases) {
         Random::seed(3);
-        const std::unique_ptr<Map> map(Map::generateMap(13, 11, c.stones, c.bombs, 0, 0, 0, c.skulls, corners));
+        const std::unique_ptr<Map> map(Map::generateMap(13, 11, c.stones, bombsAndSkulls(c.bombs, c.skulls), corners));
         EXPECT_EQ(map == nullptr, c.refused) << c.stones << " stones, " << c.bombs + c.skulls << " extras";
         if (map)
             checkField(*map, c.stones);
@@ -244,7 +255,7 @@ TEST_F(FieldGeneration, PlacesWhatFitsWhenKeptFreeCellsTakeTheRoom)
     int shortFields = 0;
     for (quint32 seed = 1; seed <= 20; ++seed) {
         Random::seed(seed);
-        const std::unique_ptr<Map> map(Map::generateMap(3, 3, 3, 2, 0, 0, 0, 1, centre));
+        const std::unique_ptr<Map> map(Map::generateMap(3, 3, 3, bombsAndSkulls(2, 1), centre));
         ASSERT_NE(map, nullptr);
         int stones = 0;
         int hidden = 0;

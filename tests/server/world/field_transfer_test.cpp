@@ -1,4 +1,5 @@
 #include "server/common/Constants.h"
+#include "server/common/ExtraKinds.h"
 #include "server/common/Random.h"
 #include "server/protocol/ExtraMapItemCreatedPacket.h"
 #include "server/protocol/FrameReader.h"
@@ -59,7 +60,7 @@ std::unique_ptr<Map> rebuild(const QByteArray &bytes, int width, int height)
 TEST(FieldTransfer, ReceiverRebuildsTheFieldCellForCell)
 {
     SkullList::set({0, 1, 2, 3, 4, 5});
-    const FieldSetup setup(Constants::DimensionMedium, true, true, true, true, true);
+    const FieldSetup setup(Constants::DimensionMedium, ExtraKinds::allTypes());
     Random::seed(2024);
     const std::unique_ptr<Map> field(setup.createMap());
     ASSERT_NE(field, nullptr);
@@ -89,7 +90,7 @@ TEST(FieldTransfer, ReceiverRebuildsTheFieldCellForCell)
 TEST(FieldTransfer, UncoveredExtrasArriveWithTheirKind)
 {
     SkullList::set({0, 1, 2, 3, 4, 5});
-    const FieldSetup setup(Constants::DimensionSmall, true, true, true, true, true);
+    const FieldSetup setup(Constants::DimensionSmall, ExtraKinds::allTypes());
     Random::seed(77);
     const std::unique_ptr<Map> field(setup.createMap());
     ASSERT_NE(field, nullptr);

@@ -318,8 +318,8 @@ TEST_F(OverlaysInAGame, AHostedRoundShowsEveryOverlayInTurn)
     int gameId = -1;
     QObject::connect(
         client, &FuselingClient::createGameResponse, &scope, [&](bool ok, int id, bool) { gameId = ok ? id : -2; });
-    client->createGame(
-        "overlays", "level-castle", 2, RoundSeconds, 10, true, true, true, false, false, Constants::DimensionSmall);
+    client->createGame("overlays", "level-castle", 2, RoundSeconds, 10,
+        Constants::ExtraBomb | Constants::ExtraFlame | Constants::ExtraSpeedup, Constants::DimensionSmall);
     ASSERT_TRUE(waitFor([&] { return gameId != -1; }));
     ASSERT_GT(gameId, 0);
 

@@ -2,10 +2,15 @@
 #include "OverlayWindow.h"
 
 #include "game/overlays/CountdownDrawable.h"
+#include "tools/imagewriter/PsdWriter.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -89,6 +94,56 @@ TEST_F(CountdownOnGL, ADigitFadesOverAboutOneAndAHalfSecondsWhileTheNextShowsAtF
     EXPECT_TRUE(countdown->isVisible());
     window.frameAt(3.82f);
     EXPECT_FALSE(countdown->isVisible());
+}
+
+// A countdown document of the given layers, each a small opaque square, in
+// place of the generated one.
+bool writeCountdown(const QString &workingDirectory, const std::vector<std::string> &names)
+{
+    const QString menus = workingDirectory + "/data/menus";
+    if (!QFile::remove(menus) || !QDir().mkpath(menus))
+        return false;
+    PsdWriter psd(1920, 1080);
+    for (const std::string &name : names) {
+        PsdWriter::Layer layer;
+        layer.name = name;
+        layer.right = layer.bottom = 8;
+        layer.pixels.assign(64, 0xffffffff);
+        psd.addLayer(layer);
+    }
+    return psd.save((menus + "/countdown.psd").toStdString());
+}
+
+TEST(CountdownLayers, EachValueLightsTheLayerOfItsNameWhereverItLies)
+{
+    OverlayWindow window;
+    const std::vector<std::string> names = {
+        "backdrop", "countdown-go", "countdown-3", "countdown-1", "countdown-2", "shine"};
+    ASSERT_TRUE(writeCountdown(window.workingDirectory(), names));
+    std::unique_ptr<CountdownDrawable> countdown;
+    ASSERT_TRUE(window.open([&](RenderDevice *device) { countdown = std::make_unique<CountdownDrawable>(device); }));
+    ASSERT_EQ(countdown->layerCount(), 6);
+    const struct {
+        int left;
+        int lit; // layer index, -1 none
+    } cases[] = {{0, 1}, {3, 2}, {1, 3}, {2, 4}, {4, -1}, {5, -1}, {-1, -1}};
+    float clock = 1.0f;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.left);
+        // Each case on a countdown that has faded out and hidden itself.
+        clock += 10.0f;
+        window.frameAt(clock);
+        window.frameAt(clock + 0.02f);
+        ASSERT_FALSE(countdown->isVisible());
+        countdown->countdown(c.left);
+        for (int i = 0; i < countdown->layerCount(); ++i) {
+            if (i == c.lit)
+                EXPECT_EQ(countdown->alpha(i), 1.0f);
+            else
+                EXPECT_LE(countdown->alpha(i), 0.0f) << names[size_t(i)];
+        }
+        window.frameAt(clock + 0.04f);
+    }
 }
 
 } // namespace

@@ -174,6 +174,10 @@ TEST_F(ResultsOnGL, TheWinSoundReachesTheSoundOutputHalfASecondAfterTheRoundEnds
     receive(new PlayerKilledPacket(2, 1, 0, 1.0f));
     receive(new PlayerKilledPacket(5, 1, 0, 1.0f));
     SoundManager *sound = SoundManager::instance();
+    // Effects only: no music in the sound output.
+    SoundOptions effectsOnly;
+    effectsOnly.music = false;
+    sound->setOptions(effectsOnly);
     QElapsedTimer clock;
     sound->start();
     clock.start();

@@ -159,24 +159,35 @@ QList<SamplePacket> buildSamples()
     s.append({Packet::COUNTDOWN, "Countdown", "Countdown", make<CountdownPacket>(qint8(4)), WireBytes().i8(4).bytes(),
               expect<CountdownPacket>([](const CountdownPacket &p) { EXPECT_EQ(p.getSeconds(), 4); })});
     s.append({Packet::CREATEGAMEREQUEST, "CreateGameRequest", "CreateGameReqest",
-              make<CreateGameRequestPacket>(QStringLiteral("Arena"), QStringLiteral("level-mansion"), 7, 240, 8, true,
-                                            false, false, true, true, 323),
-              WireBytes().string("Arena").string("level-mansion").i32(7).i32(240).i32(8).boolean(true).boolean(false)
-                  .boolean(false).boolean(true).boolean(true).i32(323).bytes(),
-              expect<CreateGameRequestPacket>([](const CreateGameRequestPacket &p) {
-                  const CreateGameData d = p.getData();
-                  EXPECT_EQ(d.getName(), "Arena");
-                  EXPECT_EQ(d.getLevel(), "level-mansion");
-                  EXPECT_EQ(d.getRounds(), 7);
-                  EXPECT_EQ(d.getDuration(), 240);
-                  EXPECT_EQ(d.getMaxPlayers(), 8);
-                  EXPECT_TRUE(d.isExtraBombEnabled());
-                  EXPECT_FALSE(d.isExtraFlameEnabled());
-                  EXPECT_FALSE(d.isExtraSpeedupEnabled());
-                  EXPECT_TRUE(d.isExtraKickEnabled());
-                  EXPECT_TRUE(d.isExtraSkullsEnabled());
-                  EXPECT_EQ(d.getDimension(), 323);
-              })});
+        make<CreateGameRequestPacket>(QStringLiteral("Arena"), QStringLiteral("level-mansion"), 7, 240, 8,
+            Constants::ExtraBomb | Constants::ExtraKick | Constants::ExtraSkull, 323),
+        WireBytes()
+            .string("Arena")
+            .string("level-mansion")
+            .i32(7)
+            .i32(240)
+            .i32(8)
+            .boolean(true)
+            .boolean(false)
+            .boolean(false)
+            .boolean(true)
+            .boolean(true)
+            .i32(323)
+            .bytes(),
+        expect<CreateGameRequestPacket>([](const CreateGameRequestPacket &p) {
+            const CreateGameData d = p.getData();
+            EXPECT_EQ(d.getName(), "Arena");
+            EXPECT_EQ(d.getLevel(), "level-mansion");
+            EXPECT_EQ(d.getRounds(), 7);
+            EXPECT_EQ(d.getDuration(), 240);
+            EXPECT_EQ(d.getMaxPlayers(), 8);
+            EXPECT_TRUE(d.isExtraBombEnabled());
+            EXPECT_FALSE(d.isExtraFlameEnabled());
+            EXPECT_FALSE(d.isExtraSpeedupEnabled());
+            EXPECT_TRUE(d.isExtraKickEnabled());
+            EXPECT_TRUE(d.isExtraSkullsEnabled());
+            EXPECT_EQ(d.getDimension(), 323);
+        })});
     {
         WireBytes body;
         infoBytes(body, duel());

@@ -20,11 +20,6 @@ OverlayWindow::OverlayWindow()
     for (const char *dir : {"game", "menus", "errorhandler", "shaders", "fonts", "sfx", "music", "cup", "winner"})
         QFile::link(QString(FUSELING_SOURCE_DIR "/data/") + dir, m_directory.path() + "/data/" + dir);
     QDir::setCurrent(m_directory.path());
-    // Effects only: no music in the sound output.
-    QFile settings("data/game.ini");
-    if (settings.open(QIODevice::WriteOnly))
-        settings.write("[development]\nmusic=false\n");
-    settings.close();
     FileStream::addSearchPath("data/shaders");
     qputenv("SDL_AUDIODRIVER", "disk");
     qputenv("SDL_DISKAUDIOFILE", (m_directory.path() + "/sound.raw").toLocal8Bit());

@@ -13,7 +13,7 @@ class RenderDevice;
 // A 1920 x 1080 GL window, so that one pixel is one unit of the overlays'
 // virtual screen, in a working directory of its own whose data/ links to the
 // source tree's generated data, shaders and fonts (the settings file stays
-// there, without music), with the six fonts that the game window registers at
+// there), with the six fonts that the game window registers at
 // start-up and sound on SDL's disk output ("sound.raw" in that directory).
 class OverlayWindow : public GLTestWindow
 {
