@@ -282,11 +282,7 @@ void FuselingClient::idle(bool idle)
     if (!playback->isPlaying())
         return;
     playback->abort();
-    leaveGameRequest();
-    emit showMenu();
-    emit showMainMenu();
-    clearGame();
-    endReplay();
+    leaveForTheMainMenu();
 }
 
 // The demo's first packets are handled inside playDemo already.
@@ -315,6 +311,11 @@ bool FuselingClient::isSending() const
 
 void FuselingClient::playbackFinished()
 {
+    leaveForTheMainMenu();
+}
+
+void FuselingClient::leaveForTheMainMenu()
+{
     leaveGameRequest();
     emit showMenu();
     emit showMainMenu();
@@ -328,11 +329,7 @@ void FuselingClient::levelUnreadable(const QString &title)
     GamePlayback *playback = GamePlayback::instance();
     if (playback->isPlaying())
         playback->abort();
-    leaveGameRequest();
-    emit showMenu();
-    emit showMainMenu();
-    clearGame();
-    endReplay();
+    leaveForTheMainMenu();
 }
 
 void FuselingClient::socketError(QAbstractSocket::SocketError error)

@@ -141,6 +141,8 @@ private:
     void startDemo();
     // The live player id comes back once the replayed game is left.
     void endReplay();
+    // Out of the game, the replay or the demo, and back to the main menu.
+    void leaveForTheMainMenu();
     static void postError(const QString &message);
 
     // What a level id that names no level becomes, since it turns into a path.

@@ -107,10 +107,14 @@ bool PSD::read(Stream *stream)
 bool PSD::skipMergedImage(Stream *stream) const
 {
     const int compression = stream->readUShort();
+    if (m_width < 0 || m_height < 0)
+        return false;
     const int64_t rows = int64_t(m_channels) * m_height;
     int64_t bytes = 0;
     if (compression == RawData) {
-        bytes = rows * ((int64_t(m_width) * m_depth + 7) / 8);
+        const int64_t rowBytes = (int64_t(m_width) * m_depth + 7) / 8;
+        // More than a stream can skip is more than the file holds.
+        bytes = rowBytes > 0 && rows > INT_MAX / rowBytes ? INT_MAX : rows * rowBytes;
     } else if (compression == PackBits) {
         for (int64_t row = 0; row < rows && !stream->atEnd(); ++row)
             bytes += stream->readUShort();

@@ -15,6 +15,7 @@
 #include "menu/pages/GameMenuWorkflow.h"
 #include "server/Server.h"
 #include "server/common/Constants.h"
+#include "server/common/ExtraKinds.h"
 
 #include <QEventLoop>
 #include <QTest>
@@ -90,8 +91,7 @@ TEST_F(ForeignServer, ALostServerBringsTheOwnerOfAGameWithComputerPlayersBackToT
     GameSettings::instance()->createGameMulti()->setBotCount(1);
     QObject::connect(client, &FuselingClient::loginResponse, client, [client](bool granted) {
         if (granted)
-            client->createGame(
-                "coding", "level-castle", 1, 600, 5, true, true, true, true, true, Constants::DimensionSmall);
+            client->createGame("coding", "level-castle", 1, 600, 5, ExtraKinds::allTypes(), Constants::DimensionSmall);
     });
     client->setLoginOnConnect(true);
     client->loginRequest("127.0.0.1", "coder");
