@@ -31,15 +31,26 @@ struct ClientArray {
 };
 
 const ClientArray ClientArrays[] = {
-    {GL_VERTEX_ARRAY, GL_VERTEX_ARRAY_BUFFER_BINDING, GL_VERTEX_ARRAY_POINTER, "vertex"},
-    {GL_NORMAL_ARRAY, GL_NORMAL_ARRAY_BUFFER_BINDING, GL_NORMAL_ARRAY_POINTER, "normal"},
-    {GL_COLOR_ARRAY, GL_COLOR_ARRAY_BUFFER_BINDING, GL_COLOR_ARRAY_POINTER, "colour"},
+    {GL_VERTEX_ARRAY, GL_VERTEX_ARRAY_BUFFER_BINDING, GL_VERTEX_ARRAY_POINTER, "the vertex array of unit"},
+    {GL_NORMAL_ARRAY, GL_NORMAL_ARRAY_BUFFER_BINDING, GL_NORMAL_ARRAY_POINTER, "the normal array of unit"},
+    {GL_COLOR_ARRAY, GL_COLOR_ARRAY_BUFFER_BINDING, GL_COLOR_ARRAY_POINTER, "the colour array of unit"},
     {GL_SECONDARY_COLOR_ARRAY, GL_SECONDARY_COLOR_ARRAY_BUFFER_BINDING, GL_SECONDARY_COLOR_ARRAY_POINTER,
-     "secondary colour"},
-    {GL_FOG_COORD_ARRAY, GL_FOG_COORD_ARRAY_BUFFER_BINDING, GL_FOG_COORD_ARRAY_POINTER, "fog coordinate"},
+     "the secondary colour array of unit"},
+    {GL_FOG_COORD_ARRAY, GL_FOG_COORD_ARRAY_BUFFER_BINDING, GL_FOG_COORD_ARRAY_POINTER,
+     "the fog coordinate array of unit"},
     {GL_TEXTURE_COORD_ARRAY, GL_TEXTURE_COORD_ARRAY_BUFFER_BINDING, GL_TEXTURE_COORD_ARRAY_POINTER,
-     "texture coordinate"},
+     "the texture coordinate array of unit"},
 };
+
+// Where a draw reads one enabled array from: the array is named by what and its index.
+void checkSource(const char *what, int index, GLint buffer, const void *pointer)
+{
+    if (buffer == 0 && quintptr(pointer) < LowestClientAddress)
+        qFatal("GL draw with %s %d enabled at offset %p of no buffer: its buffer was deleted, or it was left enabled",
+               what, index, pointer);
+    if (buffer != 0 && !GLNameRegistry::isAlive(GLNameRegistry::Buffer, GLuint(buffer)))
+        qFatal("GL draw with %s %d in buffer %d, which is not alive", what, index, buffer);
+}
 
 void checkArray(const ClientArray &array, int unit)
 {
@@ -49,12 +60,7 @@ void checkArray(const ClientArray &array, int unit)
     glGetIntegerv(array.binding, &buffer);
     GLvoid *pointer = nullptr;
     glGetPointerv(array.pointer, &pointer);
-    if (buffer == 0 && quintptr(pointer) < LowestClientAddress)
-        qFatal("GL draw with the %s array (unit %d) enabled at offset %p of no buffer: its buffer was deleted, "
-               "or it was left enabled",
-               array.name, unit, pointer);
-    if (buffer != 0 && !GLNameRegistry::isAlive(GLNameRegistry::Buffer, GLuint(buffer)))
-        qFatal("GL draw with the %s array (unit %d) in buffer %d, which is not alive", array.name, unit, buffer);
+    checkSource(array.name, unit, buffer, pointer);
 }
 
 // Generic attributes alias the fixed arrays in a compatibility context.
@@ -70,10 +76,7 @@ void checkAttributes(QOpenGLFunctions *gl)
         gl->glGetVertexAttribiv(index, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &buffer);
         void *pointer = nullptr;
         gl->glGetVertexAttribPointerv(index, GL_VERTEX_ATTRIB_ARRAY_POINTER, &pointer);
-        if (buffer == 0 && quintptr(pointer) < LowestClientAddress)
-            qFatal("GL draw with generic attribute %u enabled at offset %p of no buffer", index, pointer);
-        if (buffer != 0 && !GLNameRegistry::isAlive(GLNameRegistry::Buffer, GLuint(buffer)))
-            qFatal("GL draw with generic attribute %u in buffer %d, which is not alive", index, buffer);
+        checkSource("generic attribute", int(index), buffer, pointer);
     }
 }
 

@@ -80,7 +80,7 @@ const Misuse misuses[] = {
          device->deleteBuffer(buffer);
          glDrawArrays(GL_TRIANGLES, 0, 3);
      },
-     "GL draw with the normal array \\(unit 0\\) enabled at offset 0xc of no buffer"},
+     "GL draw with the normal array of unit 0 enabled at offset 0xc of no buffer"},
     {"IndexedDrawWithoutAnIndexBuffer",
      [](GLDevice *) {
          GLExtensions::glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
