@@ -35,11 +35,11 @@ const ClientArray ClientArrays[] = {
     {GL_NORMAL_ARRAY, GL_NORMAL_ARRAY_BUFFER_BINDING, GL_NORMAL_ARRAY_POINTER, "the normal array of unit"},
     {GL_COLOR_ARRAY, GL_COLOR_ARRAY_BUFFER_BINDING, GL_COLOR_ARRAY_POINTER, "the colour array of unit"},
     {GL_SECONDARY_COLOR_ARRAY, GL_SECONDARY_COLOR_ARRAY_BUFFER_BINDING, GL_SECONDARY_COLOR_ARRAY_POINTER,
-     "the secondary colour array of unit"},
+        "the secondary colour array of unit"},
     {GL_FOG_COORD_ARRAY, GL_FOG_COORD_ARRAY_BUFFER_BINDING, GL_FOG_COORD_ARRAY_POINTER,
-     "the fog coordinate array of unit"},
+        "the fog coordinate array of unit"},
     {GL_TEXTURE_COORD_ARRAY, GL_TEXTURE_COORD_ARRAY_BUFFER_BINDING, GL_TEXTURE_COORD_ARRAY_POINTER,
-     "the texture coordinate array of unit"},
+        "the texture coordinate array of unit"},
 };
 
 // Where a draw reads one enabled array from: the array is named by what and its index.
@@ -47,7 +47,7 @@ void checkSource(const char *what, int index, GLint buffer, const void *pointer)
 {
     if (buffer == 0 && quintptr(pointer) < LowestClientAddress)
         qFatal("GL draw with %s %d enabled at offset %p of no buffer: its buffer was deleted, or it was left enabled",
-               what, index, pointer);
+            what, index, pointer);
     if (buffer != 0 && !GLNameRegistry::isAlive(GLNameRegistry::Buffer, GLuint(buffer)))
         qFatal("GL draw with %s %d in buffer %d, which is not alive", what, index, buffer);
 }
@@ -145,8 +145,8 @@ void APIENTRY checkedUseProgram(GLhandleARB program)
     useProgram(program);
 }
 
-void APIENTRY checkedDrawRangeElements(GLenum mode, GLuint start, GLuint end, GLsizei count, GLenum type,
-                                       const void *indices)
+void APIENTRY checkedDrawRangeElements(
+    GLenum mode, GLuint start, GLuint end, GLsizei count, GLenum type, const void *indices)
 {
     checkDraw(true, indices);
     drawRangeElements(mode, start, end, count, type, indices);
@@ -192,8 +192,7 @@ void __wrap_glDrawArrays(GLenum mode, GLint first, GLsizei count)
 }
 }
 
-template <typename Entry>
-void watch(Entry &entry, Entry &fetched, Entry checking)
+template <typename Entry> void watch(Entry &entry, Entry &fetched, Entry checking)
 {
     fetched = entry;
     entry = checking;

@@ -66,8 +66,8 @@ void GLNameRegistry::deleted(Kind kind, GLsizei count, const GLuint *names)
         return;
     for (GLsizei i = 0; i < count; ++i) {
         if (names[i] != 0 && !(*live)[kind].remove(names[i]))
-            qFatal("GL %s %u deleted, but it is not alive: deleted before, or never made here", KindNames[kind],
-                   names[i]);
+            qFatal(
+                "GL %s %u deleted, but it is not alive: deleted before, or never made here", KindNames[kind], names[i]);
     }
 }
 

@@ -7,8 +7,7 @@
 // a name deleted twice, or bound after its deletion, or one this program never
 // made, stops the program at that call with the name and what was done with it.
 // Names are per group, so a call with no current context is not looked at.
-class GLNameRegistry
-{
+class GLNameRegistry {
 public:
     enum Kind { Buffer, Texture, ShaderObject, KindCount };
 

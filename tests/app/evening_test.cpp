@@ -50,15 +50,15 @@ int changedInField(const QImage &picture, const QImage &other)
     for (int y = field.top(); y <= field.bottom(); y += 3) {
         for (int x = field.left(); x <= field.right(); x += 3) {
             const QRgb p = picture.pixel(x, y), q = other.pixel(x, y);
-            changed += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 60;
+            changed +=
+                std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 60;
             ++all;
         }
     }
     return all ? 100 * changed / all : 0;
 }
 
-class EveningOfGames : public ::testing::Test, protected MenuPlayer
-{
+class EveningOfGames : public ::testing::Test, protected MenuPlayer {
 protected:
     EveningOfGames()
         : MenuPlayer(Evening)

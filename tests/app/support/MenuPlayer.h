@@ -29,8 +29,7 @@ bool reddish(const QColor &c);
 // A player at the built game's menus with a mouse and keyboard: the game in a
 // directory of its own on a display of its own, driven through the XTest
 // extension and looked at after each step.
-class MenuPlayer
-{
+class MenuPlayer {
 public:
     static const QSize window;
 

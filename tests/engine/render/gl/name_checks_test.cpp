@@ -34,64 +34,62 @@ GLuint madeTexture()
 
 const Misuse misuses[] = {
     {"TextureDeletedTwice",
-     [](GLDevice *) {
-         const GLuint texture = madeTexture();
-         glDeleteTextures(1, &texture);
-         glDeleteTextures(1, &texture);
-     },
-     "GL texture [0-9]+ deleted, but it is not alive"},
+        [](GLDevice *) {
+            const GLuint texture = madeTexture();
+            glDeleteTextures(1, &texture);
+            glDeleteTextures(1, &texture);
+        },
+        "GL texture [0-9]+ deleted, but it is not alive"},
     {"TextureBoundAfterItsDeletion",
-     [](GLDevice *) {
-         const GLuint texture = madeTexture();
-         glDeleteTextures(1, &texture);
-         glBindTexture(GL_TEXTURE_2D, texture);
-     },
-     "GL texture [0-9]+ bound, but it is not alive"},
+        [](GLDevice *) {
+            const GLuint texture = madeTexture();
+            glDeleteTextures(1, &texture);
+            glBindTexture(GL_TEXTURE_2D, texture);
+        },
+        "GL texture [0-9]+ bound, but it is not alive"},
     {"TextureNeverMadeHereBound", [](GLDevice *) { glBindTexture(GL_TEXTURE_2D, 4242); },
-     "GL texture 4242 bound, but it is not alive"},
+        "GL texture 4242 bound, but it is not alive"},
     {"BufferDeletedTwiceThroughTheDevice",
-     [](GLDevice *device) {
-         const int buffer = device->createVertexBuffer(16, false);
-         device->deleteBuffer(buffer);
-         device->deleteBuffer(buffer);
-     },
-     "GL buffer [0-9]+ deleted, but it is not alive"},
+        [](GLDevice *device) {
+            const int buffer = device->createVertexBuffer(16, false);
+            device->deleteBuffer(buffer);
+            device->deleteBuffer(buffer);
+        },
+        "GL buffer [0-9]+ deleted, but it is not alive"},
     {"BufferBoundAfterItsDeletion",
-     [](GLDevice *device) {
-         const int buffer = device->createVertexBuffer(16, false);
-         device->deleteBuffer(buffer);
-         GLExtensions::glBindBufferARB(GL_ARRAY_BUFFER_ARB, GLuint(buffer));
-     },
-     "GL buffer [0-9]+ bound, but it is not alive"},
+        [](GLDevice *device) {
+            const int buffer = device->createVertexBuffer(16, false);
+            device->deleteBuffer(buffer);
+            GLExtensions::glBindBufferARB(GL_ARRAY_BUFFER_ARB, GLuint(buffer));
+        },
+        "GL buffer [0-9]+ bound, but it is not alive"},
     {"ProgramUsedAfterItsDeletion",
-     [](GLDevice *) {
-         const GLhandleARB program = GLExtensions::glCreateProgramObjectARB();
-         GLExtensions::deleteObject(program);
-         GLExtensions::glUseProgramObjectARB(program);
-     },
-     "GL shader object [0-9]+ bound, but it is not alive"},
+        [](GLDevice *) {
+            const GLhandleARB program = GLExtensions::glCreateProgramObjectARB();
+            GLExtensions::deleteObject(program);
+            GLExtensions::glUseProgramObjectARB(program);
+        },
+        "GL shader object [0-9]+ bound, but it is not alive"},
     // An array's offset outlives its buffer: the driver would read the offset as an address.
     {"DrawWithAnArrayWhoseBufferWasDeleted",
-     [](GLDevice *device) {
-         const int buffer = device->createVertexBuffer(48, false);
-         GLExtensions::glBindBufferARB(GL_ARRAY_BUFFER_ARB, GLuint(buffer));
-         glEnableClientState(GL_NORMAL_ARRAY);
-         glNormalPointer(GL_FLOAT, 12, reinterpret_cast<const void *>(12));
-         device->deleteBuffer(buffer);
-         glDrawArrays(GL_TRIANGLES, 0, 3);
-     },
-     "GL draw with the normal array of unit 0 enabled at offset 0xc of no buffer"},
+        [](GLDevice *device) {
+            const int buffer = device->createVertexBuffer(48, false);
+            GLExtensions::glBindBufferARB(GL_ARRAY_BUFFER_ARB, GLuint(buffer));
+            glEnableClientState(GL_NORMAL_ARRAY);
+            glNormalPointer(GL_FLOAT, 12, reinterpret_cast<const void *>(12));
+            device->deleteBuffer(buffer);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+        },
+        "GL draw with the normal array of unit 0 enabled at offset 0xc of no buffer"},
     {"IndexedDrawWithoutAnIndexBuffer",
-     [](GLDevice *) {
-         GLExtensions::glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
-         glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, nullptr);
-     },
-     "GL draw with indices at offset .* of no buffer"},
+        [](GLDevice *) {
+            GLExtensions::glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
+            glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, nullptr);
+        },
+        "GL draw with indices at offset .* of no buffer"},
 };
 
-class GLNameChecks : public ::testing::TestWithParam<Misuse>
-{
-};
+class GLNameChecks : public ::testing::TestWithParam<Misuse> { };
 
 TEST_P(GLNameChecks, StopTheProgramAtTheFaultyCall)
 {
@@ -111,7 +109,7 @@ TEST_P(GLNameChecks, StopTheProgramAtTheFaultyCall)
 }
 
 INSTANTIATE_TEST_SUITE_P(Misuses, GLNameChecks, ::testing::ValuesIn(misuses),
-                         [](const ::testing::TestParamInfo<Misuse> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Misuse> &info) { return std::string(info.param.name); });
 
 TEST(GLNameRegistryTest, ANameIsAliveFromItsMakingToItsDeletionAsWhatItIs)
 {
