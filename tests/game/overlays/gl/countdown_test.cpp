@@ -16,6 +16,16 @@ namespace {
 
 const QRect DigitArea(560, 290, 800, 500);
 
+// Each case starts on a countdown that has faded out and hidden itself.
+void countAfterTheFade(OverlayWindow &window, CountdownDrawable *countdown, float *clock, int left)
+{
+    *clock += 10.0f;
+    window.frameAt(*clock);
+    window.frameAt(*clock + 0.02f);
+    ASSERT_FALSE(countdown->isVisible());
+    countdown->countdown(left);
+}
+
 class CountdownOnGL : public ::testing::Test
 {
 protected:
@@ -47,12 +57,7 @@ TEST_F(CountdownOnGL, EachValueLightsTheLayerCountedFromTheTop)
     float clock = 1.0f;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.left);
-        // Each case on a countdown that has faded out and hidden itself.
-        clock += 10.0f;
-        window.frameAt(clock);
-        window.frameAt(clock + 0.02f);
-        ASSERT_FALSE(countdown->isVisible());
-        countdown->countdown(c.left);
+        ASSERT_NO_FATAL_FAILURE(countAfterTheFade(window, countdown, &clock, c.left));
         EXPECT_TRUE(countdown->isVisible());
         // A faded layer may end slightly below 0.
         for (int i = 0; i < countdown->layerCount(); ++i) {
@@ -130,12 +135,7 @@ TEST(CountdownLayers, EachValueLightsTheLayerOfItsNameWhereverItLies)
     float clock = 1.0f;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.left);
-        // Each case on a countdown that has faded out and hidden itself.
-        clock += 10.0f;
-        window.frameAt(clock);
-        window.frameAt(clock + 0.02f);
-        ASSERT_FALSE(countdown->isVisible());
-        countdown->countdown(c.left);
+        ASSERT_NO_FATAL_FAILURE(countAfterTheFade(window, countdown.get(), &clock, c.left));
         for (int i = 0; i < countdown->layerCount(); ++i) {
             if (i == c.lit)
                 EXPECT_EQ(countdown->alpha(i), 1.0f);
