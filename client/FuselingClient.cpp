@@ -191,13 +191,19 @@ void FuselingClient::postError(const QString &message)
 
 void FuselingClient::clearGame()
 {
+    leaveGame();
+    m_games.clear();
+    m_gameId = -1;
+}
+
+// The server takes back a left game's field from those still in it only: what
+// this client held of it goes here, or the next field lands on its leftovers.
+void FuselingClient::leaveGame()
+{
     for (auto it = m_playerInfoMap.cbegin(); it != m_playerInfoMap.cend(); ++it)
         emit removePlayer(it.key());
     clearPlayerInfoMap();
-    // The left game's items must not outlive it in the presentation.
     releaseMapItems();
-    m_games.clear();
-    m_gameId = -1;
     m_roundShown = false;
     m_field = FieldBounds();
     m_claims.resetWarnings();

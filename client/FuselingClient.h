@@ -137,6 +137,8 @@ private:
     // Announces, forgets and deletes the item of that id.
     void releaseMapItem(int id);
     void releaseMapItems();
+    // Forgets the joined game's players, items, field and claims; its id and the lobby stay.
+    void leaveGame();
     void stopServer();
     void startDemo();
     // The live player id comes back once the replayed game is left.

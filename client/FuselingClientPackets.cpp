@@ -337,12 +337,14 @@ void FuselingClient::processOwnJoin(int game)
 void FuselingClient::processLeaveGameResponse(Packet *packet)
 {
     const int player = static_cast<LeaveGameResponsePacket *>(packet)->getPlayerId();
-    if (player == m_playerId)
-        clearPlayerInfoMap();
+    const bool own = player == m_playerId;
+    if (own)
+        leaveGame();
     else
         delete m_playerInfoMap.take(player);
     emit playerInfoMapUpdated(&m_playerInfoMap);
-    emit removePlayer(player);
+    if (!own)
+        emit removePlayer(player);
     if (!GamePlayback::instance()->isPlaying())
         sound([](SoundEvents &s) { s.playSoundPlayerLeft(); });
 }
@@ -358,6 +360,8 @@ void FuselingClient::processListGamesResponse(Packet *packet)
             if (GameInformation *listed = gameInformation(game.getId()))
                 *listed = game;
     } else {
+        if (!m_claims.admitsGames(games.size()))
+            games.resize(ServerClaims::MaxGames);
         m_games = games;
     }
     qDebug("FuselingClient::data(): %d games received", int(m_games.size()));

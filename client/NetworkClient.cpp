@@ -478,7 +478,7 @@ void NetworkClient::processCreateGameResponse(Packet *packet, ServerClaims &clai
         qDebug("FuselingClient::data(): game %d created", id);
         if (GameInformation *listed = gameInformation(id))
             *listed = game;
-        else if (claims.check(ServerClaims::GameCount, m_games.size() < ServerClaims::MaxGames, "more than 128 games"))
+        else if (claims.admitsGames(m_games.size() + 1))
             m_games.append(game);
     } else {
         qDebug("FuselingClient::data(): game create request failed");

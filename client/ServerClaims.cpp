@@ -34,6 +34,12 @@ bool ServerClaims::admitsJoin(int player, bool known, int players)
            && (known || check(PlayerCount, players < PlayersPerGame, "more than 10 players in a game"));
 }
 
+bool ServerClaims::admitsGames(qsizetype games)
+{
+    static const QByteArray text = "more than " + QByteArray::number(MaxGames) + " games";
+    return check(GameCount, games <= MaxGames, text.constData());
+}
+
 void ServerClaims::resetWarnings()
 {
     m_warned.clear();

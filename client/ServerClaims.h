@@ -29,6 +29,8 @@ public:
     bool check(Kind kind, bool holds, const char *text);
     // A join of the player to a game that holds that many players, known when it holds this one.
     bool admitsJoin(int player, bool known, int players);
+    // Whether a list of games may hold that many.
+    bool admitsGames(qsizetype games);
     void resetWarnings();
 
 private:

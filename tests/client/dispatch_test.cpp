@@ -147,8 +147,10 @@ const Dispatch rows[] = {
     {"key packets travel the other way", {}, [] { return new KeyPacket(1, 8); }, {}},
     {"another player leaves", {}, [] { return new LeaveGameResponsePacket(1, 2); },
      {"playerInfoMapUpdated(1)", "removePlayer(2)", "sound:playSoundPlayerLeft"}},
-    {"the local player leaves", {}, [] { return new LeaveGameResponsePacket(1, 1); },
-     {"playerInfoMapUpdated(0)", "removePlayer(1)", "sound:playSoundPlayerLeft"}},
+    {"the local player leaves", {[] { return itemCreated(5, MapItem::Block, 1, 1); }},
+     [] { return new LeaveGameResponsePacket(1, 1); },
+     {"removePlayer(1)", "removePlayer(2)", "removeMapItem(5:0@1,1)", "playerInfoMapUpdated(0)",
+      "sound:playSoundPlayerLeft"}},
     {"list update of an unlisted game", {}, [] { return new ListGamesResponsePacket({listedGame(7, 2)}, true); },
      {"gamesListUpdated(1)"}},
     {"whole list", {}, [] { return new ListGamesResponsePacket({listedGame(7, 2), listedGame(8, 2)}, false); },
@@ -247,14 +249,21 @@ TEST_F(ClientFixture, OwnJoinAnnouncesTheFieldAndTheLevel)
     EXPECT_TRUE(client->isGameOwner());
 }
 
-TEST_F(ClientFixture, LeavingKeepsTheGameIdAndForgetsTheRecords)
+// The next game's field lands on a clean client: no cell of this one stays claimed.
+TEST_F(ClientFixture, LeavingKeepsTheGameIdAndForgetsTheRecordsAndTheField)
 {
     joinGame();
+    receive(itemCreated(5, MapItem::Stone, 2, 2));
     receive(new LeaveGameResponsePacket(1, 1));
     EXPECT_EQ(client->gameId(), 1);
     EXPECT_TRUE(client->playerInfos().isEmpty());
     EXPECT_EQ(client->ownPlayerInfo(), nullptr);
     EXPECT_EQ(client->playerColor(2), 1);
+    EXPECT_TRUE(log->items.isEmpty());
+
+    joinGame();
+    receive(itemCreated(6, MapItem::Stone, 2, 2));
+    EXPECT_EQ(log->items.size(), 1);
 }
 
 TEST_F(ClientFixture, StatisticsReachTheRecordsOfKnownPlayers)

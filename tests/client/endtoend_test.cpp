@@ -4,7 +4,11 @@
 
 #include "client/FuselingClient.h"
 #include "client/GameStateMachine.h"
+#include "server/protocol/MapItemCreatedPacket.h"
+#include "server/protocol/PlayerSynchronizePacket.h"
+#include "server/world/MapItem.h"
 #include "server/world/PlayerInfo.h"
+#include "tests/common/ScriptedClient.h"
 
 #include <gtest/gtest.h>
 
@@ -118,5 +122,99 @@ TEST_P(EndToEnd, HostedGameWithComputerPlayers)
 
 INSTANTIATE_TEST_SUITE_P(Client, EndToEnd, ::testing::ValuesIn(roundStarts),
                          [](const ::testing::TestParamInfo<RoundStart> &info) { return info.param.label; });
+
+// The items of a field as "type@x,y", sorted.
+QStringList fieldOf(const QList<MapItem *> &items)
+{
+    QStringList field;
+    for (const MapItem *item : items)
+        field.append(QString("%1@%2,%3").arg(item->getType()).arg(item->getX()).arg(item->getY()));
+    field.sort();
+    return field;
+}
+
+QStringList fieldOf(const std::vector<MapItemCreatedPacket *> &packets)
+{
+    QStringList field;
+    for (const MapItemCreatedPacket *packet : packets)
+        field.append(QString("%1@%2,%3").arg(packet->getItemType()).arg(packet->getX()).arg(packet->getY()));
+    field.sort();
+    return field;
+}
+
+// One hosted server, one connection, games one after another.
+class SuccessiveGames : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(directory.isValid());
+        QDir::setCurrent(directory.path());
+        writeFile("data/server.ini", "");
+        GameStateMachine::instance()->setState(1);
+        client.initializeSocket();
+        client.setPort(0);
+        client.setServerTimings(shortTimings());
+        client.host();
+        ASSERT_TRUE(client.isHosting());
+        client.loginRequest("127.0.0.1", "coder");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return log.lines.contains("loginResponse(1)"); }, WaitCeiling));
+    }
+
+    void TearDown() override { GameStateMachine::instance()->setState(1); }
+
+    // Creates a small game on the level and joins it; returns its id.
+    int createAndJoin(const QString &name, const QString &level)
+    {
+        log.clear();
+        client.createGame(name, level, 1, 300, 10, 31, Constants::DimensionSmall);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !log.starting("createGameResponse(1,").isEmpty(); }, WaitCeiling));
+        const int id = client.gamesList().isEmpty() ? -1 : client.gamesList().constLast().getId();
+        client.joinGame(id);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return log.lines.contains("joinGameResponse(1)"); }, WaitCeiling));
+        client.levelLoaded("data/" + level);
+        return id;
+    }
+
+    // Starts the joined game and waits for its field and countdown.
+    void startRound(int game)
+    {
+        log.clear();
+        client.startGame(game);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return log.lines.contains("countdown(3)"); }, WaitCeiling));
+    }
+
+    QTemporaryDir directory;
+    MessageCapture messages;
+    FuselingClient client;
+    EventLog log{&client};
+};
+
+// The server takes back a game's field only from those still in it, so a
+// client that left keeps nothing of it for the next game to land on.
+TEST_F(SuccessiveGames, AfterALeaveTheNextGameHoldsExactlyItsOwnField)
+{
+    startRound(createAndJoin("first", "level-mansion"));
+    ASSERT_FALSE(log.items.isEmpty());
+    client.leaveGameRequest();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.lines.contains("playerInfoMapUpdated(0)"); }, WaitCeiling));
+    EXPECT_TRUE(log.items.isEmpty());
+    EXPECT_TRUE(client.playerInfos().isEmpty());
+    EXPECT_EQ(GameStateMachine::instance()->getState(), 1);
+
+    const int second = createAndJoin("second", "level-castle");
+    // A newcomer to the second game shows what its field is.
+    ScriptedClient newcomer(client.port());
+    ASSERT_GE(newcomer.login("newcomer"), 0);
+    ASSERT_GE(newcomer.joinGame(second), 0);
+    newcomer.send(PlayerSynchronizePacket(0));
+    startRound(second);
+    ASSERT_NE(newcomer.waitFor(Packet::COUNTDOWN), nullptr);
+
+    const QStringList expected = fieldOf(newcomer.receivedOf<MapItemCreatedPacket>(Packet::MAPITEMCREATED));
+    EXPECT_EQ(expected.filter(QRegularExpression("^0@")).size(), 30);
+    EXPECT_EQ(fieldOf(log.items), expected);
+    EXPECT_TRUE(messages.starting("FuselingClient: the server claims").isEmpty()) << messages.lines().join('\n').toStdString();
+}
 
 }

@@ -214,6 +214,15 @@ const Flood floods[] = {
                 GameInformation(2 + i, 1, 10, QString(4000, 'n'), QString(4000, 'l'), 1, 143, 31, 300, 0, 0, 1));
         },
         gamesKept, ServerClaims::MaxGames, 1},
+    {"a full games list of 500 games", 1,
+        [](int) {
+            QList<GameInformation> games;
+            // As many as one frame holds.
+            for (int i = 0; i < 500; ++i)
+                games.append(GameInformation(1 + i, 1, 10, "coding", "level-castle", 1, 143, 31, 300, 0, 0, 1));
+            return new ListGamesResponsePacket(games, false);
+        },
+        gamesKept, ServerClaims::MaxGames, 1},
 };
 
 class Floods : public HostileServer, public ::testing::WithParamInterface<Flood> { };
