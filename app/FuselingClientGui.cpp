@@ -62,6 +62,8 @@ FuselingClientGui::FuselingClientGui(QObject *parent)
     format.setSwapInterval(settings()->video()->vsync() ? 1 : 0);
     m_view = new FuselingView(nullptr, format);
     m_view->move(0, 0);
+    // A desktop names the window by it from its first frame, before any frame count.
+    m_view->setWindowTitle(QLatin1String(GameName));
 
     m_client = new FuselingClient;
     m_sound = SoundManager::instance();
@@ -318,7 +320,7 @@ void FuselingClientGui::autoStartGamePhase2()
 
 void FuselingClientGui::updateFps(float fps)
 {
-    m_view->setWindowTitle(QString::asprintf("Tessalander Outcast - fps: %.02f", double(fps)));
+    m_view->setWindowTitle(QString::asprintf("%s - fps: %.02f", GameName, double(fps)));
 }
 
 void FuselingClientGui::showSplashScreen()

@@ -57,6 +57,8 @@ public slots:
     void applySoundOptions();
 
 private:
+    static constexpr const char *GameName = "Tessalander Outcast";
+
     void showWindow();
     void connectJoystick();
     void connectSignals();

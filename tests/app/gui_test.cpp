@@ -115,7 +115,8 @@ protected:
 
 TEST_F(FuselingClientGuiTest, StartUpShowsTheWindowAtTheStoredSizeAndRunsTheFrameTimer)
 {
-    start();
+    // Named before it is shown, long before a frame is counted.
+    start([&] { EXPECT_EQ(gui->view()->windowTitle(), QStringLiteral("Tessalander Outcast")); });
     EXPECT_EQ(gui->view()->size(), QSize(1024, 576));
     EXPECT_EQ(gui->view()->pos(), QPoint(0, 0));
     EXPECT_TRUE(gui->frameTimer()->isActive());
