@@ -573,7 +573,7 @@ bool BotClient::knowsField()
 void BotClient::processGameEvent(Packet *packet)
 {
     const auto *event = static_cast<GameEventPacket *>(packet);
-    if (event->getPlayerId() == -1)
+    if (event->getEvent() != GameEventPacket::ExtraCollected)
         return;
     QMutexLocker lock(&mutex);
     BotPlayerInfo *info = playerInfos.value(event->getPlayerId(), nullptr);

@@ -5,7 +5,7 @@
 #include "engine/render/RenderDevice.h"
 #include "engine/render/TexturePool.h"
 #include "game/effects/StarTalerBurst.h"
-#include "server/common/ExtraKinds.h"
+#include "game/effects/StarTalerTints.h"
 #include "server/common/Random.h"
 
 #include <GL/gl.h>
@@ -107,8 +107,8 @@ void StarTalersFactory::initialize()
 // Black for a type that is no kind of extra.
 Vector StarTalersFactory::tint(int type)
 {
-    const ExtraKind *kind = ExtraKinds::find(type);
-    return kind ? Vector(kind->tint[0], kind->tint[1], kind->tint[2]) : Vector(0.0f, 0.0f, 0.0f);
+    const StarTalerTints::Tint *tint = StarTalerTints::find(type);
+    return tint ? tint->colour : Vector(0.0f, 0.0f, 0.0f);
 }
 
 void StarTalersFactory::addBurst(float column, float row, Constants::ExtraType type)

@@ -19,7 +19,7 @@
 #include "engine/scene/Mesh.h"
 #include "engine/scene/SceneGraph.h"
 #include "game/levels/CameraController.h"
-#include "server/common/ExtraKinds.h"
+#include "game/levels/ExtraTextures.h"
 
 #include <QCoreApplication>
 #include <QReadLocker>
@@ -303,6 +303,6 @@ void Level::createMaterials(const Style &style)
         new PlayerMaterial(m_playerScene, texture.constData(), "diffuse_level", style.playerSpecular, "player-ao");
     }
     new InvisibilityMaterial(m_playerScene);
-    for (const ExtraKind &kind : ExtraKinds::inMaterialOrder())
-        m_extraMaterials.insert(kind.type, new ExtraMapping(m_itemScene, kind.texture));
+    for (const ExtraTextures::Texture &texture : ExtraTextures::all())
+        m_extraMaterials.insert(texture.type, new ExtraMapping(m_itemScene, texture.name));
 }

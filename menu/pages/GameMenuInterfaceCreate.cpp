@@ -6,6 +6,7 @@
 #include "menu/MenuPageCheckBoxItem.h"
 #include "menu/MenuPageComboBoxItem.h"
 #include "menu/MenuPageTextEditItem.h"
+#include "menu/pages/ExtraPageLayers.h"
 #include "menu/pages/GameMenuPages.h"
 #include "server/common/Constants.h"
 #include "server/common/ExtraKinds.h"
@@ -115,8 +116,8 @@ void GameMenuInterfaceCreate::fillPage()
         if (auto *box = pageItem<MenuPageCheckBoxItem>(GameMenuPages::Create, QString::fromLatin1(name)))
             box->setChecked(on);
     };
-    for (const ExtraKind &kind : ExtraKinds::all())
-        setChecked(kind.checkBox, settings->hasExtra(kind.type));
+    for (const ExtraPageLayers::Layers &layers : ExtraPageLayers::all())
+        setChecked(layers.checkBox, settings->hasExtra(layers.type));
     updateCreateGamePlayerCounts();
     updateCreateGameLevelPreview();
 }
@@ -189,7 +190,8 @@ void GameMenuInterfaceCreate::createGame()
     int extras = 0;
     QString extrasLine;
     for (const ExtraKind &kind : ExtraKinds::all()) {
-        const bool checked = isChecked(kind.checkBox);
+        const ExtraPageLayers::Layers *layers = ExtraPageLayers::find(kind.type);
+        const bool checked = layers && isChecked(layers->checkBox);
         extras |= checked ? kind.type : 0;
         extrasLine += QStringLiteral("%1: %2, ").arg(QLatin1String(kind.name)).arg(int(checked));
     }

@@ -5,8 +5,8 @@
 #include "game/levels/Level.h"
 #include "menu/MenuPageLabelItem.h"
 #include "menu/MenuPageListItem.h"
+#include "menu/pages/ExtraPageLayers.h"
 #include "menu/pages/GameMenuPages.h"
-#include "server/common/ExtraKinds.h"
 
 namespace {
 
@@ -107,8 +107,8 @@ void GameMenuInterfaceSelect::showDetails(const GameInformation *game)
         players->setText(QStringLiteral("%1/%2").arg(game ? game->getPlayerCount() : 0).arg(game ? game->getMaxPlayers() : 0));
     if (time)
         time->setText(QStringLiteral("%1").arg(game ? game->getDuration() : 0));
-    for (const ExtraKind &kind : ExtraKinds::all())
-        show(kind.shownLayer, extras & kind.type);
+    for (const ExtraPageLayers::Layers &layers : ExtraPageLayers::all())
+        show(layers.shown, extras & layers.type);
     if (current) {
         current->setText(QStringLiteral("%1").arg(game ? qint64(game->getRoundsPlayed()) + 1 : 0));
         centre(current);

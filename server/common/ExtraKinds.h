@@ -14,7 +14,16 @@ public:
     // Every kind's bit.
     static int allTypes();
     static QList<ExtraKind> inRoundingOrder();
-    static QList<ExtraKind> inMaterialOrder();
+
+    // The entry of a table keyed by kind (each entry naming its kind by `type`); null when it has none.
+    template <typename Entry> static const Entry *entryOf(const QList<Entry> &table, int type)
+    {
+        for (const Entry &entry : table) {
+            if (entry.type == type)
+                return &entry;
+        }
+        return nullptr;
+    }
 };
 
 #endif

@@ -126,6 +126,15 @@ protected:
         return keys;
     }
 
+    // A game event of the given kind that names a player and an extra.
+    void sendEvent(int event, int player, int extra)
+    {
+        GameEventPacket packet(event, 1.0f, 0, 0);
+        packet.setPlayerId(player);
+        packet.setExtraType(extra);
+        send(std::move(packet));
+    }
+
     BotPlayerInfo *record(int id)
     {
         QMutexLocker lock(client->getMutex());
@@ -270,12 +279,7 @@ TEST_F(BotClientOnFakeServer, ABombMarksTheOwnCrossHazardous)
     QList<QList<int>> marks;
     QObject::connect(client, &BotClient::markHazardousTemporary,
                      [&](int x, int y, int ms, int count) { marks.append({x, y, ms, count}); });
-    send(GameEventPacket([] {
-        GameEventPacket event(GameEventPacket::ExtraCollected, 1.0f, 0, 0);
-        event.setPlayerId(OwnId);
-        event.setExtraType(Constants::ExtraFlame);
-        return event;
-    }()));
+    sendEvent(GameEventPacket::ExtraCollected, OwnId, Constants::ExtraFlame);
     settle();
     client->bomb();
     EXPECT_EQ(marks, (QList<QList<int>>{{3, 2, 500, 3}}));
@@ -302,12 +306,7 @@ TEST_F(BotClientOnFakeServer, OutsideOrBrokenPositionsAreIgnored)
 TEST_F(BotClientOnFakeServer, BombsTakeTheirOwnersFlameRange)
 {
     join();
-    send([] {
-        GameEventPacket event(GameEventPacket::ExtraCollected, 1.0f, 0, 0);
-        event.setPlayerId(7);
-        event.setExtraType(Constants::ExtraFlame);
-        return event;
-    }());
+    sendEvent(GameEventPacket::ExtraCollected, 7, Constants::ExtraFlame);
     BombMapItem known(7, 0, -1, 2, 2);
     BombMapItem unknown(42, 0, -1, 4, 2);
     BombMapItem outside(7, 0, -1, 13, 2);
@@ -377,12 +376,7 @@ TEST_F(BotClientOnFakeServer, AKickedBombIsAnnouncedAndItsStopMovesIt)
 TEST_F(BotClientOnFakeServer, ExtrasAreCountedAndResetByTheCountdownAtFive)
 {
     join();
-    auto collected = [&](int player, int extra) {
-        GameEventPacket event(GameEventPacket::ExtraCollected, 1.0f, 0, 0);
-        event.setPlayerId(player);
-        event.setExtraType(extra);
-        send(std::move(event));
-    };
+    auto collected = [&](int player, int extra) { sendEvent(GameEventPacket::ExtraCollected, player, extra); };
     collected(7, Constants::ExtraBomb);
     collected(7, Constants::ExtraBomb);
     collected(7, Constants::ExtraFlame);
@@ -411,6 +405,26 @@ TEST_F(BotClientOnFakeServer, ExtrasAreCountedAndResetByTheCountdownAtFive)
     EXPECT_EQ(rival->getSpeedups(), 0);
     EXPECT_FALSE(rival->hasKick());
     EXPECT_FALSE(rival->isKilled());
+}
+
+// Only a pick-up raises a count, whatever else an event names.
+TEST_F(BotClientOnFakeServer, EventsOtherThanAPickUpLeaveTheCountsAlone)
+{
+    join();
+    for (int other : {int(GameEventPacket::Detonation), int(GameEventPacket::ExtraDestroyed), 0, 4}) {
+        for (int extra : {Constants::ExtraBomb, Constants::ExtraFlame, Constants::ExtraSpeedup, Constants::ExtraKick})
+            sendEvent(other, 7, extra);
+    }
+    settle();
+    BotPlayerInfo *rival = record(7);
+    EXPECT_EQ(rival->getBombs(), 1);
+    EXPECT_EQ(rival->getFlames(), 2);
+    EXPECT_EQ(rival->getSpeedups(), 0);
+    EXPECT_FALSE(rival->hasKick());
+
+    sendEvent(GameEventPacket::ExtraCollected, 7, Constants::ExtraBomb);
+    settle();
+    EXPECT_EQ(rival->getBombs(), 2);
 }
 
 TEST_F(BotClientOnFakeServer, DiseasesChangeTheCountsTheBotReads)

@@ -1,7 +1,8 @@
 #include "tools/levelgen/LevelTextures.h"
 
-#include "server/common/ExtraKinds.h"
+#include "game/levels/ExtraTextures.h"
 #include "tools/imagewriter/TgaWriter.h"
+#include "tools/levelgen/ExtraBadges.h"
 
 #include <algorithm>
 #include <cmath>
@@ -138,17 +139,14 @@ bool writeLevel(const std::string &dir, const std::string &level)
 
 bool writeShared(const std::string &dir)
 {
-    struct Badge
-    {
-        const char *name;
-        unsigned background;
-        unsigned symbol;
+    const auto write = [&](const std::string &name, unsigned background, unsigned symbol) {
+        return save(dir + "/" + name + ".tga", badge(background, symbol));
     };
-    std::vector<Badge> badges = {{"bomb", 0x202020, 0x404048}, {"skull", 0xe8e0d0, 0x302828}};
-    for (const ExtraKind &kind : ExtraKinds::all())
-        badges.push_back({kind.texture, kind.badgeBackground, kind.badgeSymbol});
-    for (const Badge &b : badges) {
-        if (!save(dir + "/" + b.name + ".tga", badge(b.background, b.symbol)))
+    if (!write("bomb", 0x202020, 0x404048) || !write("skull", 0xe8e0d0, 0x302828))
+        return false;
+    for (const ExtraTextures::Texture &texture : ExtraTextures::all()) {
+        const ExtraBadges::Badge *colours = ExtraBadges::find(texture.type);
+        if (!colours || !write(texture.name, colours->background, colours->symbol))
             return false;
     }
     return true;

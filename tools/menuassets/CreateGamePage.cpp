@@ -1,6 +1,6 @@
 #include "tools/menuassets/CreateGamePage.h"
 
-#include "server/common/ExtraKinds.h"
+#include "menu/pages/ExtraPageLayers.h"
 #include "tools/menuassets/IconArt.h"
 #include "tools/menuassets/PageArt.h"
 #include "tools/menuassets/PreviewArt.h"
@@ -33,15 +33,15 @@ void CreateGamePage::addExtras(PsdWriter *page)
 {
     page->addLayer(PageArt::caption("caption_extras", QRect(1060, 664, 600, 44), "EXTRAS", 28, PageArt::dimText));
     int left = 1060;
-    for (const ExtraKind &e : ExtraKinds::all()) {
+    for (const ExtraPageLayers::Layers &e : ExtraPageLayers::all()) {
         const QRect box(left, 714, 112, 112);
         const std::string base = e.checkBox;
         page->addLayer(PageArt::painted(base + "_no", box, [&](QPainter &p, const QRect &r) {
-            IconArt::extra(p, QRectF(r).adjusted(0, 0, -14, -14), e.icon, true);
+            IconArt::extra(p, QRectF(r).adjusted(0, 0, -14, -14), e.type, true);
             IconArt::mark(p, QRectF(r.width() - 42, r.height() - 42, 40, 40), false);
         }));
         page->addLayer(PageArt::painted(base + "_yes", box, [&](QPainter &p, const QRect &r) {
-            IconArt::extra(p, QRectF(r).adjusted(0, 0, -14, -14), e.icon, false);
+            IconArt::extra(p, QRectF(r).adjusted(0, 0, -14, -14), e.type, false);
             IconArt::mark(p, QRectF(r.width() - 42, r.height() - 42, 40, 40), true);
         }));
         page->addLayer(PageArt::caption(std::string("caption_") + e.checkBox, QRect(left - 14, 832, 140, 40), e.caption,

@@ -114,7 +114,7 @@ void IconArt::skull(QPainter &p, const QRectF &box, const QColor &colour)
     p.drawRect(QRectF(x + w * 0.54, y + h * 0.68, w * 0.04, h * 0.14));
 }
 
-void IconArt::extra(QPainter &p, const QRectF &box, ExtraKind::Icon icon, bool dimmed)
+void IconArt::extra(QPainter &p, const QRectF &box, Constants::ExtraType kind, bool dimmed)
 {
     auto tone = [&](const QColor &c) { return dimmed ? grey(c) : c; };
     const QRectF disc = box.adjusted(box.width() * 0.04, box.height() * 0.04, -box.width() * 0.04,
@@ -127,12 +127,12 @@ void IconArt::extra(QPainter &p, const QRectF &box, ExtraKind::Icon icon, bool d
     p.drawEllipse(disc);
     const QRectF inner = disc.adjusted(disc.width() * 0.16, disc.height() * 0.16, -disc.width() * 0.16,
                                        -disc.height() * 0.16);
-    switch (icon) {
-    case ExtraKind::Icon::Bomb: bomb(p, inner, tone(QColor(40, 40, 52))); break;
-    case ExtraKind::Icon::Flame: flame(p, inner, tone(QColor(255, 100, 20)), tone(QColor(255, 220, 80))); break;
-    case ExtraKind::Icon::Speedup: speedup(p, inner, tone(QColor(90, 240, 120))); break;
-    case ExtraKind::Icon::Kick: kick(p, inner, tone(QColor(230, 140, 60))); break;
-    case ExtraKind::Icon::Skull: skull(p, inner, tone(QColor(235, 235, 220))); break;
+    switch (kind) {
+    case Constants::ExtraBomb: bomb(p, inner, tone(QColor(40, 40, 52))); break;
+    case Constants::ExtraFlame: flame(p, inner, tone(QColor(255, 100, 20)), tone(QColor(255, 220, 80))); break;
+    case Constants::ExtraSpeedup: speedup(p, inner, tone(QColor(90, 240, 120))); break;
+    case Constants::ExtraKick: kick(p, inner, tone(QColor(230, 140, 60))); break;
+    case Constants::ExtraSkull: skull(p, inner, tone(QColor(235, 235, 220))); break;
     }
 }
 

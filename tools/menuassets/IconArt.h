@@ -1,7 +1,7 @@
 #ifndef FUSELING_TOOLS_MENUASSETS_ICONART_H
 #define FUSELING_TOOLS_MENUASSETS_ICONART_H
 
-#include "server/common/ExtraKind.h"
+#include "server/common/Constants.h"
 
 #include <QColor>
 #include <QRect>
@@ -13,8 +13,8 @@ class QPainter;
 class IconArt
 {
 public:
-    // Dimmed, the extra is drawn grey and faint.
-    static void extra(QPainter &p, const QRectF &box, ExtraKind::Icon icon, bool dimmed);
+    // Dimmed, the extra is drawn grey and faint; a type that is no kind of extra gets the disc alone.
+    static void extra(QPainter &p, const QRectF &box, Constants::ExtraType kind, bool dimmed);
     static void crown(QPainter &p, const QRectF &box);
     static void typing(QPainter &p, const QRectF &box);
     static void light(QPainter &p, const QRectF &box, const QColor &colour, bool lit);

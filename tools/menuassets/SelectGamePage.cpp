@@ -1,6 +1,6 @@
 #include "tools/menuassets/SelectGamePage.h"
 
-#include "server/common/ExtraKinds.h"
+#include "menu/pages/ExtraPageLayers.h"
 #include "tools/menuassets/IconArt.h"
 #include "tools/menuassets/PageArt.h"
 #include "tools/menuassets/PreviewArt.h"
@@ -97,12 +97,12 @@ void SelectGamePage::addDetails(PsdWriter *page)
 void SelectGamePage::addExtras(PsdWriter *page)
 {
     int left = 1200;
-    for (const ExtraKind &e : ExtraKinds::all()) {
+    for (const ExtraPageLayers::Layers &e : ExtraPageLayers::all()) {
         const QRect box(left, 814, 80, 80);
         page->addLayer(
-            PageArt::painted(e.socket, box, [&](QPainter &p, const QRect &r) { IconArt::extra(p, r, e.icon, true); }));
-        page->addLayer(PageArt::painted(
-            e.shownLayer, box, [&](QPainter &p, const QRect &r) { IconArt::extra(p, r, e.icon, false); }));
+            PageArt::painted(e.socket, box, [&](QPainter &p, const QRect &r) { IconArt::extra(p, r, e.type, true); }));
+        page->addLayer(
+            PageArt::painted(e.shown, box, [&](QPainter &p, const QRect &r) { IconArt::extra(p, r, e.type, false); }));
         left += 120;
     }
 }

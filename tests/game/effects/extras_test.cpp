@@ -6,8 +6,11 @@
 #include "game/effects/Extra.h"
 #include "game/effects/ExtraExplosion.h"
 #include "game/effects/ExtraReveal.h"
+#include "game/effects/StarTalerTints.h"
 #include "server/common/Constants.h"
 #include "server/common/Random.h"
+
+#include "tests/common/ExtraTables.h"
 
 #include <gtest/gtest.h>
 
@@ -188,6 +191,17 @@ TEST(ExtraExplosionSpark, FliesFromTheCentreRisesAndShrinksToNothing)
     EXPECT_NEAR(s.drawPosition.z, 0.2f, 1e-6f);
     s.update(30);
     EXPECT_EQ(s.life, 0.0f);
+}
+
+TEST(StarTalerTints, EveryKindHasOneOfRedGreenAndBlueFromZeroToOne)
+{
+    expectOneEntryPerKind<StarTalerTints>();
+    for (const StarTalerTints::Tint &tint : StarTalerTints::all()) {
+        for (float channel : {tint.colour.x, tint.colour.y, tint.colour.z}) {
+            EXPECT_GE(channel, 0.0f) << tint.type;
+            EXPECT_LE(channel, 1.0f) << tint.type;
+        }
+    }
 }
 
 } // namespace

@@ -8,8 +8,10 @@
 #include "menu/MenuPageCheckBoxItem.h"
 #include "menu/MenuPageComboBoxItem.h"
 #include "menu/MenuPageTextEditItem.h"
+#include "menu/pages/ExtraPageLayers.h"
 #include "menu/pages/GameMenuInterfaceCreate.h"
 
+#include "tests/common/ExtraTables.h"
 #include "tests/common/WaitCeiling.h"
 
 #include <QSettings>
@@ -189,6 +191,16 @@ TEST_F(CreateOnServer, MoreThanFivePlayersGetTheMediumField)
         EXPECT_EQ(file.value("creategamesingle/dimension").toInt(), c.dimension);
         EXPECT_EQ(file.value("creategamesingle/maxplayers").toString(), c.players);
     }
+}
+
+// The create page's check boxes and captions and the select page's sockets and shown
+// layers, as the pages' tool draws them and the pages find them.
+TEST(ExtraPageLayers, EveryKindHasEachLayerAndCaptionOfItsOwn)
+{
+    expectOneEntryPerKind<ExtraPageLayers>();
+    for (const char *ExtraPageLayers::Layers::*column : {&ExtraPageLayers::Layers::checkBox,
+             &ExtraPageLayers::Layers::caption, &ExtraPageLayers::Layers::socket, &ExtraPageLayers::Layers::shown})
+        expectNamedApart<ExtraPageLayers>(column);
 }
 
 } // namespace

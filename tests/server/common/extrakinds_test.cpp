@@ -15,25 +15,20 @@ bool named(const char *text)
     return text && std::strlen(text) > 0;
 }
 
-TEST(ExtraKinds, EveryKindHasItsWeightTextureMaterialTintAndIcon)
+TEST(ExtraKinds, EveryKindHasItsWeightNameAndSettingsKeyOfItsOwn)
 {
-    QSet<QString> textures;
-    QSet<int> icons;
+    QSet<QString> names;
+    QSet<QString> keys;
     for (const ExtraKind &kind : ExtraKinds::all()) {
         SCOPED_TRACE(kind.type);
         EXPECT_GT(kind.fieldWeight, 0);
-        EXPECT_TRUE(named(kind.name) && named(kind.settingsKey) && named(kind.texture));
-        EXPECT_TRUE(named(kind.checkBox) && named(kind.caption) && named(kind.socket) && named(kind.shownLayer));
-        textures.insert(QString::fromLatin1(kind.texture));
-        icons.insert(int(kind.icon));
-        for (float channel : kind.tint) {
-            EXPECT_GE(channel, 0.0f);
-            EXPECT_LE(channel, 1.0f);
-        }
+        EXPECT_TRUE(named(kind.name) && named(kind.settingsKey));
+        names.insert(QString::fromLatin1(kind.name));
+        keys.insert(QString::fromLatin1(kind.settingsKey));
     }
     const int count = int(ExtraKinds::all().size());
-    EXPECT_EQ(textures.size(), count);
-    EXPECT_EQ(icons.size(), count);
+    EXPECT_EQ(names.size(), count);
+    EXPECT_EQ(keys.size(), count);
 }
 
 TEST(ExtraKinds, EachKindIsOneBitOfItsOwnAndFoundByIt)
@@ -50,23 +45,16 @@ TEST(ExtraKinds, EachKindIsOneBitOfItsOwnAndFoundByIt)
         EXPECT_EQ(ExtraKinds::find(stranger), nullptr) << stranger;
 }
 
-TEST(ExtraKinds, TheRoundingAndMaterialOrdersHoldEveryKindOnce)
+TEST(ExtraKinds, TheRoundingOrderHoldsEveryKindOnce)
 {
-    const struct {
-        const char *order;
-        QList<ExtraKind> kinds;
-        int ExtraKind::*rank;
-    } orders[] = {{"rounding", ExtraKinds::inRoundingOrder(), &ExtraKind::roundingRank},
-        {"material", ExtraKinds::inMaterialOrder(), &ExtraKind::materialRank}};
-    for (const auto &o : orders) {
-        ASSERT_EQ(o.kinds.size(), ExtraKinds::all().size()) << o.order;
-        int types = 0;
-        for (int i = 0; i < o.kinds.size(); ++i) {
-            EXPECT_EQ(o.kinds[i].*o.rank, i) << o.order;
-            types |= o.kinds[i].type;
-        }
-        EXPECT_EQ(types, ExtraKinds::allTypes()) << o.order;
+    const QList<ExtraKind> kinds = ExtraKinds::inRoundingOrder();
+    ASSERT_EQ(kinds.size(), ExtraKinds::all().size());
+    int types = 0;
+    for (int i = 0; i < kinds.size(); ++i) {
+        EXPECT_EQ(kinds[i].roundingRank, i);
+        types |= kinds[i].type;
     }
+    EXPECT_EQ(types, ExtraKinds::allTypes());
 }
 
 }

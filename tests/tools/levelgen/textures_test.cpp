@@ -1,9 +1,13 @@
-// The level tool writes one texture per kind of extra, and the build expects
-// exactly those.
-#include "server/common/ExtraKinds.h"
+// The level tool writes one texture per kind of extra, each with its own badge,
+// and the build expects exactly those.
+#include "game/levels/ExtraTextures.h"
+#include "tools/levelgen/ExtraBadges.h"
 #include "tools/levelgen/LevelTextures.h"
 
+#include "tests/common/ExtraTables.h"
+
 #include <QFile>
+#include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -14,9 +18,15 @@ namespace {
 QStringList tableTextures()
 {
     QStringList names;
-    for (const ExtraKind &kind : ExtraKinds::all())
-        names.append(QString::fromLatin1(kind.texture));
+    for (const ExtraTextures::Texture &texture : ExtraTextures::all())
+        names.append(QString::fromLatin1(texture.name));
     return names;
+}
+
+TEST(ExtraTextures, EveryKindHasATextureOfItsOwn)
+{
+    expectOneEntryPerKind<ExtraTextures>();
+    expectNamedApart<ExtraTextures>(&ExtraTextures::Texture::name);
 }
 
 TEST(ExtraTextures, TheBuildExpectsTheTexturesOfTheTable)
@@ -28,12 +38,26 @@ TEST(ExtraTextures, TheBuildExpectsTheTexturesOfTheTable)
     EXPECT_EQ(built, table);
 }
 
-TEST(ExtraTextures, TheToolWritesEveryKindsTexture)
+TEST(ExtraTextures, TheToolWritesEveryKindsTextureEachUnlikeEveryOther)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(LevelTextures::writeShared(dir.path().toStdString()));
-    for (const QString &name : tableTextures())
-        EXPECT_GT(QFile(dir.filePath(name + ".tga")).size(), 0) << name.toStdString();
+    QSet<QByteArray> pictures;
+    for (const QString &name : tableTextures()) {
+        QFile file(dir.filePath(name + ".tga"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QByteArray bytes = file.readAll();
+        EXPECT_GT(bytes.size(), 0) << name.toStdString();
+        pictures.insert(bytes);
+    }
+    EXPECT_EQ(pictures.size(), ExtraTextures::all().size());
+}
+
+TEST(ExtraBadges, EveryKindHasABadge)
+{
+    expectOneEntryPerKind<ExtraBadges>();
+    for (const ExtraBadges::Badge &badge : ExtraBadges::all())
+        EXPECT_NE(badge.background, badge.symbol) << badge.type;
 }
 
 }

@@ -9,22 +9,24 @@
 
 namespace {
 
-QImage icon(ExtraKind::Icon kind)
+QImage icon(int type)
 {
     QImage picture(64, 64, QImage::Format_ARGB32);
     picture.fill(Qt::transparent);
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
-    IconArt::extra(p, QRectF(0, 0, 64, 64), kind, false);
+    IconArt::extra(p, QRectF(0, 0, 64, 64), Constants::ExtraType(type), false);
     return picture;
 }
 
-TEST(ExtraIcons, EveryKindIsDrawnUnlikeEveryOther)
+TEST(ExtraIcons, EveryKindIsDrawnUnlikeEveryOtherAndUnlikeTheBareDisc)
 {
+    const QImage disc = icon(0);
     const QList<ExtraKind> &kinds = ExtraKinds::all();
     for (int a = 0; a < kinds.size(); ++a) {
+        EXPECT_NE(icon(kinds[a].type), disc) << kinds[a].name;
         for (int b = a + 1; b < kinds.size(); ++b)
-            EXPECT_NE(icon(kinds[a].icon), icon(kinds[b].icon)) << kinds[a].name << " " << kinds[b].name;
+            EXPECT_NE(icon(kinds[a].type), icon(kinds[b].type)) << kinds[a].name << " " << kinds[b].name;
     }
 }
 
