@@ -269,7 +269,7 @@ TEST_F(AutomaticStart, ALevelWhoseSceneCannotBeReadIsNamedOnScreenAndTheMenuCome
     start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return messages.contains("Could not load;the castle!"); }, SlowMs))
         << messages.lines().join('\n').toStdString();
-    EXPECT_EQ(messages.starting("level.kmh: file not found").size(), 1);
+    EXPECT_EQ(messages.starting("data/level-castle/level.kmh: file not found").size(), 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return gui->workflow()->currentPageName() == "data/menus/mainmenu.psd"; }, SlowMs))
         << qPrintable(gui->workflow()->currentPageName());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !gui->view()->game()->isVisible(); }, SlowMs));
