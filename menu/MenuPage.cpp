@@ -14,6 +14,7 @@ MenuPage::MenuPage(QObject *parent)
     , m_animation(nullptr)
     , m_active(false)
     , m_documentRead(false)
+    , m_readable(true)
 {
 }
 
@@ -36,7 +37,7 @@ void MenuPage::load()
 void MenuPage::readDocument()
 {
     // A file that does not open leaves the page without layers.
-    PSD::load(m_fileName.toLocal8Bit().constData());
+    m_readable = PSD::load(m_fileName.toLocal8Bit().constData());
     m_documentRead = true;
 }
 

@@ -32,6 +32,8 @@ public:
     // Reads the PSD file alone, touching nothing but this page: any thread may
     // call it, before load.
     void readDocument();
+    // False once its file was missing or could not be read.
+    bool isReadable() const { return m_readable; }
     void load();
     QString getName() const { return m_fileName; }
     // Null for a name no item has.
@@ -90,4 +92,5 @@ private:
     MenuPageAnimation *m_animation;
     bool m_active;
     bool m_documentRead;
+    bool m_readable;
 };

@@ -44,6 +44,11 @@ String Chunk::name() const
     return ObjectName::name();
 }
 
+String Chunk::fileName() const
+{
+    return m_parent->fileName();
+}
+
 void Chunk::read(void *dst, int bytes)
 {
     m_parent->read(dst, bytes);

@@ -22,6 +22,7 @@ public:
     int id() const;
     int size() const;
     String name() const override;
+    String fileName() const override;
 
     void read(void *dst, int bytes) override;
     void write(const void *src, int bytes) override;

@@ -151,8 +151,10 @@ bool FileStream::openForReading(const String &name)
         bool found = false;
         for (int i = searchPaths().count() - 1; i >= 0 && !found; --i)
             found = openFile(searchPaths()[i] + "/" + name);
-        if (!found && !openFile(name))
+        if (!found && !openFile(name)) {
+            m_name = missingName(name);
             return false;
+        }
     }
     std::fseek(m_file, 0, SEEK_END);
     const long length = std::ftell(m_file);
@@ -165,6 +167,17 @@ bool FileStream::openForReading(const String &name)
     m_size = int(length);
     refill();
     return true;
+}
+
+// A bare name is said missing from the directory searched first, where its
+// reader expected it; a name with a folder of its own as it was given.
+String FileStream::missingName(const String &name)
+{
+    const Array<String> &paths = searchPaths();
+    const bool bare = name.data() && !std::strchr(name.data(), '/');
+    if (!bare || paths.count() == 0 || paths[paths.count() - 1] == ".")
+        return name;
+    return paths[paths.count() - 1] + "/" + name;
 }
 
 bool FileStream::openFile(const String &path)

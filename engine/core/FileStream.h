@@ -21,6 +21,7 @@ public:
     FileStream();
     ~FileStream() override;
 
+    // A file that is not found leaves name() saying where it was missed.
     bool open(const String &name, bool forWriting = false);
     void close();
     bool isOpen() const;
@@ -63,6 +64,8 @@ private:
     }
 
     bool openForReading(const String &name);
+    // Called with the search list locked.
+    static String missingName(const String &name);
     bool openFile(const String &path);
     void refill();
     // Consumes up to bytes from the buffer, copying them to dst when it is set.

@@ -31,6 +31,11 @@ String Stream::name() const
     return empty;
 }
 
+String Stream::fileName() const
+{
+    return name();
+}
+
 char Stream::readChar()
 {
     char value = 0;
@@ -143,6 +148,14 @@ void Stream::skip(int bytes)
 int Stream::remaining() const
 {
     return INT_MAX;
+}
+
+bool Stream::holds(long long bytes)
+{
+    if (bytes <= remaining())
+        return true;
+    m_atEnd = true;
+    return false;
 }
 
 int Stream::readCount()

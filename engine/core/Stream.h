@@ -42,6 +42,12 @@ public:
 
     // Bytes that can still be read; streams of unknown length say INT_MAX.
     virtual int remaining() const;
+    // The file the bytes come from, empty for bytes of no file.
+    virtual String fileName() const;
+
+    // True when that many bytes can still be read. A stream that declares more
+    // than it holds is cut short: it is then at its end, as reading them would leave it.
+    bool holds(long long bytes);
 
     // An element count, or -1 when it is negative or larger than the remaining
     // bytes could hold, so that a lying file never drives an allocation.

@@ -25,7 +25,7 @@ const int MinRecordBytes = 34;
 bool skipSection(Stream *stream)
 {
     const int length = stream->readInt();
-    if (length < 0 || length > stream->remaining())
+    if (length < 0 || !stream->holds(length))
         return false;
     stream->skip(length);
     return true;
@@ -56,7 +56,7 @@ bool PSD::load(const char *name)
     clear();
     FileStream file;
     if (!file.open(String(name))) {
-        qWarning("%s: file not found", name);
+        qWarning("%s: file not found", file.name().data());
         return false;
     }
     const int order = file.byteOrder();
@@ -139,7 +139,7 @@ void PSD::readHeader(Stream *stream)
 bool PSD::readLayers(Stream *stream)
 {
     const int count = std::abs(int(stream->readShort()));
-    if (stream->atEnd() || count * MinRecordBytes > stream->remaining())
+    if (stream->atEnd() || !stream->holds(count * MinRecordBytes))
         return false;
     m_layers.reset(count);
     for (int i = 0; i < count; ++i) {

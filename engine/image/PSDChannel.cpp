@@ -17,7 +17,7 @@ bool ensure(Stream *stream, UninitializedBytes &packed, size_t at, size_t n)
     if (at + n <= packed.size())
         return true;
     const size_t missing = at + n - packed.size();
-    if (missing > size_t(std::max(stream->remaining(), 0)))
+    if (!stream->holds(static_cast<long long>(missing)))
         return false;
     const size_t old = packed.size();
     packed.resize(old + missing);
@@ -32,6 +32,11 @@ PSDChannel::PSDChannel()
     , length(0)
     , decoded(false)
 {
+}
+
+bool PSDChannel::mayHold(Stream *stream, long long samples)
+{
+    return stream->holds((samples + MaxPackBitsGain - 1) / MaxPackBitsGain);
 }
 
 void PSDChannel::readInfo(Stream *stream)
@@ -51,9 +56,8 @@ bool PSDChannel::readData(Stream *stream, int width, int height, const Target *t
         return !stream->atEnd();
     }
     const int64_t samples = int64_t(width) * height;
-    const int64_t remaining = stream->remaining();
-    const bool fits = compression == Raw ? samples <= remaining
-                                         : 2 * int64_t(height) <= remaining && samples <= MaxPackBitsGain * remaining;
+    const bool fits =
+        compression == Raw ? stream->holds(samples) : stream->holds(2 * int64_t(height)) && mayHold(stream, samples);
     if (!fits)
         return false;
     decoded = true;

@@ -20,6 +20,10 @@ public:
 
     PSDChannel();
 
+    // Whether the stream holds enough bytes for that many samples packed at
+    // the best gain; a stream that does not is cut short.
+    static bool mayHold(Stream *stream, long long samples);
+
     void readInfo(Stream *stream);
     // Decodes width x height samples into target, or passes the stored data by
     // its length when there is none; false when the data cannot be in the file.

@@ -24,7 +24,7 @@ const int ChannelInfoBytes = 6;
 bool skipBlock(Stream *stream)
 {
     const int length = stream->readInt();
-    if (length < 0 || length > stream->remaining())
+    if (length < 0 || !stream->holds(length))
         return false;
     stream->skip(length);
     return true;
@@ -151,7 +151,7 @@ bool PSDLayerRecord::readRecord(Stream *stream)
     if (!hasFittingRectangle())
         return false;
     m_channelCount = stream->readUShort();
-    if (m_channelCount * ChannelInfoBytes > stream->remaining())
+    if (!stream->holds(m_channelCount * ChannelInfoBytes))
         return false;
     m_channels = new PSDChannel[m_channelCount];
     for (int i = 0; i < m_channelCount; ++i)
@@ -164,7 +164,7 @@ bool PSDLayerRecord::readRecord(Stream *stream)
     stream->skip(1);
     const int extraLength = stream->readInt();
     const int extraStart = stream->position();
-    if (extraLength < 0 || extraLength > stream->remaining())
+    if (extraLength < 0 || !stream->holds(extraLength))
         return false;
     if (!skipBlock(stream) || !skipBlock(stream)) // layer mask, blending ranges
         return false;
@@ -181,7 +181,7 @@ bool PSDLayerRecord::readRecord(Stream *stream)
 bool PSDLayerRecord::readImage(Stream *stream, UninitializedBytes &planes)
 {
     const int64_t samples = int64_t(width()) * height();
-    if (samples > PSDChannel::MaxPackBitsGain * stream->remaining())
+    if (!PSDChannel::mayHold(stream, samples))
         return false;
     // Never empty, so that the planes of an empty layer still point somewhere.
     const size_t room = std::max<size_t>(4 * size_t(samples), 1);

@@ -194,7 +194,7 @@ int loadTga(const char *name, unsigned **pixels, int *width, int *height)
     }
     FileStream file;
     if (!file.open(String(name) + ".tga")) {
-        qWarning("%s.tga: file not found", name);
+        qWarning("%s: file not found", file.name().data());
         return standIn(pixels, width, height);
     }
     const TgaHeader header = readHeader(&file);

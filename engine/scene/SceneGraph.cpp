@@ -79,7 +79,7 @@ bool SceneGraph::load(const String &fileName, MaterialFactory *factory, Node *pa
     LoadingScope scope(this);
     FileStream file;
     if (!file.open(fileName)) {
-        qWarning("%s: file not found", fileName.data());
+        qWarning("%s: file not found", file.name().data());
         return false;
     }
     if (!readHeader(file))

@@ -74,7 +74,11 @@ void Track<K>::read(Stream *stream)
 {
     BoundedChunk chunk(stream);
     if (chunk.id() != m_type) {
-        printf("wrong track!\n");
+        const String file = chunk.fileName();
+        if (file.isEmpty())
+            printf("wrong track!\n");
+        else
+            printf("%s: wrong track!\n", file.data());
     } else if (BoundedChunk::readList(&chunk, *this, K::RecordBytes)) {
         m_cursor = 0;
         keysRead();

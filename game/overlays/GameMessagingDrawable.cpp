@@ -2,6 +2,7 @@
 
 #include "client/FuselingClient.h"
 #include "client/GameStateMachine.h"
+#include "client/base/HelpManager.h"
 #include "engine/render/BitmapFont.h"
 #include "engine/render/FontPool.h"
 #include "engine/render/PSDLayer.h"
@@ -23,6 +24,7 @@ GameMessagingDrawable::GameMessagingDrawable(RenderDevice *device)
         connect(client, &NetworkClient::gameStarted, this, &GameMessagingDrawable::disableIngameMessaging);
     connect(GameStateMachine::instance(), &GameStateMachine::stateChanged, this,
             &GameMessagingDrawable::gameStateChanged);
+    connect(HelpManager::instance(), &HelpManager::messageAdded, this, &GameMessagingDrawable::noticeAdded);
 }
 
 GameMessagingDrawable::~GameMessagingDrawable()
@@ -69,10 +71,23 @@ void GameMessagingDrawable::layoutInput()
 
 void GameMessagingDrawable::messageReceived(int, QString message, bool typingFinished)
 {
-    if (!isVisible() || !typingFinished || !m_font)
+    if (typingFinished)
+        addLine(message);
+}
+
+// A notice's lines, split by ";", make one line here.
+void GameMessagingDrawable::noticeAdded(const QString &, const QString &message, Constants::HelpSeverity severity)
+{
+    if (severity == Constants::SeverityError)
+        addLine(QString(message).replace(QLatin1Char(';'), QLatin1Char(' ')).simplified());
+}
+
+void GameMessagingDrawable::addLine(const QString &text)
+{
+    if (!isVisible() || !m_font)
         return;
-    m_font->layout(0.15f, message.toLatin1().constData(), 5.0f, 1025.0f, -1.0f, -1.0f);
-    AnimatedGameMessage *line = new AnimatedGameMessage(message, m_font->vertices());
+    m_font->layout(0.15f, text.toLatin1().constData(), 5.0f, 1025.0f, -1.0f, -1.0f);
+    AnimatedGameMessage *line = new AnimatedGameMessage(text, m_font->vertices());
     m_messages.prepend(line);
     connect(line, &GameMessage::expired, this, &GameMessagingDrawable::popMessage);
 }

@@ -5,6 +5,7 @@
 #include "engine/render/Drawable.h"
 #include "engine/render/FrameTimer.h"
 #include "game/overlays/OverlayDocument.h"
+#include "server/common/Constants.h"
 
 #include <QList>
 #include <QObject>
@@ -17,6 +18,7 @@ class PSDLayer;
 // The chat bar at the bottom of the game view: it slides up while the local
 // player types and shows received lines above it for 10 s each,
 // "data/game/messaging_bar.psd". The network client sends; this only shows.
+// Error notices show among the lines too: the help bubbles are hidden in a round.
 class GameMessagingDrawable : public QObject, public Drawable
 {
     Q_OBJECT
@@ -40,11 +42,13 @@ public:
 
 public slots:
     void messageReceived(int senderId, QString message, bool typingFinished);
+    void noticeAdded(const QString &page, const QString &message, Constants::HelpSeverity severity);
     void popMessage();
     void disableIngameMessaging();
     void gameStateChanged();
 
 private:
+    void addLine(const QString &text);
     void layoutInput();
     void layoutName();
     void drawLines();

@@ -2,12 +2,21 @@
 
 #include "client/FuselingClient.h"
 #include "client/base/HelpManager.h"
+#include "menu/Menu.h"
+#include "menu/MenuPage.h"
 #include "menu/pages/GameMenuPages.h"
 
 namespace {
 
 // Long enough for the player to look around the page first.
 constexpr int HintDelayMs = 15000;
+
+bool isUnreadable(const QString &name)
+{
+    const Menu *menu = Menu::instance();
+    const MenuPage *page = menu ? menu->getPageByName(name) : nullptr;
+    return page && page->getName() == name && !page->isReadable();
+}
 
 } // namespace
 
@@ -24,7 +33,11 @@ void GameMenuHelp::post(const QString &page, const QString &text)
 
 void GameMenuHelp::pageChanged(QString page)
 {
-    if (page == GameMenuPages::Main) {
+    // Such a page shows no control to hint at, and maybe none to leave it by.
+    if (isUnreadable(page)) {
+        HelpManager::instance()->addMessage(page, tr("Could not read;the page;%1!").arg(page), Constants::SeverityError,
+                                            Constants::LocationTopRight, 0);
+    } else if (page == GameMenuPages::Main) {
         post(page, tr("To play against;computer enemies;click SINGLE."));
         post(page, tr("To start a game;with your friends;click MULTI."));
         post(page, tr("Host a multi player;game by choosing;127.0.0.1 as IP."));

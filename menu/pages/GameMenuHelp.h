@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QString>
 
-// Posts the hints of the page being shown.
+// Posts the hints of the page being shown, or that its file could not be read.
 class GameMenuHelp : public QObject
 {
     Q_OBJECT

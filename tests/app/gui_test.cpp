@@ -15,6 +15,7 @@
 #include "client/HeadlessIntegration.h"
 #include "client/base/AudioSettings.h"
 #include "client/base/GameSettings.h"
+#include "client/base/HelpElement.h"
 #include "client/base/VideoSettings.h"
 #include "engine/render/GLExtensions.h"
 #include "audio/SoundDeviceInterface.h"
@@ -92,6 +93,21 @@ protected:
         gui->initialize();
         ASSERT_FALSE(gui->view()->glFailed());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(gui->view()));
+    }
+
+    // Turns a data folder into links to the built files but for the one named,
+    // which the test writes itself. Returns the built one's path, empty on failure.
+    QString linkAllBut(const QString &folder, const QString &file)
+    {
+        const QString path = directory.path() + "/data/" + folder;
+        const QDir built(QFile::symLinkTarget(path));
+        if (!QFile::remove(path) || !QDir().mkpath(path))
+            return QString();
+        for (const QString &entry : built.entryList(QDir::Files)) {
+            if (entry != file && !QFile::link(built.filePath(entry), path + "/" + entry))
+                return QString();
+        }
+        return built.filePath(file);
     }
 
     // There is no window manager to give the window focus; shortcuts need it.
@@ -259,18 +275,11 @@ TEST_F(AutomaticStart, HostsLogsInAsCoderCreatesJoinsAndStartsItsGame)
 TEST_F(AutomaticStart, ALevelWhoseSceneCannotBeReadIsNamedOnScreenAndTheMenuComesBack)
 {
     // The castle's directory again, without its level scene.
-    const QString level = directory.path() + "/data/level-castle";
-    const QDir source(QFile::symLinkTarget(level));
-    ASSERT_TRUE(QFile::remove(level));
-    ASSERT_TRUE(QDir().mkpath(level));
-    for (const QString &file : source.entryList(QDir::Files)) {
-        if (file != "level.kmh")
-            ASSERT_TRUE(QFile::link(source.filePath(file), level + "/" + file));
-    }
+    ASSERT_FALSE(linkAllBut("level-castle", "level.kmh").isEmpty());
     start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return messages.contains("Could not load;the castle!"); }, SlowMs))
         << messages.lines().join('\n').toStdString();
-    EXPECT_EQ(messages.starting("level.kmh: file not found").size(), 1);
+    EXPECT_EQ(messages.starting("data/level-castle/level.kmh: file not found").size(), 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return gui->workflow()->currentPageName() == "data/menus/mainmenu.psd"; }, SlowMs))
         << qPrintable(gui->workflow()->currentPageName());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !gui->view()->game()->isVisible(); }, SlowMs));
@@ -450,6 +459,34 @@ int whitePixels(const QImage &picture, const QRect &area)
         }
     }
     return n;
+}
+
+// The main page's file cut short leaves the player on the background with no
+// button: a bubble names the page instead of its hints.
+TEST_F(FuselingClientGuiTest, AMainPageCutShortIsNamedInABubble)
+{
+    const QString built = linkAllBut("menus", "mainmenu.psd");
+    ASSERT_FALSE(built.isEmpty());
+    const QString cut = directory.path() + "/data/menus/mainmenu.psd";
+    ASSERT_TRUE(QFile::copy(built, cut));
+    ASSERT_TRUE(QFile::resize(cut, 1000));
+    qint64 clock = 0;
+    start([&] { gui->view()->setClock([&clock] { return clock; }); });
+    EXPECT_TRUE(messages.contains("data/menus/mainmenu.psd: ends at byte 1000, short of what it declares"));
+    const QImage before = gui->view()->grabFramebuffer();
+    // The bubble's slide and its text take two seconds of frame time.
+    QImage shown;
+    while (clock < 2500) {
+        clock += 100;
+        shown = gui->view()->grabFramebuffer();
+    }
+    savePictureBesideLog(shown);
+    const QList<HelpElement *> &queue = gui->view()->helpBubbles()->queue();
+    ASSERT_EQ(queue.size(), 1);
+    EXPECT_EQ(queue.first()->message(), "Could not read;the page;data/menus/mainmenu.psd!");
+    EXPECT_EQ(queue.first()->severity(), Constants::SeverityError);
+    EXPECT_TRUE(queue.first()->isShown());
+    EXPECT_GT(changed(before, shown, QRect(768, 53, 256, 96)), 3000);
 }
 
 struct MusicVolume

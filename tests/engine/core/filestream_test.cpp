@@ -129,6 +129,26 @@ TEST_F(FileStreamTest, FallsBackToThePlainNameAndFailsClosed)
     EXPECT_FALSE(stream.isOpen());
 }
 
+// Named where its reader expected it: a bare name in the directory searched first.
+TEST_F(FileStreamTest, AFileFoundNowhereIsNamedWhereItWasMissed)
+{
+    const struct {
+        QStringList dirs;
+        const char *name;
+        QString said;
+    } cases[] = {
+        {{path("data"), path("data/game")}, "missing.txt", path("data/game") + "/missing.txt"},
+        {{path("data")}, "sub/missing.txt", "sub/missing.txt"},
+        {{}, "missing.txt", "missing.txt"},
+    };
+    for (const auto &c : cases) {
+        SearchPathGuard guard(c.dirs);
+        FileStream stream;
+        EXPECT_FALSE(stream.open(c.name));
+        EXPECT_EQ(QString::fromLocal8Bit(stream.name().data()), c.said);
+    }
+}
+
 // The GUI thread and the level loading thread change and search the list at once.
 TEST_F(FileStreamTest, SearchListSurvivesConcurrentChangesAndLookups)
 {

@@ -270,6 +270,46 @@ TEST(PSD, LayerTooLargeForTheFileIsRefused)
     EXPECT_TRUE(psd.load(writeTempFile("small.psd", craftedPsd(0, 0, 30, 30, {})).c_str()));
 }
 
+// The menu document with a few bytes of image resources, and a layer of one
+// colour that packs 64 samples into two bytes: every section has a length to cut.
+std::vector<uint8_t> sectionedDocument()
+{
+    PsdWriter writer(64, 32);
+    for (const PsdWriter::Layer &l : menuLayers())
+        writer.addLayer(l);
+    PsdWriter::Layer plain = layer("background_plain", 0, 0, 32, 64, 0xFF);
+    std::fill(plain.pixels.begin(), plain.pixels.end(), 0xFF204060u);
+    plain.packBits = true;
+    writer.addLayer(plain);
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(writer.encode(&bytes));
+    // The resources' length stands at 30.
+    const std::vector<uint8_t> resources = { 0, 0, 0, 6, '8', 'B', 'I', 'M', 4, 4 };
+    bytes.erase(bytes.begin() + 30, bytes.begin() + 34);
+    bytes.insert(bytes.begin() + 30, resources.begin(), resources.end());
+    return bytes;
+}
+
+// However short a cut leaves the file, the one line says where it ends.
+TEST(PSD, EveryCutSaysWhereTheFileEnds)
+{
+    const std::vector<uint8_t> whole = sectionedDocument();
+    {
+        PSD psd;
+        ASSERT_TRUE(psd.load(writeTempFile("sectioned.psd", whole).c_str()));
+        ASSERT_EQ(psd.layerCount(), 5);
+    }
+    const std::string file = tempStem("cut.psd");
+    for (size_t length = 0; length < whole.size(); ++length) {
+        writeTempFile("cut.psd", std::vector<uint8_t>(whole.begin(), whole.begin() + long(length)));
+        PSD psd;
+        MessageCapture messages;
+        ASSERT_FALSE(psd.load(file.c_str())) << length;
+        ASSERT_EQ(messages.warnings().join('\n').toStdString(),
+                  file + ": ends at byte " + std::to_string(length) + ", short of what it declares");
+    }
+}
+
 enum Outcome { Fails, Loads, Either };
 
 struct Damage

@@ -139,6 +139,22 @@ TEST_F(HostileFiles, AFailedLoadSaysOnceWhatIsWrongWithTheFile)
     EXPECT_EQ(messages.warnings(), QStringList{path("absent.kmh") + ": file not found"});
 }
 
+// The root's rotation track stands where a position track would: said with the
+// file it is in, three chunks deep, and the load goes on.
+TEST_F(HostileFiles, AWrongTrackIsNamedByItsFile)
+{
+    QByteArray wrong = rich;
+    const QByteArray rotationId("\xd3\x07\x00\x00", 4);
+    const int at = wrong.indexOf(rotationId, after(lengthPrefixed("root")));
+    ASSERT_GT(at, 0);
+    wrong.replace(at, 4, QByteArray("\xd2\x07\x00\x00", 4));
+    testing::internal::CaptureStdout();
+    const bool loaded = loadOnTop(wrong);
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(said, path("input.kmh").toStdString() + ": wrong track!\n");
+}
+
 TEST_F(HostileFiles, LyingSizesAndCountsEndWithoutHarm)
 {
     const struct

@@ -145,6 +145,20 @@ TEST(LevelLoadingThread, LevelNeverHandedOverDiesWithItsLoader)
     EXPECT_EQ(LevelLoadingThread::loaderCount(), 0);
 }
 
+TEST(LevelLoadingThread, AMissingTextureIsNamedInTheLevelsFolderAndTheLevelStillLoads)
+{
+    LevelDirectory dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(dir.remove("castle", "floor.tga"));
+    MessageCapture messages;
+    Loads loads;
+    loads.start("data/level-castle");
+    ASSERT_TRUE(loads.allGone());
+    EXPECT_EQ(loads.finished, std::vector<int>{0});
+    EXPECT_EQ(messages.starting("data/level-castle/floor.tga: file not found").size(), 1)
+        << messages.warnings().join("\n").toStdString();
+}
+
 TEST(LevelLoadingThread, ALevelWhoseSceneCannotBeReadIsAnnouncedUnreadableAndSaysWhy)
 {
     struct Case
@@ -154,7 +168,7 @@ TEST(LevelLoadingThread, ALevelWhoseSceneCannotBeReadIsAnnouncedUnreadableAndSay
         const char *said;
     };
     const Case cases[] = {
-        {"level.kmh", true, "level.kmh: file not found"},
+        {"level.kmh", true, "data/level-castle/level.kmh: file not found"},
         {"level.kmh", false, "data/level-castle/level.kmh: ends inside chunk"},
         {"block.kmh", false, "data/level-castle/block.kmh: ends inside chunk"},
     };

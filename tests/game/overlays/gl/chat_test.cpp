@@ -2,7 +2,11 @@
 #include "ClientFixture.h"
 #include "OverlayWindow.h"
 
+#include "client/GamePlayback.h"
 #include "client/GameStateMachine.h"
+#include "client/base/HelpManager.h"
+#include "server/protocol/TimePacket.h"
+#include "tests/common/FullDisk.h"
 #include "game/overlays/AnimatedGameMessage.h"
 #include "game/overlays/GameMessagingDrawable.h"
 
@@ -181,6 +185,27 @@ TEST_F(ChatOnGL, ALineReceivedWhileTheViewIsHiddenIsNeverShown)
     chat->setVisible(true);
     EXPECT_TRUE(chat->messages().isEmpty());
     EXPECT_EQ(changedPixels(step(0.1f), lineRow(0), QColor(0, 0, 0)), 0);
+}
+
+// The help bubbles are hidden for the whole round: what goes wrong in it is
+// said on its message line instead, hints are not.
+TEST_F(ChatOnGL, ARecordingTheDiskRefusesIsSaidOnTheMessageLine)
+{
+    FullDisk disk;
+    ASSERT_TRUE(disk.isMounted()) << "needs root";
+    GamePlayback *playback = GamePlayback::instance();
+    playback->clearPacketQueue();
+    playback->record(new TimePacket(30));
+    ASSERT_TRUE(disk.fill());
+    playback->save("round.tqr");
+    playback->clearPacketQueue();
+    HelpManager::instance()->addMessage(QString(), "your ips are;10.0.0.1", Constants::SeverityInformation);
+    ASSERT_EQ(chat->messages().size(), 1);
+    EXPECT_EQ(chat->messages().first()->text(), "Unable to save round.tqr!");
+    const QImage shown = step(0.0f);
+    window.save(shown, "refused");
+    EXPECT_GT(changedPixels(shown, lineRow(0), QColor(0, 0, 0)), 50);
+    EXPECT_EQ(changedPixels(shown, lineRow(1), QColor(0, 0, 0)), 0);
 }
 
 } // namespace
