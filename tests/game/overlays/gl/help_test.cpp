@@ -180,12 +180,14 @@ TEST_F(HelpOnGL, ABubbleSlidesInAndOutWhole)
         window.save(picture, QString::number(t));
         const int paperEnd = std::min(left + 16 + 448, 1920) - 1;
         for (const int x : {left + 24, (left + 24 + paperEnd) / 2, paperEnd - 2}) {
-            if (x < paperEnd)
+            if (x < paperEnd) {
                 EXPECT_LE(colourDistance(QColor(picture.pixel(x, row)), paper), 12) << "paper at " << x - left;
+            }
         }
         EXPECT_LE(colourDistance(QColor(picture.pixel(left + 6, row)), QColor(30, 110, 160)), 40) << "body";
-        if (left + 110 + 200 < 1920)
+        if (left + 110 + 200 < 1920) {
             EXPECT_GT(changedPixels(picture, QRect(left + 110, 100 + 62 - 24, 200, 22), paper), 30) << "title";
+        }
     }
     EXPECT_GE(frames, 8);
 }
