@@ -8,6 +8,9 @@ uniform float outlineRadius;
 uniform float threshold;
 // Atlas width covered by one virtual pixel.
 uniform float sampleOffset;
+// A line is drawn twice: every letter's outline first, then every letter's fill,
+// so that no outline covers the neighbouring letter's fill.
+uniform float outlinePass;
 
 const float atlasWidth = 2048.0;
 const float fieldRange = 64.0;
@@ -18,15 +21,13 @@ void main()
     // Below about a pixel the edges would alias, so small text is smoothed over one.
     float pixel = sampleOffset * atlasWidth / fieldRange;
     float radius = max(aaRadius, pixel);
-    float fill = smoothstep(threshold - radius, threshold + radius, distance);
-    float edge = threshold - outlineRadius;
-    float band = smoothstep(edge - radius, edge + radius, distance);
-
-    // The letter over its outline; a transparent outline leaves the fill's colour
-    // alone, and a fading letter fades its outline too.
-    float fillAlpha = fill * gl_Color.a;
-    float outlineAlpha = band * outlineColor.a * gl_Color.a * (1.0 - fill);
-    float alpha = fillAlpha + outlineAlpha;
-    vec3 color = alpha > 0.0 ? (gl_Color.rgb * fillAlpha + outlineColor.rgb * outlineAlpha) / alpha : gl_Color.rgb;
-    gl_FragColor = vec4(color, alpha);
+    if (outlinePass > 0.5) {
+        // A fading letter fades its outline too.
+        float edge = threshold - outlineRadius;
+        float band = smoothstep(edge - radius, edge + radius, distance);
+        gl_FragColor = vec4(outlineColor.rgb, band * outlineColor.a * gl_Color.a);
+    } else {
+        float fill = smoothstep(threshold - radius, threshold + radius, distance);
+        gl_FragColor = vec4(gl_Color.rgb, fill * gl_Color.a);
+    }
 }

@@ -1,23 +1,11 @@
 #include "engine/materials/BlockMaterial.h"
 
-#include "engine/image/Image.h"
 #include "engine/materials/BlockShadowAtlas.h"
 #include "engine/materials/ShadowProjection.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/scene/Geometry.h"
 #include "engine/scene/Mesh.h"
 #include "engine/scene/SceneGraph.h"
-
-namespace {
-
-Image *noShadow()
-{
-    Image *image = new Image(1, 1);
-    image->fill(0xFFFFFFFFu);
-    return image;
-}
-
-} // namespace
 
 BlockMaterial::BlockMaterial(SceneGraph *graph, const char *texture, const char *diffuse, const char *specular,
                              const char *shadow, Camera *shadowCamera, bool buildBlockShadows)

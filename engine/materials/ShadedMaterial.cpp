@@ -74,6 +74,13 @@ void ShadedMaterial::queueFor(const char *sampler, Image *image, const QByteArra
     queueImage(image, ImageFlags, &m_textures[unitOf(sampler)], shareName);
 }
 
+Image *ShadedMaterial::noShadow()
+{
+    Image *image = new Image(1, 1);
+    image->fill(0xFFFFFFFFu);
+    return image;
+}
+
 void ShadedMaterial::queueSlot(int slot, const char *sampler)
 {
     if (TextureSlot *named = textureSlot(slot))

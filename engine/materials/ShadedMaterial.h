@@ -46,6 +46,8 @@ protected:
     // Queues an image file for the unit of the sampler named.
     void queueFor(const char *sampler, const char *image);
     void queueFor(const char *sampler, Image *image, const QByteArray &shareName = QByteArray());
+    // A white texel: a shadow map that darkens nothing.
+    static Image *noShadow();
     // Queues the image texture slot n names, when the chunk has that slot.
     void queueSlot(int slot, const char *sampler);
 

@@ -15,7 +15,10 @@ SkullMaterial::SkullMaterial(SceneGraph *graph, const char *texture, const char 
     queueFor("texturemap", texture);
     queueFor("diffusemap", diffuse);
     queueFor("specularmap", specular);
-    queueFor("shadowmap", shadow);
+    if (shadow)
+        queueFor("shadowmap", shadow);
+    else
+        queueFor("shadowmap", noShadow());
 }
 
 void SkullMaterial::read(Stream *stream)

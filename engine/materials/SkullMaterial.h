@@ -5,7 +5,7 @@
 class Camera;
 
 // Skull extras: as blocks, with the atlas cell chosen by the mesh's flags but
-// no atlas of their own.
+// no atlas of their own. Without a shadow cookie nothing shadows them.
 class SkullMaterial : public ShadedMaterial
 {
 public:

@@ -40,6 +40,7 @@ struct FontProgram
     int outlineRadius;
     int threshold;
     int sampleOffset;
+    int outlinePass;
 };
 
 FontProgram compileFontProgram()
@@ -54,6 +55,7 @@ FontProgram compileFontProgram()
     program.outlineRadius = device->uniformLocation("outlineRadius");
     program.threshold = device->uniformLocation("threshold");
     program.sampleOffset = device->uniformLocation("sampleOffset");
+    program.outlinePass = device->uniformLocation("outlinePass");
     device->useShader(0);
     return program;
 }
@@ -115,6 +117,7 @@ BitmapFont::BitmapFont(const char *imageName, const Glyph *glyphs, float scale, 
     m_outlineRadiusLocation = program.outlineRadius;
     m_thresholdLocation = program.threshold;
     m_sampleOffsetLocation = program.sampleOffset;
+    m_outlinePassLocation = program.outlinePass;
 
     const Image *atlas = ImagePool::instance()->getImage(imageName);
     // Every font of the atlas draws from one texture.
@@ -228,13 +231,23 @@ void BitmapFont::draw(const Array<Vertex> &quads)
     device->setUniform1f(m_outlineRadiusLocation, m_outlineRadius);
     device->setUniform1f(m_thresholdLocation, m_threshold);
     device->setUniform1f(m_sampleOffsetLocation, sampleOffset(quads));
+    // Every outline before any fill: a letter's outline reaches over its
+    // neighbour's ink, which at small sizes would cut strokes off.
+    if (m_outlineColor[3] != 0.0f)
+        drawPass(quads, true);
+    drawPass(quads, false);
+    device->useShader(0);
+}
+
+void BitmapFont::drawPass(const Array<Vertex> &quads, bool outline)
+{
+    RenderDevice::instance()->setUniform1f(m_outlinePassLocation, outline ? 1.0f : 0.0f);
     glBegin(GL_QUADS);
     for (int i = 0; i < quads.count(); ++i) {
         glTexCoord2f(quads[i].u, quads[i].v);
         glVertex3f(quads[i].x, quads[i].y, 0.0f);
     }
     glEnd();
-    device->useShader(0);
 }
 
 float BitmapFont::sampleOffset(const Array<Vertex> &quads)

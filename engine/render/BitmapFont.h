@@ -52,6 +52,8 @@ private:
     float inkedPad(float s) const;
     float unusedPad(float s) const;
     void appendQuad(const Glyph &g, float penX, float penY, float s, float trim);
+    // The outlines of all quads, or their fills.
+    void drawPass(const Array<Vertex> &quads, bool outline);
 
     int m_program;
     int m_distanceMapLocation;
@@ -60,6 +62,7 @@ private:
     int m_outlineRadiusLocation;
     int m_thresholdLocation;
     int m_sampleOffsetLocation;
+    int m_outlinePassLocation;
     Texture m_texture;
     float m_texelWidth;
     float m_texelHeight;

@@ -87,6 +87,7 @@ protected:
     struct Style
     {
         const char *blockSpecular;
+        // Null: the skulls go unshadowed.
         const char *skullCookie;
         const char *playerSpecular;
         // The mansion sets its camera's clip planes before the controller exists.

@@ -38,7 +38,7 @@ void LevelSpace::buildScene()
         }
         m_viewPosition = Vector(-0.15f, 0.45f, 2.0f);
     }
-    buildLevel({"specular_level", "", "specular_level", false, 0.0f});
+    buildLevel({"specular_level", nullptr, "specular_level", false, 0.0f});
 }
 
 void LevelSpace::drawBackground()

@@ -184,44 +184,49 @@ void GameHelpDrawable::drawBubble(const HelpElement *element)
     const bool right = location == Constants::LocationTopRight || location == Constants::LocationBottomRight;
     const bool top = location == Constants::LocationTopLeft || location == Constants::LocationTopRight;
     const float baseY = top ? 100.0f : 980.0f;
-    const float baseX = right ? 1920.0f - float(m_document.width()) : 0.0f;
     const bool error = element->severity() == Constants::SeverityError;
-    if (const PSDLayer *body = error ? m_spriteError : m_spriteInfo) {
-        const float w = float(body->getWidth());
-        const float x = right ? 1920.0f - w * k : 0.0f;
-        drawQuad(body, x, baseY, w, float(body->getHeight()), 1.0f, 1.0f, 1.0f);
-    }
-    if (t > m_fadeInTime)
-        drawDetails(element, t, k, baseX, baseY);
+    const PSDLayer *body = error ? m_spriteError : m_spriteInfo;
+    // The bubble slides as one piece, its frame, icon and texts on its body:
+    // a body never shows without them.
+    const float w = float(body ? body->getWidth() : m_document.width());
+    const float dx = right ? w * (1.0f - k) : 0.0f;
+    if (body)
+        drawQuad(body, (right ? 1920.0f - w : 0.0f) + dx, baseY, w, float(body->getHeight()), 1.0f, 1.0f);
+    const float baseX = (right ? 1920.0f - float(m_document.width()) : 0.0f) + dx;
+    drawFrame(element, wobble(t), baseX, baseY);
+    drawTexts(element, baseX, baseY);
 }
 
-void GameHelpDrawable::drawDetails(const HelpElement *element, float t, float k, float baseX, float baseY)
+float GameHelpDrawable::wobble(float t) const
 {
+    if (t <= m_fadeInTime)
+        return 0.0f;
     const float s = std::min(1.0f, (t - m_fadeInTime) / m_minimumTime);
-    const float g = 0.3f * (1.0f - s) * (((0.75f * std::sin(50.0f * s) + 1.0f) * 0.5f) - 0.3f);
-    const float alpha = std::clamp(1.0f - std::min(1.0f, (t - m_fadeInTime - m_shownTime) / m_fadeOutTime), 0.0f,
-                                   1.0f);
+    return 0.3f * (1.0f - s) * (((0.75f * std::sin(50.0f * s) + 1.0f) * 0.5f) - 0.3f);
+}
+
+void GameHelpDrawable::drawFrame(const HelpElement *element, float g, float baseX, float baseY)
+{
     const bool error = element->severity() == Constants::SeverityError;
     for (const PSDLayer *layer : {m_errorBubble, error ? m_iconError : m_iconInfo}) {
         if (!layer)
             continue;
         const float w = float(layer->getWidth());
         const float h = float(layer->getHeight());
-        drawQuad(layer, baseX + float(layer->getLeft()), baseY + float(layer->getTop()), w, h, alpha, g * w, g * h);
+        drawQuad(layer, baseX + float(layer->getLeft()), baseY + float(layer->getTop()), w, h, g * w, g * h);
     }
-    drawTexts(element, k, baseX, baseY);
 }
 
-void GameHelpDrawable::drawTexts(const HelpElement *element, float alpha, float baseX, float baseY)
+void GameHelpDrawable::drawTexts(const HelpElement *element, float baseX, float baseY)
 {
     if (!m_font)
         return;
     const bool error = element->severity() == Constants::SeverityError;
     if (m_textOffsetTitle) {
         if (error)
-            glColor4f(0.369f, 0.0f, 0.0f, alpha);
+            glColor4f(0.369f, 0.0f, 0.0f, 1.0f);
         else
-            glColor4f(0.055f, 0.365f, 0.514f, alpha);
+            glColor4f(0.055f, 0.365f, 0.514f, 1.0f);
         m_font->layout(0.15f, error ? "Error" : "Information", baseX + float(m_textOffsetTitle->getLeft()),
                        baseY + float(m_textOffsetTitle->getTop()), -1.0f, -1.0f);
         m_font->render();
@@ -239,7 +244,7 @@ void GameHelpDrawable::drawTexts(const HelpElement *element, float alpha, float 
         {float(m_textOffset2->getLeft()), top3},
         {float(m_textOffset3->getLeft()), top3 + (top3 - top2)},
     };
-    glColor4f(0.2f, 0.2f, 0.2f, alpha);
+    glColor4f(0.2f, 0.2f, 0.2f, 1.0f);
     for (int line = 0; line < 3 && line < parts.size(); ++line) {
         m_font->layout(0.1f, parts[line].toLatin1().constData(), baseX + places[line].x, baseY + places[line].y,
                        -1.0f, -1.0f);
@@ -247,11 +252,10 @@ void GameHelpDrawable::drawTexts(const HelpElement *element, float alpha, float 
     }
 }
 
-void GameHelpDrawable::drawQuad(const PSDLayer *layer, float x, float y, float w, float h, float alpha, float gx,
-                                float gy)
+void GameHelpDrawable::drawQuad(const PSDLayer *layer, float x, float y, float w, float h, float gx, float gy)
 {
     glBindTexture(GL_TEXTURE_2D, layer->textureId());
-    glColor4f(1.0f, 1.0f, 1.0f, alpha);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     // Counter-clockwise on screen, so that culling keeps it.
     glBegin(GL_QUADS);
     glTexCoord2f(0.0f, 0.0f);

@@ -48,9 +48,13 @@ private:
     bool isOnItsPage(const HelpElement *element) const;
     void startHead(HelpElement *element);
     void drawBubble(const HelpElement *element);
-    void drawDetails(const HelpElement *element, float t, float k, float baseX, float baseY);
-    void drawTexts(const HelpElement *element, float alpha, float baseX, float baseY);
-    static void drawQuad(const PSDLayer *layer, float x, float y, float w, float h, float alpha, float gx, float gy);
+    // The frame's growth: none while the bubble slides in, then a wobble that
+    // dies away over the minimum time.
+    float wobble(float t) const;
+    // The frame and the icon, grown by g of their sizes.
+    void drawFrame(const HelpElement *element, float g, float baseX, float baseY);
+    void drawTexts(const HelpElement *element, float baseX, float baseY);
+    static void drawQuad(const PSDLayer *layer, float x, float y, float w, float h, float gx, float gy);
     // 0 off screen to 1 fully in, sliding in and out along a quarter sine.
     static float slide(float t, float fadeIn, float shown, float fadeOut);
 

@@ -294,7 +294,12 @@ void GameStatsDrawable::drawTime()
 
 void GameStatsDrawable::drawDiseaseBar()
 {
-    const float p = m_noDisease ? 1.0f : (GlobalTime::currentTime() - m_skullStart) / m_skullDuration;
+    if (m_noDisease)
+        return;
+    const float p = (GlobalTime::currentTime() - m_skullStart) / m_skullDuration;
+    // A run-down bar has nothing to show: its end cap alone would stand there.
+    if (p >= 1.0f)
+        return;
     if (m_progressMiddle) {
         m_device->useShader(m_progressProgram);
         if (m_progressProgram)

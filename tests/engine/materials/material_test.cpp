@@ -351,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"Destruction", [](SceneGraph *g) { return new DestructionMaterial(g, none, none, none, none, nullptr); },
                  {4, 16, 2, 0}},
         ReadCase{"Skull", [](SceneGraph *g) { return new SkullMaterial(g, none, none, none, none, nullptr); },
-                 {0, 2, 0, 4}},
+                 {0, 2, 1, 4}},
         ReadCase{"EnvironmentTexture", [](SceneGraph *g) { return new EnvironmentTextureMaterial(g); }, {4, 16, 2}},
         ReadCase{"EnvironmentAmbientDiffuse", [](SceneGraph *g) { return new EnvironmentAmbientDiffuseMaterial(g); },
                  {2, 4, 8}},
@@ -391,6 +391,11 @@ TEST_F(NamedImages, ConstructorsPutTheirImagesOnTheirUnits)
     SkullMaterial skull(nullptr, "c0", "c1", "c2", "c3", nullptr);
     upload(skull);
     EXPECT_EQ(unitWidths(skull), (std::vector<int>{64, 32, 256, 128}));
+    // Without a cookie the shadow map darkens nothing.
+    SkullMaterial unshadowed(nullptr, "c0", "c1", "c2", nullptr, nullptr);
+    upload(unshadowed);
+    EXPECT_EQ(unitWidths(unshadowed), (std::vector<int>{64, 32, 1, 128}));
+    EXPECT_EQ(device.textures.at(int(unshadowed.texture(2).id())).pixels, std::vector<unsigned>{0xFFFFFFFFu});
     EnvironmentTextureMaterial environment(nullptr, "c0", "c1", "c2");
     upload(environment);
     EXPECT_EQ(unitWidths(environment), (std::vector<int>{128, 64, 32}));

@@ -2,6 +2,7 @@
 #include "RecordingDevice.h"
 
 #include "engine/image/Image.h"
+#include "engine/core/FileStream.h"
 #include "engine/image/ImageShare.h"
 #include "engine/materials/BlockMaterial.h"
 #include "engine/materials/DestructionMaterial.h"
@@ -26,6 +27,7 @@
 #include "game/levels/LevelMaterials.h"
 #include "game/levels/LevelSpace.h"
 #include "server/common/ExtraKinds.h"
+#include "tests/common/MessageCapture.h"
 #include "tools/scenewriter/Writer.h"
 
 #include <gtest/gtest.h>
@@ -403,6 +405,27 @@ TEST(Level, OneLoadDrawsEachFileFromOneTextureAndTheNextLoadFromItsOwn)
     EXPECT_EQ(textureOn(second->blockMaterial(), "ambientmap"), textureOn(second->stoneMaterial(), "ambientmap"));
     second.reset();
     TexturePool::instance()->deletePendingTextures();
+}
+
+// With the game's own pictures beside its directory, each level finds every
+// picture its load names: none is asked for by an empty name (space's skulls,
+// which have no shadow cookie) and none is logged missing.
+TEST(Level, ALoadFindsEveryPictureItNames)
+{
+    LevelDirectory dir({"castle", "mansion", "space"});
+    ASSERT_TRUE(dir.isValid());
+    const String game(FUSELING_DATA_DIR "/game");
+    FileStream::addSearchPath(game);
+    LevelCastle castle;
+    LevelMansion mansion;
+    LevelSpace space;
+    for (Level *level : std::initializer_list<Level *>{&castle, &mansion, &space}) {
+        MessageCapture messages;
+        level->load();
+        EXPECT_NE(level->skullMaterial(), nullptr);
+        EXPECT_FALSE(messages.contains("not found")) << messages.lines().join('\n').toStdString();
+    }
+    FileStream::removeSearchPath(game);
 }
 
 TEST(Level, MissingDebrisFileMovesTheLaterSetsUp)

@@ -9,6 +9,7 @@
 #include "engine/render/TexturePool.h"
 
 #include <QRectF>
+#include <QSize>
 
 #include <gtest/gtest.h>
 
@@ -113,9 +114,12 @@ protected:
         window.doneCurrent();
     }
 
-    void begin()
+    void begin() { beginOn(*target); }
+
+    // The virtual screen onto a frame of any size, as the game window maps it.
+    static void beginOn(FrameBuffer &frame)
     {
-        target->bind();
+        frame.bind();
         glClearColor(Grey / 255.0f, Grey / 255.0f, Grey / 255.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glMatrixMode(GL_PROJECTION);
@@ -129,20 +133,22 @@ protected:
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     }
 
-    QImage end()
+    QImage end() { return endOn(*target); }
+
+    static QImage endOn(FrameBuffer &frame)
     {
         glDisable(GL_BLEND);
         glEnable(GL_DEPTH_TEST);
-        const QImage picture = readPixels(0, 0, Width, Height);
-        target->release();
+        const QImage picture = readPixels(0, 0, frame.width(), frame.height());
+        frame.release();
         return picture;
     }
 
-    static Line write(BitmapFont &font, float scale, const char *text, float x, float y)
+    static Line write(BitmapFont &font, float scale, const char *text, float x, float y, float size = Size)
     {
-        font.layout(Size, text, x, y, -1.0f, -1.0f);
+        font.layout(size, text, x, y, -1.0f, -1.0f);
         font.render();
-        return Line{text, font.vertices(), scale * Size};
+        return Line{text, font.vertices(), scale * size};
     }
 
     // Over half covered by the white fill.
@@ -259,6 +265,44 @@ TEST_F(TextPictureTest, ClipRectCutsALineAtItsRightEdge)
     // The scissor box's last column is the edge's own.
     EXPECT_EQ(count(picture, QRectF(edge + 1.0, 0.0, Width - edge - 1.0, Height), inked), 0);
     EXPECT_GT(count(picture, QRectF(edge - 40.0, 100.0, 40.0, 400.0), inked), 0);
+}
+
+// At the head-up display's size each letter's outline reaches over the ink of
+// the letter before it: it must not cover that letter's fill, or every O
+// followed by a letter loses its right side and reads as a C. Both sides of
+// each O's middle row show the fill, lighter than the ground, in the game's
+// smallest window and in a full-sized one.
+TEST_F(TextPictureTest, AnOutlinedOAtTheHudsSizeIsClosedOnBothSides)
+{
+    const float hudSize = 0.085f;
+    const std::string text = "SCORCH PYROFO OOOO";
+    for (const QSize size : {QSize(1024, 576), QSize(Width, Height)}) {
+        SCOPED_TRACE(size.width());
+        FrameBuffer frame(size.width(), size.height(), 0, 0);
+        beginOn(frame);
+        const Line line = write(*outlined, 2.0f, text.c_str(), 100.0f, 100.0f, hudSize);
+        const QImage picture = endOn(frame);
+        savePicture(picture.copy(0, 0, size.width() / 4, size.height() / 8), QString::number(size.width()));
+
+        const float k = float(size.width()) / float(Width);
+        for (int i = 0; i < int(text.size()); ++i) {
+            if (text[i] != 'O')
+                continue;
+            const QRectF ink = line.ink(i, 0.0f);
+            const int row = int(ink.center().y() * k);
+            const float third = float(ink.width()) * k / 3.0f;
+            const struct {
+                const char *name;
+                float from;
+            } sides[] = {{"left", float(ink.left()) * k}, {"right", float(ink.right()) * k - third}};
+            for (const auto &side : sides) {
+                int lightest = 0;
+                for (int x = int(side.from); x <= int(side.from + third); ++x)
+                    lightest = std::max(lightest, qRed(picture.pixel(x, row)));
+                EXPECT_GT(lightest, Grey + 30) << "the " << side.name << " side of the O at " << i;
+            }
+        }
+    }
 }
 
 // The quads leave out only pad that no pixel inks: drawn over their whole

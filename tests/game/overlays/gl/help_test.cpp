@@ -158,6 +158,40 @@ TEST_F(HelpOnGL, ABubbleSlidesInFromTheRightEdgeAndOutAgain)
     EXPECT_EQ(changedPixels(gone, QRect(1440, 100, 480, 180)), 0);
 }
 
+// From its first frame to its last the bubble moves as one piece: wherever its
+// body stands, the frame stands on it, 16 pixels in, with the title on the frame.
+TEST_F(HelpOnGL, ABubbleSlidesInAndOutWhole)
+{
+    post("", "Matches played;and more", Constants::SeverityInformation, 0);
+    window.frameAt(clock);
+    const float start = clock;
+    const int row = 100 + 150;
+    const QColor paper(250, 250, 245);
+    int frames = 0;
+    for (const float t : {0.05f, 0.1f, 0.2f, 0.4f, 0.7f, 0.95f, 4.0f, 7.2f, 7.5f, 7.8f, 7.95f}) {
+        SCOPED_TRACE(t);
+        const QImage picture = window.frameAt(start + t);
+        int left = 1920;
+        while (left > 0 && changedPixels(picture, QRect(left - 1, row, 1, 1)) > 0)
+            --left;
+        if (left >= 1920 - 20)
+            continue;
+        ++frames;
+        window.save(picture, QString::number(t));
+        const int paperEnd = std::min(left + 16 + 448, 1920) - 1;
+        for (const int x : {left + 24, (left + 24 + paperEnd) / 2, paperEnd - 2}) {
+            if (x < paperEnd) {
+                EXPECT_LE(colourDistance(QColor(picture.pixel(x, row)), paper), 12) << "paper at " << x - left;
+            }
+        }
+        EXPECT_LE(colourDistance(QColor(picture.pixel(left + 6, row)), QColor(30, 110, 160)), 40) << "body";
+        if (left + 110 + 200 < 1920) {
+            EXPECT_GT(changedPixels(picture, QRect(left + 110, 100 + 62 - 24, 200, 22), paper), 30) << "title";
+        }
+    }
+    EXPECT_GE(frames, 8);
+}
+
 TEST_F(HelpOnGL, AnErrorAtTheBottomLeftShowsTheErrorBody)
 {
     post("", "oops", Constants::SeverityError, 0, Constants::LocationBottomLeft);

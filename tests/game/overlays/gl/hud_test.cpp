@@ -267,6 +267,27 @@ TEST_F(HudOnGL, TheOwnInfectionShowsItsSkullAndRunsTheBarDownACureFadesItOut)
     EXPECT_EQ(changedPixels(window.frameAt(13.72f), skull), 0);
 }
 
+// The bar shows what is left of a running disease and nothing else: before
+// one, once it has run down and after the cure, not even its end cap is drawn.
+TEST_F(HudOnGL, TheDiseaseBarIsDrawnOnlyWhileADiseaseRuns)
+{
+    joinFourPlayers();
+    const QRect bar = QRect(110, 1010, 300, 24) | QRect(404, 1004, 16, 36);
+    const QImage healthy = window.frameAt(1.0f);
+    window.save(healthy, "healthy");
+    EXPECT_EQ(changedPixels(healthy, bar), 0);
+
+    window.setClock(2.0f);
+    window.frame();
+    hud->playerInfected(1, Constants::SkullAutoBomb, 2, 0, 0);
+    EXPECT_GT(changedPixels(window.frameAt(2.0f), bar), 100);
+    const QImage runDown = window.frameAt(22.5f);
+    window.save(runDown, "run-down");
+    EXPECT_EQ(changedPixels(runDown, bar), 0);
+    hud->playerInfected(1, Constants::SkullCured, 0, 0, 0);
+    EXPECT_EQ(changedPixels(window.frameAt(23.0f), bar), 0);
+}
+
 TEST_F(HudOnGL, HidingTheHudRemovesTheSkullAtOnce)
 {
     joinFourPlayers();

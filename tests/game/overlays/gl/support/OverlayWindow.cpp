@@ -25,6 +25,11 @@ OverlayWindow::OverlayWindow()
     qputenv("SDL_DISKAUDIOFILE", (m_directory.path() + "/sound.raw").toLocal8Bit());
 }
 
+OverlayWindow::~OverlayWindow()
+{
+    QDir::setCurrent(m_logDirectory);
+}
+
 bool OverlayWindow::open(const std::function<void(RenderDevice *)> &make)
 {
     setOnInitialize([this, make] {

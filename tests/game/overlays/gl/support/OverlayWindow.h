@@ -19,6 +19,8 @@ class OverlayWindow : public GLTestWindow
 {
 public:
     OverlayWindow();
+    // Back to the working directory it was made in, where the next test saves its pictures.
+    ~OverlayWindow() override;
 
     // make creates the drawables once the device exists; they are initialised right after.
     bool open(const std::function<void(RenderDevice *)> &make);
