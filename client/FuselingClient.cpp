@@ -189,11 +189,12 @@ void FuselingClient::postError(const QString &message)
     HelpManager::instance()->addMessage(QString(), message, Constants::SeverityError, Constants::LocationTopRight, 0);
 }
 
+// Out of the game before its state changes, so that no listener takes the stop for a round's end.
 void FuselingClient::clearGame()
 {
-    leaveGame();
     m_games.clear();
     m_gameId = -1;
+    leaveGame();
 }
 
 // The server takes back a left game's field from those still in it only: what

@@ -35,6 +35,18 @@ GameTimings shortTimings()
     return timings;
 }
 
+// The client hosts a server of short timings and logs in to it as "coder".
+void hostAndLogIn(FuselingClient &client, const EventLog &log)
+{
+    client.initializeSocket();
+    client.setPort(0);
+    client.setServerTimings(shortTimings());
+    client.host();
+    ASSERT_TRUE(client.isHosting());
+    client.loginRequest("127.0.0.1", "coder");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.lines.contains("loginResponse(1)"); }, WaitCeiling));
+}
+
 // How the hosted server starts its rounds.
 struct RoundStart
 {
@@ -71,14 +83,7 @@ TEST_P(EndToEnd, HostedGameWithComputerPlayers)
     MessageCapture debug;
     FuselingClient client;
     EventLog log(&client);
-    client.initializeSocket();
-    client.setPort(0);
-    client.setServerTimings(shortTimings());
-    client.host();
-    ASSERT_TRUE(client.isHosting());
-
-    client.loginRequest("127.0.0.1", "coder");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return log.lines.contains("loginResponse(1)"); }, WaitCeiling));
+    ASSERT_NO_FATAL_FAILURE(hostAndLogIn(client, log));
     client.createGameAutomatic();
     ASSERT_TRUE(QTest::qWaitFor([&] { return log.lines.contains("createGameResponse(1,1,1)"); }, WaitCeiling));
     log.clear();
@@ -152,13 +157,7 @@ protected:
         QDir::setCurrent(directory.path());
         writeFile("data/server.ini", "");
         GameStateMachine::instance()->setState(1);
-        client.initializeSocket();
-        client.setPort(0);
-        client.setServerTimings(shortTimings());
-        client.host();
-        ASSERT_TRUE(client.isHosting());
-        client.loginRequest("127.0.0.1", "coder");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return log.lines.contains("loginResponse(1)"); }, WaitCeiling));
+        ASSERT_NO_FATAL_FAILURE(hostAndLogIn(client, log));
     }
 
     void TearDown() override { GameStateMachine::instance()->setState(1); }

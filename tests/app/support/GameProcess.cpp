@@ -77,6 +77,17 @@ int GameProcess::count(const QString &text)
     return int(m_errors.count(text));
 }
 
+QString GameProcess::lastLine(const QString &text)
+{
+    read();
+    const qsizetype at = m_errors.lastIndexOf(text);
+    if (at < 0)
+        return QString();
+    const qsizetype start = m_errors.lastIndexOf(QLatin1Char('\n'), at) + 1;
+    const qsizetype end = m_errors.indexOf(QLatin1Char('\n'), at);
+    return m_errors.mid(start, end < 0 ? -1 : end - start);
+}
+
 bool GameProcess::waitForExit(int timeoutMs)
 {
     // Qt says false for a process that has already ended, as the game may while

@@ -42,6 +42,8 @@ public:
     bool waitForExit(int timeoutMs);
     // The number of times the text was written so far.
     int count(const QString &text);
+    // The last line written that holds the text; empty when none.
+    QString lastLine(const QString &text);
     QProcess &process() { return m_process; }
     // What it wrote so far, including what a crash wrote last.
     const QString &errors()

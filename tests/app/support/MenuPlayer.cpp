@@ -1,6 +1,7 @@
 #include "MenuPlayer.h"
 
-#include <QThread>
+#include <cstdlib>
+#include <iostream>
 
 #include <gtest/gtest.h>
 
@@ -11,19 +12,26 @@ namespace {
 // Where the pointer waits between clicks: plain background on every page.
 const QPoint corner(6, 6);
 
-// The game's white arrow drawn at the corner.
-bool pointerInCorner(const QImage &picture)
+// The game's white arrow drawn with its tip at the point.
+bool pointerAt(const QImage &picture, const QPoint &tip)
 {
     if (picture.isNull())
         return false;
     int n = 0;
-    for (int y = corner.y(); y < corner.y() + 24; ++y) {
-        for (int x = corner.x(); x < corner.x() + 16; ++x) {
+    for (int y = tip.y(); y < tip.y() + 24; ++y) {
+        for (int x = tip.x(); x < tip.x() + 16; ++x) {
+            if (!picture.rect().contains(x, y))
+                continue;
             const QRgb p = picture.pixel(x, y);
             n += std::min({qRed(p), qGreen(p), qBlue(p)}) > 200 ? 1 : 0;
         }
     }
     return n > 30;
+}
+
+bool pointerInCorner(const QImage &picture)
+{
+    return pointerAt(picture, corner);
 }
 
 } // namespace
@@ -73,6 +81,11 @@ int whitePixels(const QImage &picture, const QRect &patch)
         }
     }
     return n;
+}
+
+int colourDistance(const QColor &a, const QColor &b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
 }
 
 bool greenish(const QColor &c)
@@ -142,20 +155,26 @@ bool MenuPlayer::waitForTint(const std::function<bool(const QColor &)> &tint, co
 // stretches both. The window draws the pointer where the game has followed it, so a
 // press is sent once the pointer has left the corner, and once it is drawn back there
 // the game has handled the press: its log tells whether a layer took it, else it is
-// pressed again.
+// pressed again, a few times at most.
 void MenuPlayer::pressUntilTaken(const QString &layer, const QPoint &at, const std::function<bool()> &press)
 {
     const QString taken = QStringLiteral("layer: '%1'").arg(layer);
     const int before = game->count(taken);
-    const bool done = poll(
-        [&] {
-            if (probe->movePointer(at.x(), at.y()) && poll([&] { return !pointerInCorner(probe->grab()); }, EndMs)
-                && press() && probe->movePointer(corner.x(), corner.y()))
-                poll([&] { return game->count(taken) > before || pointerInCorner(probe->grab()); }, EndMs);
-            return game->count(taken) > before;
-        },
-        EndMs);
-    ASSERT_TRUE(done) << layer.toStdString() << "\n" << game->errors().toStdString();
+    for (int presses = 0; presses < MaxPresses && game->count(taken) == before; ++presses) {
+        if (presses > 0)
+            pressedAgain(layer);
+        if (probe->movePointer(at.x(), at.y()) && poll([&] { return !pointerInCorner(probe->grab()); }, EndMs)
+            && press() && probe->movePointer(corner.x(), corner.y()))
+            poll([&] { return game->count(taken) > before || pointerInCorner(probe->grab()); }, EndMs);
+    }
+    ASSERT_GT(game->count(taken), before) << layer.toStdString() << " not taken after " << MaxPresses
+                                          << " presses\n" << game->errors().toStdString();
+}
+
+void MenuPlayer::pressedAgain(const QString &layer)
+{
+    ++repeatedPresses;
+    std::cout << "pressed again: " << layer.toStdString() << std::endl;
 }
 
 void MenuPlayer::click(const PageLayout &layout, const char *layer)
@@ -172,6 +191,8 @@ void MenuPlayer::waitForMainMenu()
         << game->errors().toStdString();
 }
 
+// The list closes when the pointer leaves it, so the pointer goes from the arrow
+// straight to the row. The game's log tells which layer took each press.
 void MenuPlayer::choose(const char *combo, int row, const QString &step)
 {
     const PageLayout create = page("creategame");
@@ -180,13 +201,25 @@ void MenuPlayer::choose(const char *combo, int row, const QString &step)
     ASSERT_FALSE(first.isEmpty()) << combo;
     const QPoint arrow = create.centre(prefix + "button_active");
     ASSERT_FALSE(arrow.isNull()) << combo;
-    // The pointer stays on the list: leaving it would close it.
-    ASSERT_TRUE(probe->click(arrow.x(), arrow.y())) << combo;
-    QThread::msleep(600);
+    ASSERT_NO_FATAL_FAILURE(pressInPlace(prefix + "button", arrow));
     look(step);
-    const int y = first.top() + first.height() * row + first.height() / 2;
-    ASSERT_TRUE(probe->click(first.center().x(), y)) << combo;
-    QThread::msleep(600);
+    const QPoint rowAt(first.center().x(), first.top() + first.height() * row + first.height() / 2);
+    ASSERT_NO_FATAL_FAILURE(pressInPlace(prefix + "table", rowAt));
+}
+
+void MenuPlayer::pressInPlace(const QString &layerPrefix, const QPoint &at)
+{
+    const QString taken = QStringLiteral("layer: '%1").arg(layerPrefix);
+    const int before = game->count(taken);
+    for (int presses = 0; presses < MaxPresses && game->count(taken) == before; ++presses) {
+        if (presses > 0)
+            pressedAgain(layerPrefix);
+        if (probe->movePointer(at.x(), at.y()) && poll([&] { return pointerAt(probe->grab(), at); }, EndMs)
+            && probe->click(at.x(), at.y()))
+            poll([&] { return game->count(taken) > before; }, PressHeardMs);
+    }
+    ASSERT_GT(game->count(taken), before) << layerPrefix.toStdString() << "* not taken after " << MaxPresses
+                                          << " presses\n" << game->errors().toStdString();
 }
 
 void MenuPlayer::quit()

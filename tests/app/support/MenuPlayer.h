@@ -23,6 +23,8 @@ int brightest(const QImage &picture, const QRect &patch);
 int lightPixels(const QImage &picture, const QRect &patch);
 // Typed text is white, while the title's drifting words are orange.
 int whitePixels(const QImage &picture, const QRect &patch);
+// The sum of the channels' differences.
+int colourDistance(const QColor &a, const QColor &b);
 bool greenish(const QColor &c);
 bool reddish(const QColor &c);
 
@@ -32,6 +34,10 @@ bool reddish(const QColor &c);
 class MenuPlayer {
 public:
     static const QSize window;
+    // A page fade may swallow a press or two; a step that needs more fails.
+    static constexpr int MaxPresses = 4;
+    // How long a handled press takes to reach the game's log, however busy the machine.
+    static constexpr int PressHeardMs = 30000;
 
     explicit MenuPlayer(const SettingsValues &values = {});
 
@@ -47,6 +53,8 @@ public:
     // Waits until the background outside the page's controls has the tint.
     bool waitForTint(const std::function<bool(const QColor &)> &tint, const QString &step);
     void pressUntilTaken(const QString &layer, const QPoint &at, const std::function<bool()> &press);
+    // A click that leaves the pointer where it was, until a layer whose name starts so takes it.
+    void pressInPlace(const QString &layerPrefix, const QPoint &at);
     void click(const PageLayout &layout, const char *layer);
     void waitForMainMenu();
     // Opens a combo box on the create page by its arrow and picks a row of its list.
@@ -59,7 +67,11 @@ public:
     std::unique_ptr<GameProcess> game;
     std::unique_ptr<WindowProbe> probe;
     int mainMenus = 0;
+    // Presses sent again because the first went unheard, over the whole test.
+    int repeatedPresses = 0;
 
 private:
+    void pressedAgain(const QString &layer);
+
     std::map<std::string, PageLayout> m_layouts;
 };

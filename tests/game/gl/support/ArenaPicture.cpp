@@ -1,5 +1,7 @@
 #include "ArenaPicture.h"
 
+#include "tests/engine/render/support/ScreenPoint.h"
+
 #include "engine/core/Quat.h"
 #include "engine/core/Vector.h"
 #include "game/GameDrawable.h"
@@ -22,14 +24,7 @@ ArenaPicture::ArenaPicture(const QImage &picture, const GameDrawable &scene)
 std::optional<QPoint> ArenaPicture::project(QPointF cell, float z) const
 {
     const Vector world(float(cell.x()) * m_inverseScaleX, float(-cell.y()) * m_inverseScaleY, z * m_inverseScaleX);
-    const Quat clip = m_viewProjection.transform4(Quat(world.x, world.y, world.z, 1.0f));
-    if (clip.w <= 0.0f)
-        return std::nullopt;
-    const QPoint pixel(int((clip.x / clip.w * 0.5f + 0.5f) * float(m_image.width())),
-                       int((0.5f - clip.y / clip.w * 0.5f) * float(m_image.height())));
-    if (!m_image.rect().contains(pixel))
-        return std::nullopt;
-    return pixel;
+    return screenPoint(m_viewProjection, world, m_image.size());
 }
 
 void ArenaPicture::visit(QPointF cell, float z, float radius, const std::function<void(QPoint)> &visitor) const
