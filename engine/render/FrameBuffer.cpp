@@ -85,16 +85,18 @@ FrameBuffer::~FrameBuffer()
         s_current = nullptr;
 }
 
-// A buffer may go between frames, where another context is current.
+// A buffer may go between frames, where another context is current. One that
+// outlives the device leaves its names to the end of its context.
 void FrameBuffer::destroy()
 {
-    RenderDevice *device = RenderDevice::instance();
-    for (unsigned int framebuffer : {m_fbo, m_resolveFbo})
-        device->deleteFramebuffer(int(framebuffer));
-    for (unsigned int renderbuffer : {m_depthRenderbuffer, m_colourRenderbuffer})
-        device->deleteRenderbuffer(int(renderbuffer));
-    for (unsigned int texture : {m_colourTexture, m_resolveTexture, m_depthTexture})
-        device->deleteTexture(int(texture));
+    if (RenderDevice *device = RenderDevice::instance()) {
+        for (unsigned int framebuffer : {m_fbo, m_resolveFbo})
+            device->deleteFramebuffer(int(framebuffer));
+        for (unsigned int renderbuffer : {m_depthRenderbuffer, m_colourRenderbuffer})
+            device->deleteRenderbuffer(int(renderbuffer));
+        for (unsigned int texture : {m_colourTexture, m_resolveTexture, m_depthTexture})
+            device->deleteTexture(int(texture));
+    }
     m_fbo = m_resolveFbo = m_depthRenderbuffer = m_colourRenderbuffer = 0;
     m_colourTexture = m_resolveTexture = m_depthTexture = 0;
 }
