@@ -1,15 +1,18 @@
 #include "engine/render/GLNameRegistry.h"
 
+#include "engine/render/GLDevice.h"
+
 #include <QHash>
 #include <QOpenGLFunctions>
-#include <QSet>
 
 #include <array>
 #include <mutex>
 
 namespace {
 
-using Names = std::array<QSet<GLuint>, GLNameRegistry::KindCount>;
+// Each live name with the context that made it.
+using Live = QHash<GLuint, const QOpenGLContext *>;
+using Names = std::array<Live, GLNameRegistry::KindCount>;
 
 struct Owner {
     Names names;
@@ -48,7 +51,7 @@ QOpenGLContext *contextFor(GLNameRegistry::Kind kind, GLuint name, const char *d
 }
 
 // The names of kind the context sees. Called with the registry's lock held.
-QSet<GLuint> &namesIn(QOpenGLContext *context, GLNameRegistry::Kind kind)
+Live &namesIn(QOpenGLContext *context, GLNameRegistry::Kind kind)
 {
     QObject *group = context->shareGroup();
     QObject *owner = perContext(kind) ? static_cast<QObject *>(context) : group;
@@ -85,6 +88,19 @@ const QObject *otherMaker(GLNameRegistry::Kind kind, GLuint name, QOpenGLContext
     qFatal("GL %s %u %s, but it is not alive: deleted before, or never made here", KindNames[kind], name, done);
 }
 
+// A shared name goes in the context that made it or in the one the device draws
+// with: deleted in another, it went on being drawn with until the driver crashed.
+void checkDeleter(GLNameRegistry::Kind kind, GLuint name, const QOpenGLContext *maker, QOpenGLContext *context)
+{
+    const auto *device = dynamic_cast<const GLDevice *>(RenderDevice::instance());
+    if (maker == context || !device || device->drawingContext() == context)
+        return;
+    qFatal("GL %s %u deleted in context %p, which neither made it (context %p did) nor draws with the render device "
+           "(context %p)",
+        KindNames[kind], name, static_cast<void *>(context), static_cast<const void *>(maker),
+        static_cast<void *>(device->drawingContext()));
+}
+
 // The toolkit makes the framebuffer a widget is drawn into, out of the checks' sight.
 bool toolkitsOwn(GLNameRegistry::Kind kind, GLuint name, QOpenGLContext *context)
 {
@@ -102,10 +118,10 @@ void GLNameRegistry::made(Kind kind, GLsizei count, const GLuint *names)
     QOpenGLContext *context = QOpenGLContext::currentContext();
     if (!context)
         return;
-    QSet<GLuint> &live = namesIn(context, kind);
+    Live &live = namesIn(context, kind);
     for (GLsizei i = 0; i < count; ++i) {
         if (names[i] != 0)
-            live.insert(names[i]);
+            live.insert(names[i], context);
     }
 }
 
@@ -116,8 +132,12 @@ void GLNameRegistry::deleted(Kind kind, GLsizei count, const GLuint *names)
         if (names[i] == 0)
             continue;
         QOpenGLContext *context = contextFor(kind, names[i], "deleted");
-        if (!namesIn(context, kind).remove(names[i]))
+        Live &live = namesIn(context, kind);
+        const auto found = live.constFind(names[i]);
+        if (found == live.cend())
             notAlive(kind, names[i], "deleted", context);
+        checkDeleter(kind, names[i], found.value(), context);
+        live.erase(found);
     }
 }
 

@@ -5,10 +5,12 @@
 // The GL names alive in builds that check GL names (FUSELING_GL_NAME_CHECKS).
 // Buffers, textures and shader objects are a group of sharing contexts' names;
 // framebuffers and renderbuffers, which contexts do not share, one context's.
-// A name deleted twice, bound after its deletion, never made here, or bound or
-// deleted in a context that did not make it stops the program at that call
-// with the name and what was done with it; so does a delete or a bind made
-// with no current context. The toolkit's own framebuffers may be bound.
+// A name deleted twice, bound after its deletion, never made here, a
+// framebuffer or renderbuffer bound or deleted in a context that did not make
+// it, or a shared name deleted in a context that neither made it nor draws with
+// the render device stops the program at that call with the name and what was
+// done with it; so does a delete or a bind made with no current context. The
+// toolkit's own framebuffers may be bound.
 class GLNameRegistry {
 public:
     enum Kind { Buffer, Texture, ShaderObject, Framebuffer, Renderbuffer, KindCount };

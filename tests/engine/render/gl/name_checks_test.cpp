@@ -127,6 +127,14 @@ const Misuse misuses[] = {
             glDrawArrays(GL_POINTS, 0, 1);
         },
         "GL draw with program [0-9]+ in use, which is not alive"},
+    {"ProgramDeletedInAContextThatNeitherMadeItNorDraws",
+        [](GLDevice *device) {
+            const int program = madeProgram(device);
+            device->useShader(0);
+            inAnotherContextOfTheGroup([&] { GLExtensions::deleteObject(GLhandleARB(program)); });
+        },
+        "GL shader object [0-9]+ deleted in context 0x[0-9a-f]+, which neither made it \\(context 0x[0-9a-f]+ "
+        "did\\) nor draws with the render device"},
     {"DrawWithAProgramTheDeviceDoesNotBelieveCurrent",
         [](GLDevice *device) {
             const int program = madeProgram(device);
