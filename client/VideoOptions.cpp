@@ -2,8 +2,10 @@
 
 #include "engine/render/FrameBuffer.h"
 #include "engine/render/GLExtensions.h"
+#include "engine/render/MainDrawable.h"
 
 #include <QGuiApplication>
+#include <QOpenGLContext>
 #include <QScreen>
 
 #include <algorithm>
@@ -83,14 +85,27 @@ void VideoOptions::probeSampleCounts()
     }
 }
 
+// The probes are frame buffers, which belong to the window's context; the
+// options page is filled between frames, where the toolkit's own is current.
 void VideoOptions::findSampleCounts()
 {
+    QOpenGLContext *previous = QOpenGLContext::currentContext();
+    QSurface *surface = previous ? previous->surface() : nullptr;
+    MainDrawable *window = MainDrawable::instance();
+    if (window)
+        window->makeCurrent();
     // The options page's first row means no antialiasing, and drivers list only
     // real multisample counts: 1 always heads the list.
     m_samples = {1};
     if (!querySampleCounts())
         probeSampleCounts();
     std::sort(m_samples.begin(), m_samples.end());
+    if (!window || previous == window->context())
+        return;
+    if (previous)
+        previous->makeCurrent(surface);
+    else
+        window->doneCurrent();
 }
 
 int VideoOptions::resolutionDivisor(int index) const

@@ -19,6 +19,16 @@ void setViewport(int x, int y, int w, int h)
         glViewport(x, y, w, h);
 }
 
+GLuint newTexture()
+{
+    return GLuint(RenderDevice::instance()->genTexture());
+}
+
+GLuint newFramebuffer()
+{
+    return GLuint(RenderDevice::instance()->genFramebuffer());
+}
+
 void bindFramebuffer(unsigned int fbo)
 {
     GLExtensions::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo);
@@ -75,14 +85,18 @@ FrameBuffer::~FrameBuffer()
         s_current = nullptr;
 }
 
+// A buffer may go between frames, where another context is current. One that
+// outlives the device leaves its names to the end of its context.
 void FrameBuffer::destroy()
 {
-    const GLuint framebuffers[2] = {m_fbo, m_resolveFbo};
-    GLExtensions::glDeleteFramebuffersEXT(2, framebuffers);
-    const GLuint renderbuffers[2] = {m_depthRenderbuffer, m_colourRenderbuffer};
-    GLExtensions::glDeleteRenderbuffersEXT(2, renderbuffers);
-    const GLuint textures[3] = {m_colourTexture, m_resolveTexture, m_depthTexture};
-    glDeleteTextures(3, textures);
+    if (RenderDevice *device = RenderDevice::instance()) {
+        for (unsigned int framebuffer : {m_fbo, m_resolveFbo})
+            device->deleteFramebuffer(int(framebuffer));
+        for (unsigned int renderbuffer : {m_depthRenderbuffer, m_colourRenderbuffer})
+            device->deleteRenderbuffer(int(renderbuffer));
+        for (unsigned int texture : {m_colourTexture, m_resolveTexture, m_depthTexture})
+            device->deleteTexture(int(texture));
+    }
     m_fbo = m_resolveFbo = m_depthRenderbuffer = m_colourRenderbuffer = 0;
     m_colourTexture = m_resolveTexture = m_depthTexture = 0;
 }
@@ -91,7 +105,7 @@ void FrameBuffer::create(int width, int height)
 {
     destroy();
     createColourTexture(width, height);
-    GLExtensions::glGenFramebuffersEXT(1, &m_fbo);
+    m_fbo = newFramebuffer();
     bindFramebuffer(m_fbo);
     if (m_samples < 2)
         createPlain(width, height);
@@ -111,7 +125,7 @@ void FrameBuffer::create(int width, int height)
 
 void FrameBuffer::createColourTexture(int width, int height)
 {
-    glGenTextures(1, &m_colourTexture);
+    m_colourTexture = newTexture();
     glBindTexture(GL_TEXTURE_2D, m_colourTexture);
     setNearestClamp(GL_NEAREST);
     if (m_flags & FrameBufferFloat)
@@ -123,7 +137,7 @@ void FrameBuffer::createColourTexture(int width, int height)
 
 void FrameBuffer::createDepthTexture(int width, int height)
 {
-    glGenTextures(1, &m_depthTexture);
+    m_depthTexture = newTexture();
     glBindTexture(GL_TEXTURE_2D, m_depthTexture);
     setNearestClamp(GL_NEAREST);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, width, height, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
@@ -132,8 +146,7 @@ void FrameBuffer::createDepthTexture(int width, int height)
 
 unsigned int FrameBuffer::createRenderbuffer(int width, int height, unsigned int format, int samples, const char *label)
 {
-    GLuint renderbuffer = 0;
-    GLExtensions::glGenRenderbuffersEXT(1, &renderbuffer);
+    const GLuint renderbuffer = GLuint(RenderDevice::instance()->genRenderbuffer());
     GLExtensions::glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, renderbuffer);
     if (samples > 1)
         GLExtensions::glRenderbufferStorageMultisampleEXT(GL_RENDERBUFFER_EXT, samples, format, width, height);
@@ -179,7 +192,7 @@ void FrameBuffer::createMultisampled(int width, int height)
         std::printf("FBO not ready\n");
         m_samples = -1;
     }
-    GLExtensions::glGenFramebuffersEXT(1, &m_resolveFbo);
+    m_resolveFbo = newFramebuffer();
     bindFramebuffer(m_resolveFbo);
     GLExtensions::glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, m_colourTexture, 0);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -230,8 +243,8 @@ int FrameBuffer::resolveTexture()
     if (m_samples < 0)
         return 0;
     if (m_resolveWidth != m_width || m_resolveHeight != m_height) {
-        glDeleteTextures(1, &m_resolveTexture);
-        glGenTextures(1, &m_resolveTexture);
+        RenderDevice::instance()->deleteTexture(int(m_resolveTexture));
+        m_resolveTexture = newTexture();
         glBindTexture(GL_TEXTURE_2D, m_resolveTexture);
         setNearestClamp(GL_LINEAR);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_width, m_height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -239,12 +252,11 @@ int FrameBuffer::resolveTexture()
         m_resolveWidth = m_width;
         m_resolveHeight = m_height;
     }
-    GLuint temporary = 0;
-    GLExtensions::glGenFramebuffersEXT(1, &temporary);
+    const GLuint temporary = newFramebuffer();
     bindFramebuffer(temporary);
     GLExtensions::glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, m_resolveTexture, 0);
     blit(m_fbo, temporary, m_width, m_height);
-    GLExtensions::glDeleteFramebuffersEXT(1, &temporary);
+    RenderDevice::instance()->deleteFramebuffer(int(temporary));
     bindFramebuffer(s_current ? s_current->m_fbo : windowFramebuffer());
     return int(m_resolveTexture);
 }

@@ -229,10 +229,33 @@ int GLDevice::genBuffer()
 
 void GLDevice::deleteBuffer(int id)
 {
-    if (id <= 0 || deferred(m_pendingBuffers, id))
-        return;
-    const GLuint name = GLuint(id);
-    GLExtensions::glDeleteBuffersARB(1, &name);
+    deleteName(Buffers, id);
+}
+
+int GLDevice::genFramebuffer()
+{
+    deletePendingNames();
+    GLuint id = 0;
+    GLExtensions::glGenFramebuffersEXT(1, &id);
+    return int(id);
+}
+
+void GLDevice::deleteFramebuffer(int id)
+{
+    deleteName(Framebuffers, id);
+}
+
+int GLDevice::genRenderbuffer()
+{
+    deletePendingNames();
+    GLuint id = 0;
+    GLExtensions::glGenRenderbuffersEXT(1, &id);
+    return int(id);
+}
+
+void GLDevice::deleteRenderbuffer(int id)
+{
+    deleteName(Renderbuffers, id);
 }
 
 // Owners may go where no context is current, on the loader's thread, or between
@@ -240,14 +263,19 @@ void GLDevice::deleteBuffer(int id)
 // that puts the window together. A name deleted in a context other than the one
 // it was drawn with is gone, but the driver keeps the object's storage, and a
 // program deleted there went on being drawn with in the drawing context until the
-// driver crashed. So names are deleted in the drawing context only, by its next call.
-bool GLDevice::deferred(std::vector<unsigned int> &pending, int name)
+// driver crashed; framebuffers and renderbuffers are not even shared, so there
+// the toolkit's own names would go. So names are deleted in the drawing context
+// only, by its next call.
+void GLDevice::deleteName(NameKind kind, int id)
 {
-    if (onDrawingContext())
-        return false;
+    if (id <= 0)
+        return;
+    if (onDrawingContext()) {
+        deleteNow(kind, {GLuint(id)});
+        return;
+    }
     std::lock_guard<std::mutex> lock(m_pendingMutex);
-    pending.push_back(GLuint(name));
-    return true;
+    m_pending[kind].push_back(GLuint(id));
 }
 
 bool GLDevice::onDrawingContext() const
@@ -255,23 +283,35 @@ bool GLDevice::onDrawingContext() const
     return m_drawingContext && QOpenGLContext::currentContext() == m_drawingContext;
 }
 
+void GLDevice::deleteNow(NameKind kind, const std::vector<unsigned int> &names)
+{
+    if (names.empty())
+        return;
+    const GLsizei count = GLsizei(names.size());
+    switch (kind) {
+    case Buffers: GLExtensions::glDeleteBuffersARB(count, names.data()); break;
+    case Textures: glDeleteTextures(count, names.data()); break;
+    case Framebuffers: GLExtensions::glDeleteFramebuffersEXT(count, names.data()); break;
+    case Renderbuffers: GLExtensions::glDeleteRenderbuffersEXT(count, names.data()); break;
+    case Programs:
+        for (GLuint program : names)
+            deleteProgramNow(program);
+        break;
+    case NameKinds: break;
+    }
+}
+
 void GLDevice::deletePendingNames()
 {
     if (!onDrawingContext())
         return;
-    std::vector<GLuint> buffers, textures, programs;
+    std::array<std::vector<GLuint>, NameKinds> pending;
     {
         std::lock_guard<std::mutex> lock(m_pendingMutex);
-        buffers.swap(m_pendingBuffers);
-        textures.swap(m_pendingTextures);
-        programs.swap(m_pendingPrograms);
+        pending.swap(m_pending);
     }
-    if (!buffers.empty())
-        GLExtensions::glDeleteBuffersARB(GLsizei(buffers.size()), buffers.data());
-    if (!textures.empty())
-        glDeleteTextures(GLsizei(textures.size()), textures.data());
-    for (GLuint program : programs)
-        deleteProgramNow(program);
+    for (int kind = 0; kind < NameKinds; ++kind)
+        deleteNow(NameKind(kind), pending[size_t(kind)]);
 }
 
 void GLDevice::allocateBuffer(unsigned int target, int id, int bytes, bool dynamic)
@@ -348,19 +388,23 @@ void GLDevice::setMaterial(const Vector &ambient, const Vector &diffuse, const V
 
 int GLDevice::createTexture(const void *pixels, int width, int height, int flags)
 {
+    const int id = genTexture();
+    glBindTexture(GL_TEXTURE_2D, GLuint(id));
+    uploadTexture(pixels, width, height, flags);
+    return id;
+}
+
+int GLDevice::genTexture()
+{
+    deletePendingNames();
     GLuint id = 0;
     glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    uploadTexture(pixels, width, height, flags);
     return int(id);
 }
 
 void GLDevice::deleteTexture(int id)
 {
-    if (id <= 0 || deferred(m_pendingTextures, id))
-        return;
-    const GLuint name = GLuint(id);
-    glDeleteTextures(1, &name);
+    deleteName(Textures, id);
 }
 
 void GLDevice::uploadTexture(const void *pixels, int width, int height, int flags)
@@ -417,9 +461,8 @@ void GLDevice::buildMipmaps(int id)
 
 int GLDevice::create1DTexture(const void *pixels, int width, int flags)
 {
-    GLuint id = 0;
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_1D, id);
+    const int id = genTexture();
+    glBindTexture(GL_TEXTURE_1D, GLuint(id));
     glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, (flags & TextureLinear) ? GL_LINEAR : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, (flags & TextureMipmaps) ? GL_NEAREST : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -427,7 +470,7 @@ int GLDevice::create1DTexture(const void *pixels, int width, int flags)
     if (pixels && width > 0)
         std::copy_n(static_cast<const unsigned int *>(pixels), size_t(width), work.begin());
     glTexImage1D(GL_TEXTURE_1D, 0, GL_RGBA, std::max(width, 1), 0, GL_BGRA, GL_UNSIGNED_BYTE, work.data());
-    return int(id);
+    return id;
 }
 
 int GLDevice::attachStage(unsigned int program, unsigned int type, const char *file, const std::vector<char> &text)
@@ -512,9 +555,7 @@ int GLDevice::buildProgram(const char *const files[2], const std::vector<char> t
 
 void GLDevice::deleteProgram(int program)
 {
-    if (program <= 0 || deferred(m_pendingPrograms, program))
-        return;
-    deleteProgramNow(GLuint(program));
+    deleteName(Programs, program);
 }
 
 void GLDevice::deleteProgramNow(unsigned int program)

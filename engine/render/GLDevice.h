@@ -2,13 +2,14 @@
 
 #include "engine/render/RenderDevice.h"
 
+#include <array>
 #include <mutex>
 #include <vector>
 
 class QOpenGLContext;
 
 // The render device on OpenGL 1.x with ARB and EXT extensions. Needs a current
-// GL context for everything but construction and deleting buffers, textures and programs.
+// GL context for everything but construction and deleting names.
 class GLDevice : public RenderDevice
 {
 public:
@@ -35,6 +36,7 @@ public:
     void setCulling(bool enabled) override;
     void setMaterial(const Vector &ambient, const Vector &diffuse, const Vector &specular, float shininess) override;
     int createTexture(const void *pixels, int width, int height, int flags) override;
+    int genTexture() override;
     void deleteTexture(int id) override;
     void uploadTexture(const void *pixels, int width, int height, int flags) override;
     void buildMipmaps(int id) override;
@@ -53,8 +55,17 @@ public:
     void setUniform1fv(int location, const float *values, int count) override;
     int genBuffer() override;
     void deleteBuffer(int id) override;
+    int genFramebuffer() override;
+    void deleteFramebuffer(int id) override;
+    int genRenderbuffer() override;
+    void deleteRenderbuffer(int id) override;
+
+    // The context current at init: the window's own, where names are deleted.
+    QOpenGLContext *drawingContext() const { return m_drawingContext; }
 
 private:
+    enum NameKind { Buffers, Textures, Programs, Framebuffers, Renderbuffers, NameKinds };
+
     void printLimits() const;
     void setDefaultState() const;
     void allocateBuffer(unsigned int target, int id, int bytes, bool dynamic);
@@ -65,17 +76,16 @@ private:
     // Whether the context current on this thread is the one the device draws with.
     bool onDrawingContext() const;
     int programInUse() const;
-    bool deferred(std::vector<unsigned int> &pending, int name);
+    // Deletes the name at once in the drawing context, else by that context's next call.
+    void deleteName(NameKind kind, int id);
+    void deleteNow(NameKind kind, const std::vector<unsigned int> &names);
     void deletePendingNames();
     bool linked(unsigned int program, const char *vertexFile, const char *fragmentFile) const;
     void discardProgram(unsigned int program, const unsigned int *shaders, int count);
     void deleteProgramNow(unsigned int program);
 
     int m_viewport[4];
-    // The context current at init: the window's own.
     QOpenGLContext *m_drawingContext;
     std::mutex m_pendingMutex;
-    std::vector<unsigned int> m_pendingBuffers;
-    std::vector<unsigned int> m_pendingTextures;
-    std::vector<unsigned int> m_pendingPrograms;
+    std::array<std::vector<unsigned int>, NameKinds> m_pending;
 };

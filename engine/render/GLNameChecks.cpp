@@ -4,6 +4,7 @@
 // start-up, replaced by checking ones that call what was fetched.
 #ifdef FUSELING_GL_NAME_CHECKS
 
+#include "engine/render/GLDevice.h"
 #include "engine/render/GLExtensions.h"
 #include "engine/render/GLNameRegistry.h"
 
@@ -11,9 +12,18 @@
 
 namespace {
 
-PFNGLGENBUFFERSARBPROC genBuffers = nullptr;
-PFNGLDELETEBUFFERSARBPROC deleteBuffers = nullptr;
-PFNGLBINDBUFFERARBPROC bindBuffer = nullptr;
+using Kind = GLNameRegistry::Kind;
+
+// The fetched calls that make, delete and bind names of one kind.
+template <Kind kind> struct Fetched {
+    static PFNGLGENBUFFERSARBPROC make;
+    static PFNGLDELETEBUFFERSARBPROC remove;
+    static PFNGLBINDBUFFERARBPROC bind;
+};
+template <Kind kind> PFNGLGENBUFFERSARBPROC Fetched<kind>::make = nullptr;
+template <Kind kind> PFNGLDELETEBUFFERSARBPROC Fetched<kind>::remove = nullptr;
+template <Kind kind> PFNGLBINDBUFFERARBPROC Fetched<kind>::bind = nullptr;
+
 PFNGLCREATESHADEROBJECTARBPROC createShader = nullptr;
 PFNGLCREATEPROGRAMOBJECTARBPROC createProgram = nullptr;
 PFNGLUSEPROGRAMOBJECTARBPROC useProgram = nullptr;
@@ -80,12 +90,26 @@ void checkAttributes(QOpenGLFunctions *gl)
     }
 }
 
-// What a draw is about to read: every enabled array and, for an indexed draw, the indices.
+// The device remembers the drawing context's program: uniforms it sets go there.
+void checkProgram(QOpenGLContext *context)
+{
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    if (program != 0 && !GLNameRegistry::isAlive(GLNameRegistry::ShaderObject, GLuint(program)))
+        qFatal("GL draw with program %d in use, which is not alive: deleted, or never made here", program);
+    const auto *device = dynamic_cast<const GLDevice *>(RenderDevice::instance());
+    if (device && device->drawingContext() == context && device->currentProgram() != program)
+        qFatal("GL draw with program %d in use, but the render device believes program %d current", program,
+            device->currentProgram());
+}
+
+// What a draw is about to read: its program, every enabled array and, for an indexed draw, the indices.
 void checkDraw(bool indexed, const void *indices)
 {
     QOpenGLContext *context = QOpenGLContext::currentContext();
     if (!context)
         return;
+    checkProgram(context);
     checkAttributes(context->functions());
     GLint units = 1, active = GL_TEXTURE0;
     glGetIntegerv(GL_MAX_TEXTURE_COORDS, &units);
@@ -107,22 +131,22 @@ void checkDraw(bool indexed, const void *indices)
         qFatal("GL draw with indices at offset %p of no buffer", indices);
 }
 
-void APIENTRY checkedGenBuffers(GLsizei count, GLuint *names)
+template <Kind kind> void APIENTRY checkedMake(GLsizei count, GLuint *names)
 {
-    genBuffers(count, names);
-    GLNameRegistry::made(GLNameRegistry::Buffer, count, names);
+    Fetched<kind>::make(count, names);
+    GLNameRegistry::made(kind, count, names);
 }
 
-void APIENTRY checkedDeleteBuffers(GLsizei count, const GLuint *names)
+template <Kind kind> void APIENTRY checkedDelete(GLsizei count, const GLuint *names)
 {
-    GLNameRegistry::deleted(GLNameRegistry::Buffer, count, names);
-    deleteBuffers(count, names);
+    GLNameRegistry::deleted(kind, count, names);
+    Fetched<kind>::remove(count, names);
 }
 
-void APIENTRY checkedBindBuffer(GLenum target, GLuint name)
+template <Kind kind> void APIENTRY checkedBind(GLenum target, GLuint name)
 {
-    GLNameRegistry::bound(GLNameRegistry::Buffer, name);
-    bindBuffer(target, name);
+    GLNameRegistry::bound(kind, name);
+    Fetched<kind>::bind(target, name);
 }
 
 GLhandleARB APIENTRY checkedCreateShader(GLenum type)
@@ -198,11 +222,21 @@ template <typename Entry> void watch(Entry &entry, Entry &fetched, Entry checkin
     entry = checking;
 }
 
+template <Kind kind>
+void watchNames(PFNGLGENBUFFERSARBPROC &make, PFNGLDELETEBUFFERSARBPROC &remove, PFNGLBINDBUFFERARBPROC &bind)
+{
+    watch(make, Fetched<kind>::make, checkedMake<kind>);
+    watch(remove, Fetched<kind>::remove, checkedDelete<kind>);
+    watch(bind, Fetched<kind>::bind, checkedBind<kind>);
+}
+
 void GLNameRegistry::watchEntryPoints()
 {
-    watch(GLExtensions::glGenBuffersARB, genBuffers, checkedGenBuffers);
-    watch(GLExtensions::glDeleteBuffersARB, deleteBuffers, checkedDeleteBuffers);
-    watch(GLExtensions::glBindBufferARB, bindBuffer, checkedBindBuffer);
+    watchNames<Buffer>(GLExtensions::glGenBuffersARB, GLExtensions::glDeleteBuffersARB, GLExtensions::glBindBufferARB);
+    watchNames<Framebuffer>(
+        GLExtensions::glGenFramebuffersEXT, GLExtensions::glDeleteFramebuffersEXT, GLExtensions::glBindFramebufferEXT);
+    watchNames<Renderbuffer>(GLExtensions::glGenRenderbuffersEXT, GLExtensions::glDeleteRenderbuffersEXT,
+        GLExtensions::glBindRenderbufferEXT);
     watch(GLExtensions::glCreateShaderObjectARB, createShader, checkedCreateShader);
     watch(GLExtensions::glCreateProgramObjectARB, createProgram, checkedCreateProgram);
     watch(GLExtensions::glUseProgramObjectARB, useProgram, checkedUseProgram);

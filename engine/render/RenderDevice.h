@@ -21,8 +21,10 @@ enum TextureFlags {
 // A thin layer: drawing code issues GL calls of its own between device calls,
 // so only the current program is cached.
 //
-// Ids of buffers, textures and programs are GL names; 0 means none. Pixels are
-// 32-bit words, bytes blue, green, red, alpha in memory (an Image's 0xAARRGGBB).
+// Ids of buffers, textures, programs, framebuffers and renderbuffers are GL names;
+// 0 means none. Every name that outlives a frame is made and deleted here, so that
+// it goes in the context that owns it. Pixels are 32-bit words, bytes blue, green,
+// red, alpha in memory (an Image's 0xAARRGGBB).
 class RenderDevice : public Singleton<RenderDevice>
 {
 public:
@@ -72,6 +74,8 @@ public:
 
     // Generates and binds a 2D texture and uploads the pixels into it.
     virtual int createTexture(const void *pixels, int width, int height, int flags) = 0;
+    // A texture name with nothing bound or stored yet, for callers that fill their own kind.
+    virtual int genTexture() = 0;
     virtual void deleteTexture(int id) = 0;
     // Fills the bound 2D texture; with TextureMipmaps the whole chain.
     virtual void uploadTexture(const void *pixels, int width, int height, int flags) = 0;
@@ -99,6 +103,13 @@ public:
 
     virtual int genBuffer() = 0;
     virtual void deleteBuffer(int id) = 0;
+
+    // Framebuffers and renderbuffers are not shared between contexts: they are the
+    // drawing context's, made while it is current. Deleted anywhere, they go there.
+    virtual int genFramebuffer() = 0;
+    virtual void deleteFramebuffer(int id) = 0;
+    virtual int genRenderbuffer() = 0;
+    virtual void deleteRenderbuffer(int id) = 0;
 
     virtual float width() const;
     virtual float height() const;

@@ -112,7 +112,7 @@ DeathParticleSystem *DeathParticles::capture(const Grid &grid, const Vector &cen
     system->gridWidth = grid.columns;
     system->gridHeight = grid.rows;
     system->particleSize = grid.particleSize;
-    glGenTextures(1, &system->colorTexture);
+    system->colorTexture = unsigned(RenderDevice::instance()->genTexture());
     glBindTexture(GL_TEXTURE_2D, system->colorTexture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -163,14 +163,14 @@ void DeathParticles::initialise(DeathParticleSystem *system, FrameBuffer *figure
     rectangleQuad(lo, hi);
 
     system->paramsTexture = floatTexture(system->gridWidth, system->gridHeight);
-    GLuint temporary = frameBufferOn(system->paramsTexture);
+    const GLuint temporary = frameBufferOn(system->paramsTexture);
     glViewport(0, 0, system->gridWidth, system->gridHeight);
     use(InitParams);
     device->setUniform1i(m_uniforms[InitParams][DepthMap], 0);
     device->setUniformMatrix(m_uniforms[InitParams][InvProj], inverse);
     device->setUniform3(m_uniforms[InitParams][Center], system->center);
     rectangleQuad(lo, hi);
-    GLExtensions::glDeleteFramebuffersEXT(1, &temporary);
+    device->deleteFramebuffer(int(temporary));
 
     glBindTexture(GL_TEXTURE_2D, 0);
     glDepthMask(GL_TRUE);
@@ -302,12 +302,11 @@ void DeathParticles::draw(DeathParticleSystem *system, float scale)
 
 void DeathParticles::deleteSystem(DeathParticleSystem *system)
 {
-    RenderDevice *device = RenderDevice::instance();
-    GLExtensions::glDeleteFramebuffersEXT(2, system->positionFrameBuffers);
-    glDeleteTextures(2, system->positionTextures);
-    glDeleteTextures(1, &system->paramsTexture);
-    glDeleteTextures(1, &system->colorTexture);
-    if (device) {
+    // Systems are made only where a device exists.
+    if (RenderDevice *device = RenderDevice::instance()) {
+        deleteTargets(system->positionTextures, system->positionFrameBuffers, 2);
+        device->deleteTexture(int(system->paramsTexture));
+        device->deleteTexture(int(system->colorTexture));
         device->deleteBuffer(system->positionBuffer);
         device->deleteBuffer(system->texCoordBuffer);
     }

@@ -71,11 +71,11 @@ DetonationManager::~DetonationManager()
 
 void DetonationManager::initialize()
 {
-    createNoiseTexture();
-    createPaletteTexture();
     RenderDevice *device = RenderDevice::instance();
     if (!device)
         return;
+    createNoiseTexture();
+    createPaletteTexture();
     m_program = device->loadShader("flame-vert.glsl", "flame-frag.glsl");
     for (int i = 0; i < UniformCount; ++i)
         m_uniforms[i] = device->uniformLocation(uniformNames[i]);
@@ -90,8 +90,7 @@ void DetonationManager::createNoiseTexture()
                 const float value = noise(k / float(NoiseSize), j / float(NoiseSize), i / float(NoiseSize));
                 volume[(i * NoiseSize + j) * NoiseSize + k] = (unsigned char)(int(value * 127.0f + 128.0f));
             }
-    GLuint id = 0;
-    glGenTextures(1, &id);
+    const GLuint id = GLuint(RenderDevice::instance()->genTexture());
     glBindTexture(GL_TEXTURE_3D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     GLExtensions::glTexImage3D(GL_TEXTURE_3D, 0, GL_ALPHA, NoiseSize, NoiseSize, NoiseSize, 0, GL_ALPHA,
@@ -109,8 +108,7 @@ void DetonationManager::createNoiseTexture()
 void DetonationManager::createPaletteTexture()
 {
     const Image palette("detonationpalette");
-    GLuint id = 0;
-    glGenTextures(1, &id);
+    const GLuint id = GLuint(RenderDevice::instance()->genTexture());
     glBindTexture(GL_TEXTURE_1D, id);
     // The image's words are 0xAARRGGBB: BGRA bytes in memory.
     glTexImage1D(GL_TEXTURE_1D, 0, GL_RGBA, palette.width(), 0, GL_BGRA, GL_UNSIGNED_BYTE, palette.scanline(0));

@@ -1,8 +1,9 @@
 #include "game/effects/FuseParticle.h"
 
+#include "game/effects/ImageTexture.h"
+
 #include "server/common/Random.h"
 
-#include <QImage>
 #include <QtGlobal>
 
 #include <GL/gl.h>
@@ -16,20 +17,6 @@ namespace {
 float randomHundred()
 {
     return float(Random::next() % 100);
-}
-
-unsigned uploadTexture(const QImage &image)
-{
-    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
-    GLuint id = 0;
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, rgba.width(), rgba.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-        rgba.constBits());
-    return id;
 }
 
 } // namespace
@@ -150,10 +137,8 @@ void FuseParticle::clear()
 
 void FuseParticle::initialize()
 {
-    const QImage image("data/logo/pointsprite.png");
-    if (image.isNull())
+    s_texture = ImageTexture::bind("data/logo/pointsprite.png");
+    if (!s_texture)
         qWarning("FuseParticle::initialize(): particle texture missing");
-    else
-        s_texture = uploadTexture(image);
     s_tipOffset = Vector(0.36f, 0.15f, 0.48f);
 }

@@ -19,8 +19,7 @@ namespace {
 unsigned loadPointSprite(const char *path)
 {
     const QImage image = QImage(QString::fromLatin1(path)).convertToFormat(QImage::Format_RGBA8888);
-    GLuint id = 0;
-    glGenTextures(1, &id);
+    const GLuint id = GLuint(RenderDevice::instance()->genTexture());
     glBindTexture(GL_TEXTURE_2D, id);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -1,5 +1,7 @@
 #include "game/effects/ImageTexture.h"
 
+#include "engine/render/RenderDevice.h"
+
 #include <QImage>
 #include <QString>
 
@@ -13,8 +15,7 @@ unsigned bind(const QString &path)
     if (image.isNull())
         return 0;
     const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
-    GLuint id = 0;
-    glGenTextures(1, &id);
+    const GLuint id = GLuint(RenderDevice::instance()->genTexture());
     glBindTexture(GL_TEXTURE_2D, id);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -62,9 +62,9 @@ InfectedParticles::InfectedParticles()
 InfectedParticles::~InfectedParticles()
 {
     clear();
-    if (RenderDevice::instance()) {
-        glDeleteTextures(1, &m_spriteTexture);
-        glDeleteTextures(1, &m_flowfieldTexture);
+    if (RenderDevice *device = RenderDevice::instance()) {
+        device->deleteTexture(int(m_spriteTexture));
+        device->deleteTexture(int(m_flowfieldTexture));
     }
 }
 
@@ -303,17 +303,13 @@ void InfectedParticles::draw(InfectedParticleEmitter *emitter)
 
 void InfectedParticles::deleteEmitter(InfectedParticleEmitter *emitter)
 {
-    if (emitter->initialized) {
-        GLExtensions::glDeleteFramebuffersEXT(2, emitter->positionFrameBuffers);
-        GLExtensions::glDeleteFramebuffersEXT(1, &emitter->paramsFrameBuffer);
-        GLExtensions::glDeleteFramebuffersEXT(1, &emitter->colorFrameBuffer);
-        glDeleteTextures(2, emitter->positionTextures);
-        glDeleteTextures(1, &emitter->paramsTexture);
-        glDeleteTextures(1, &emitter->colorTexture);
-        if (RenderDevice *device = RenderDevice::instance()) {
-            device->deleteBuffer(emitter->positionBuffer);
-            device->deleteBuffer(emitter->colorBuffer);
-        }
+    RenderDevice *device = RenderDevice::instance();
+    if (emitter->initialized && device) {
+        deleteTargets(emitter->positionTextures, emitter->positionFrameBuffers, 2);
+        deleteTargets(&emitter->paramsTexture, &emitter->paramsFrameBuffer, 1);
+        deleteTargets(&emitter->colorTexture, &emitter->colorFrameBuffer, 1);
+        device->deleteBuffer(emitter->positionBuffer);
+        device->deleteBuffer(emitter->colorBuffer);
     }
     delete emitter;
 }

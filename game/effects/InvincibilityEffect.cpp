@@ -12,6 +12,7 @@
 #include "engine/scene/Material.h"
 #include "engine/scene/Mesh.h"
 #include "game/effects/InvincibilityEntry.h"
+#include "game/effects/ParticlePasses.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -114,15 +115,16 @@ void InvincibilityEffect::setBlurRadius(float pixels)
         m_kernel[i] *= scale;
 }
 
+// Made at the entry's first halo, not at its start: a start comes between frames,
+// where the context current is not the drawing one that owns frame buffers.
 void InvincibilityEffect::createEntryTargets(InvincibilityEntry *entry)
 {
-    if (!RenderDevice::instance())
-        return;
-    glGenTextures(2, entry->textures);
-    GLExtensions::glGenFramebuffersEXT(2, entry->frameBuffers);
+    RenderDevice *device = RenderDevice::instance();
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &previous);
     for (int i = 0; i < 2; ++i) {
+        entry->textures[i] = unsigned(device->genTexture());
+        entry->frameBuffers[i] = unsigned(device->genFramebuffer());
         glBindTexture(GL_TEXTURE_2D, entry->textures[i]);
         const GLint filter = i == 0 ? GL_NEAREST : GL_LINEAR;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
@@ -143,9 +145,7 @@ void InvincibilityEffect::createEntryTargets(InvincibilityEntry *entry)
 void InvincibilityEffect::deleteEntry(InvincibilityEntry *entry)
 {
     if (entry->frameBuffers[0])
-        GLExtensions::glDeleteFramebuffersEXT(2, entry->frameBuffers);
-    if (entry->textures[0])
-        glDeleteTextures(2, entry->textures);
+        ParticlePasses::deleteTargets(entry->textures, entry->frameBuffers, 2);
     delete entry;
 }
 
@@ -159,7 +159,6 @@ void InvincibilityEffect::start(Material *material)
     }
     auto *entry = new InvincibilityEntry;
     entry->material = material;
-    createEntryTargets(entry);
     m_entries.insert(material, entry);
 }
 
@@ -326,6 +325,8 @@ void InvincibilityEffect::render()
 
     FrameBuffer::push(nullptr);
     for (InvincibilityEntry *entry : std::as_const(m_entries)) {
+        if (!entry->frameBuffers[0])
+            createEntryTargets(entry);
         if (entry->material)
             drawHalo(entry, projection, figure);
     }

@@ -10,8 +10,7 @@ namespace ParticlePasses {
 
 unsigned floatTexture(int width, int height)
 {
-    GLuint id = 0;
-    glGenTextures(1, &id);
+    const GLuint id = GLuint(RenderDevice::instance()->genTexture());
     glBindTexture(GL_TEXTURE_2D, id);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -23,11 +22,19 @@ unsigned floatTexture(int width, int height)
 
 unsigned frameBufferOn(unsigned texture)
 {
-    GLuint fbo = 0;
-    GLExtensions::glGenFramebuffersEXT(1, &fbo);
+    const GLuint fbo = GLuint(RenderDevice::instance()->genFramebuffer());
     GLExtensions::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo);
     GLExtensions::glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, texture, 0);
     return fbo;
+}
+
+void deleteTargets(const unsigned *textures, const unsigned *frameBuffers, int count)
+{
+    RenderDevice *device = RenderDevice::instance();
+    for (int i = 0; i < count; ++i) {
+        device->deleteFramebuffer(int(frameBuffers[i]));
+        device->deleteTexture(int(textures[i]));
+    }
 }
 
 unsigned imageTexture(const char *name, int flags)

@@ -13,6 +13,9 @@ namespace ParticlePasses {
 unsigned floatTexture(int width, int height);
 // A frame buffer object with the texture as its colour; left bound.
 unsigned frameBufferOn(unsigned texture);
+// The textures and the frame buffers on them, through the render device, which
+// deletes them in the context that made them.
+void deleteTargets(const unsigned *textures, const unsigned *frameBuffers, int count);
 // A texture from an image of the search list, through the render device.
 unsigned imageTexture(const char *name, int flags);
 // The whole viewport at depth -1, with lo..hi as texture coordinates.

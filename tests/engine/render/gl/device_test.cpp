@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QOffscreenSurface>
+#include <QOpenGLFunctions>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -503,6 +504,58 @@ TEST_F(GLDeviceTest, AnotherContextOfTheGroupOnTheDrawingThreadNeitherDeletesNor
     device->deleteProgram(built);
     device->deleteProgram(drawn);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// Framebuffers and renderbuffers are not shared. Those deleted between frames,
+// with another context of the group current, are the drawing context's: they go
+// there at its next frame, and the other context's own names stay.
+TEST_F(GLDeviceTest, FramebuffersDeletedInAnotherContextGoInTheDrawingContextAtItsNextFrame)
+{
+    const GLuint framebuffer = GLuint(device->genFramebuffer());
+    const GLuint renderbuffer = GLuint(device->genRenderbuffer());
+    // A name becomes an object at its first binding.
+    GLExtensions::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
+    GLExtensions::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, window.defaultFramebufferObject());
+    GLExtensions::glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, renderbuffer);
+    GLExtensions::glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, 0);
+    QOpenGLFunctions *drawing = QOpenGLContext::currentContext()->functions();
+    const auto alive = [](QOpenGLFunctions *gl, GLuint framebuffer, GLuint renderbuffer) {
+        return std::vector<bool>{bool(gl->glIsFramebuffer(framebuffer)), bool(gl->glIsRenderbuffer(renderbuffer))};
+    };
+    ASSERT_EQ(alive(drawing, framebuffer, renderbuffer), std::vector<bool>(2, true));
+
+    QOffscreenSurface surface;
+    surface.setFormat(window.format());
+    surface.create();
+    QOpenGLContext other;
+    other.setFormat(window.format());
+    other.setShareContext(window.context());
+    ASSERT_TRUE(other.create());
+    ASSERT_TRUE(other.makeCurrent(&surface));
+    GLuint ownFramebuffer = 0, ownRenderbuffer = 0;
+    GLExtensions::glGenFramebuffersEXT(1, &ownFramebuffer);
+    GLExtensions::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, ownFramebuffer);
+    GLExtensions::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, other.defaultFramebufferObject());
+    GLExtensions::glGenRenderbuffersEXT(1, &ownRenderbuffer);
+    GLExtensions::glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, ownRenderbuffer);
+    GLExtensions::glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, 0);
+    device->deleteFramebuffer(int(framebuffer));
+    device->deleteRenderbuffer(int(renderbuffer));
+    EXPECT_EQ(alive(other.functions(), ownFramebuffer, ownRenderbuffer), std::vector<bool>(2, true));
+    other.doneCurrent();
+
+    window.makeCurrent();
+    EXPECT_EQ(alive(drawing, framebuffer, renderbuffer), std::vector<bool>(2, true));
+    device->clear();
+    EXPECT_EQ(alive(drawing, framebuffer, renderbuffer), std::vector<bool>(2, false));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    ASSERT_TRUE(other.makeCurrent(&surface));
+    EXPECT_EQ(alive(other.functions(), ownFramebuffer, ownRenderbuffer), std::vector<bool>(2, true));
+    GLExtensions::glDeleteFramebuffersEXT(1, &ownFramebuffer);
+    GLExtensions::glDeleteRenderbuffersEXT(1, &ownRenderbuffer);
+    other.doneCurrent();
+    window.makeCurrent();
 }
 
 TEST_F(GLDeviceTest, UniformSettersReachTheCurrentProgram)

@@ -120,6 +120,30 @@ void RecordingDevice::deleteBuffer(int id)
     buffers.erase(id);
 }
 
+int RecordingDevice::genFramebuffer()
+{
+    const int id = freshId();
+    framebuffers.insert(id);
+    return id;
+}
+
+void RecordingDevice::deleteFramebuffer(int id)
+{
+    framebuffers.erase(id);
+}
+
+int RecordingDevice::genRenderbuffer()
+{
+    const int id = freshId();
+    renderbuffers.insert(id);
+    return id;
+}
+
+void RecordingDevice::deleteRenderbuffer(int id)
+{
+    renderbuffers.erase(id);
+}
+
 int RecordingDevice::createVertexBuffer(int bytes, bool dynamic)
 {
     const int id = genBuffer();
@@ -193,6 +217,13 @@ int RecordingDevice::createTexture(const void *pixels, int width, int height, in
     boundTexture = freshTextureId();
     uploadTexture(pixels, width, height, flags);
     return boundTexture;
+}
+
+int RecordingDevice::genTexture()
+{
+    const int id = freshTextureId();
+    textures[id] = TextureRecord();
+    return id;
 }
 
 void RecordingDevice::deleteTexture(int id)

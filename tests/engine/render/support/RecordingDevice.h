@@ -61,6 +61,7 @@ public:
     void setCulling(bool enabled) override;
     void setMaterial(const Vector &ambient, const Vector &diffuse, const Vector &specular, float shininess) override;
     int createTexture(const void *pixels, int width, int height, int flags) override;
+    int genTexture() override;
     void deleteTexture(int id) override;
     void uploadTexture(const void *pixels, int width, int height, int flags) override;
     void buildMipmaps(int id) override;
@@ -79,6 +80,11 @@ public:
     void setUniform1fv(int location, const float *values, int count) override;
     int genBuffer() override;
     void deleteBuffer(int id) override;
+    // Made-up names: nothing here binds them in a real context.
+    int genFramebuffer() override;
+    void deleteFramebuffer(int id) override;
+    int genRenderbuffer() override;
+    void deleteRenderbuffer(int id) override;
 
     // Values set last at name in program; empty when never set.
     std::vector<float> uniform(int program, const std::string &name) const;
@@ -86,6 +92,8 @@ public:
     std::map<int, TextureRecord> textures;
     std::map<int, BufferRecord> buffers;
     std::map<int, ProgramRecord> programs;
+    std::set<int> framebuffers;
+    std::set<int> renderbuffers;
     int boundTexture = 0;
     int clears = 0;
     // Program switches that reached the (absent) driver.

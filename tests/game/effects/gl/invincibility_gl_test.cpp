@@ -4,6 +4,7 @@
 
 #include "engine/core/Quat.h"
 #include "engine/render/FrameBuffer.h"
+#include "engine/render/GLDevice.h"
 #include "engine/scene/Geometry.h"
 #include "engine/scene/Mesh.h"
 #include "engine/scene/SceneGraph.h"
@@ -12,6 +13,9 @@
 
 #include <QDir>
 #include <QImage>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +23,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -157,6 +162,51 @@ TEST_F(HaloOnScreen, AHaloThatRanOutIsRemovedWithItsTargets)
     Vector lo, hi;
     material->screenBounds(lo, hi, projection);
     EXPECT_EQ(qRed(atDevice(none, lo.x - 10.0f / Width, 0.5f * (lo.y + hi.y))), 0);
+}
+
+// Players are infected and effects cleared between frames, where another context
+// of the window's group is current, as the toolkit's own that puts the window
+// together. Frame buffers are not shared: the halo's are the drawing context's,
+// made at its first halo and deleted there at the next frame.
+TEST_F(HaloOnScreen, AHaloStartedAndClearedBetweenFramesHasItsFrameBuffersInTheDrawingContext)
+{
+    QOffscreenSurface surface;
+    surface.setFormat(window.format());
+    surface.create();
+    QOpenGLContext between;
+    between.setFormat(window.format());
+    between.setShareContext(window.context());
+    ASSERT_TRUE(between.create());
+    ASSERT_TRUE(between.makeCurrent(&surface));
+    effect->start(material);
+    effect->update(40.0f);
+    between.doneCurrent();
+
+    window.makeCurrent();
+    Vector lo, hi;
+    view();
+    material->screenBounds(lo, hi, projection);
+    const QImage halo = frame();
+    keep(halo, "between");
+    EXPECT_GT(qRed(atDevice(halo, lo.x - 6.0f / Width, 0.5f * (lo.y + hi.y))), 30);
+    const InvincibilityEntry *entry = effect->entries().value(material);
+    ASSERT_NE(entry, nullptr);
+    const GLuint frameBuffers[2] = {entry->frameBuffers[0], entry->frameBuffers[1]};
+    QOpenGLFunctions *drawing = window.context()->functions();
+    const auto alive = [&] {
+        return std::vector<bool>{
+            bool(drawing->glIsFramebuffer(frameBuffers[0])), bool(drawing->glIsFramebuffer(frameBuffers[1]))};
+    };
+    EXPECT_EQ(alive(), std::vector<bool>(2, true));
+
+    ASSERT_TRUE(between.makeCurrent(&surface));
+    effect->clear();
+    between.doneCurrent();
+    window.makeCurrent();
+    EXPECT_EQ(alive(), std::vector<bool>(2, true));
+    window.device()->clear();
+    EXPECT_EQ(alive(), std::vector<bool>(2, false));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 } // namespace
