@@ -1,5 +1,7 @@
 #include "MenuPlayer.h"
 
+#include <QThread>
+
 #include <cstdlib>
 #include <iostream>
 
@@ -160,6 +162,7 @@ void MenuPlayer::pressUntilTaken(const QString &layer, const QPoint &at, const s
 {
     const QString taken = QStringLiteral("layer: '%1'").arg(layer);
     const int before = game->count(taken);
+    waitUntilStill(at);
     for (int presses = 0; presses < MaxPresses && game->count(taken) == before; ++presses) {
         if (presses > 0)
             pressedAgain(layer);
@@ -169,6 +172,23 @@ void MenuPlayer::pressUntilTaken(const QString &layer, const QPoint &at, const s
     }
     ASSERT_GT(game->count(taken), before) << layer.toStdString() << " not taken after " << MaxPresses
                                           << " presses\n" << game->errors().toStdString();
+}
+
+// A page takes no press while it fades in or out; what lies under the point stands
+// still once the fade is over.
+void MenuPlayer::waitUntilStill(const QPoint &at)
+{
+    const QRect patch(at - QPoint(12, 6), QSize(24, 12));
+    QColor last = meanColour(probe->grab(), patch);
+    poll(
+        [&] {
+            QThread::msleep(StillMs);
+            const QColor now = meanColour(probe->grab(), patch);
+            const bool still = colourDistance(now, last) < 6;
+            last = now;
+            return still;
+        },
+        EndMs);
 }
 
 void MenuPlayer::pressedAgain(const QString &layer)
@@ -211,6 +231,7 @@ void MenuPlayer::pressInPlace(const QString &layerPrefix, const QPoint &at)
 {
     const QString taken = QStringLiteral("layer: '%1").arg(layerPrefix);
     const int before = game->count(taken);
+    waitUntilStill(at);
     for (int presses = 0; presses < MaxPresses && game->count(taken) == before; ++presses) {
         if (presses > 0)
             pressedAgain(layerPrefix);

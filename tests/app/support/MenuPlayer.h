@@ -71,6 +71,10 @@ public:
     int repeatedPresses = 0;
 
 private:
+    // Between two looks at a fading page.
+    static constexpr int StillMs = 150;
+
+    void waitUntilStill(const QPoint &at);
     void pressedAgain(const QString &layer);
 
     std::map<std::string, PageLayout> m_layouts;
