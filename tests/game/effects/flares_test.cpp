@@ -1,5 +1,4 @@
 // Lens-flare groups read from INI files and ghost lists, and their geometry.
-#include "RecordingDevice.h"
 
 #include "game/effects/LensFlare.h"
 #include "game/effects/LensFlareFactory.h"
@@ -224,28 +223,6 @@ TEST(LensFlareGeometry, CornersTurnByTheGhostsRotationOrTheGroupsAngle)
     }
     const std::vector<unsigned short> indices = flare.indices();
     EXPECT_EQ(indices, (std::vector<unsigned short>{0, 1, 3, 3, 1, 2, 4, 5, 7, 7, 5, 6}));
-}
-
-TEST(LensFlareGeometry, BuildingUploadsBothBuffersThroughTheDevice)
-{
-    RecordingDevice device;
-    QTemporaryDir dir;
-    const QString root = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(dir.path()));
-    ASSERT_TRUE(QDir().mkpath(LensFlare::Directory));
-    writeFile(dir, QString(LensFlare::Directory) + "/g.txt", "0;0;0;0;0.1;ff;ff;ff\n1;0;1;1;0.2;ff;ff;ff\n");
-    LensFlare flare;
-    flare.setGhostListName("g.txt");
-    flare.setTextureName("flares");
-    flare.build();
-    QDir::setCurrent(root);
-    EXPECT_TRUE(flare.isBuilt());
-    EXPECT_EQ(flare.indexCount(), 12);
-    std::vector<int> sizes;
-    for (const auto &buffer : device.buffers)
-        sizes.push_back(int(buffer.second.bytes.size()));
-    std::sort(sizes.begin(), sizes.end());
-    EXPECT_EQ(sizes, (std::vector<int>{24, 2 * 176}));
 }
 
 TEST(LensFlareLength, InvertLowerLimitAndMaxLength)

@@ -1,5 +1,7 @@
 #include "RecordingDevice.h"
 
+#include "engine/render/GLExtensions.h"
+
 #include <QOpenGLContext>
 
 #include <algorithm>
@@ -18,14 +20,27 @@ int RecordingDevice::freshId()
     return m_nextId++;
 }
 
-int RecordingDevice::freshTextureId()
+int RecordingDevice::freshName(void (*make)(int, unsigned int *), std::set<int> &real)
 {
-    if (!QOpenGLContext::currentContext())
+    if (!QOpenGLContext::currentContext() || !make)
         return freshId();
     GLuint name = 0;
-    glGenTextures(1, &name);
-    m_glTextures.insert(int(name));
+    make(1, &name);
+    real.insert(int(name));
     return int(name);
+}
+
+void RecordingDevice::deleteName(void (*remove)(int, const unsigned int *), std::set<int> &real, int id)
+{
+    if (real.erase(id) == 0)
+        return;
+    const GLuint name = GLuint(id);
+    remove(1, &name);
+}
+
+int RecordingDevice::freshTextureId()
+{
+    return freshName(glGenTextures, m_glTextures);
 }
 
 bool RecordingDevice::init()
@@ -122,7 +137,7 @@ void RecordingDevice::deleteBuffer(int id)
 
 int RecordingDevice::genFramebuffer()
 {
-    const int id = freshId();
+    const int id = freshName(GLExtensions::glGenFramebuffersEXT, m_glFramebuffers);
     framebuffers.insert(id);
     return id;
 }
@@ -130,11 +145,12 @@ int RecordingDevice::genFramebuffer()
 void RecordingDevice::deleteFramebuffer(int id)
 {
     framebuffers.erase(id);
+    deleteName(GLExtensions::glDeleteFramebuffersEXT, m_glFramebuffers, id);
 }
 
 int RecordingDevice::genRenderbuffer()
 {
-    const int id = freshId();
+    const int id = freshName(GLExtensions::glGenRenderbuffersEXT, m_glRenderbuffers);
     renderbuffers.insert(id);
     return id;
 }
@@ -142,6 +158,7 @@ int RecordingDevice::genRenderbuffer()
 void RecordingDevice::deleteRenderbuffer(int id)
 {
     renderbuffers.erase(id);
+    deleteName(GLExtensions::glDeleteRenderbuffersEXT, m_glRenderbuffers, id);
 }
 
 int RecordingDevice::createVertexBuffer(int bytes, bool dynamic)
@@ -229,10 +246,7 @@ int RecordingDevice::genTexture()
 void RecordingDevice::deleteTexture(int id)
 {
     textures.erase(id);
-    if (m_glTextures.erase(id) > 0) {
-        const GLuint name = GLuint(id);
-        glDeleteTextures(1, &name);
-    }
+    deleteName(glDeleteTextures, m_glTextures, id);
     if (boundTexture == id)
         boundTexture = 0;
 }

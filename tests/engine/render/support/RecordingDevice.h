@@ -80,7 +80,6 @@ public:
     void setUniform1fv(int location, const float *values, int count) override;
     int genBuffer() override;
     void deleteBuffer(int id) override;
-    // Made-up names: nothing here binds them in a real context.
     int genFramebuffer() override;
     void deleteFramebuffer(int id) override;
     int genRenderbuffer() override;
@@ -110,7 +109,9 @@ public:
 
 private:
     int freshId();
-    // A texture drawn in a real context needs a real name there.
+    // A name drawn with in a real context needs to be a real one there.
+    int freshName(void (*make)(int, unsigned int *), std::set<int> &real);
+    void deleteName(void (*remove)(int, const unsigned int *), std::set<int> &real, int id);
     int freshTextureId();
     void setUniform(int location, const float *values, int count);
     void *mapBuffer(int id);
@@ -118,4 +119,6 @@ private:
     int m_nextId;
     int m_viewport[4];
     std::set<int> m_glTextures;
+    std::set<int> m_glFramebuffers;
+    std::set<int> m_glRenderbuffers;
 };
