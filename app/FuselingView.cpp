@@ -111,8 +111,6 @@ void FuselingView::deleteGLObjects()
     m_brightness = nullptr;
     delete m_videoOptions;
     m_videoOptions = nullptr;
-    delete m_device;
-    m_device = nullptr;
     delete ImagePool::registered();
     delete m_frameTarget;
     m_frameTarget = nullptr;
@@ -120,6 +118,9 @@ void FuselingView::deleteGLObjects()
         delete buffer;
         buffer = nullptr;
     }
+    // Last: the frame buffers give their names back through it.
+    delete m_device;
+    m_device = nullptr;
 }
 
 FrameBuffer *FuselingView::frameBuffer(int index)

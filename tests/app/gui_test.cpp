@@ -158,7 +158,6 @@ TEST_F(FuselingClientGuiTest, DestroyedItStopsTheSoundDeviceAndShutsSdlDown)
 TEST_F(FuselingClientGuiTest, PasteKeepsWhatTheDefaultFontDrawsAndIgnoresLongTexts)
 {
     start();
-    ASSERT_TRUE(activate());
     QSignalSpy pasted(gui.get(), qOverload<QString>(&FuselingClientGui::paste));
     struct Case { QString clipboard; QString emitted; };
     const Case cases[] = {
@@ -172,6 +171,8 @@ TEST_F(FuselingClientGuiTest, PasteKeepsWhatTheDefaultFontDrawsAndIgnoresLongTex
     for (const Case &c : cases) {
         pasted.clear();
         QGuiApplication::clipboard()->setText(c.clipboard);
+        // Other programs' windows on the display take the focus as they open.
+        ASSERT_TRUE(activate());
         QTest::keyClick(gui->view(), Qt::Key_V, Qt::ControlModifier);
         if (c.emitted.isEmpty()) {
             EXPECT_EQ(pasted.size(), 0) << c.clipboard.toStdString();
