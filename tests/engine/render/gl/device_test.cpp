@@ -1,4 +1,5 @@
 #include "GLTestWindow.h"
+#include "GroupContext.h"
 #include "tests/common/MessageCapture.h"
 
 #include "engine/core/FileStream.h"
@@ -479,14 +480,8 @@ TEST_F(GLDeviceTest, AnotherContextOfTheGroupOnTheDrawingThreadNeitherDeletesNor
     using IsName = GLboolean (*)(GLuint);
     const auto isProgram = reinterpret_cast<IsName>(drawing->getProcAddress("glIsProgram"));
 
-    QOffscreenSurface surface;
-    surface.setFormat(window.format());
-    surface.create();
-    QOpenGLContext other;
-    other.setFormat(window.format());
-    other.setShareContext(drawing);
-    ASSERT_TRUE(other.create());
-    ASSERT_TRUE(other.makeCurrent(&surface));
+    GroupContext other(drawing);
+    ASSERT_TRUE(other.makeCurrent());
     const int built = device->loadShader("good-vert.glsl", "good-frag.glsl");
     EXPECT_GE(device->uniformLocation("color"), 0);
     device->deleteProgram(old);
@@ -524,24 +519,18 @@ TEST_F(GLDeviceTest, FramebuffersDeletedInAnotherContextGoInTheDrawingContextAtI
     };
     ASSERT_EQ(alive(drawing, framebuffer, renderbuffer), std::vector<bool>(2, true));
 
-    QOffscreenSurface surface;
-    surface.setFormat(window.format());
-    surface.create();
-    QOpenGLContext other;
-    other.setFormat(window.format());
-    other.setShareContext(window.context());
-    ASSERT_TRUE(other.create());
-    ASSERT_TRUE(other.makeCurrent(&surface));
+    GroupContext other(window.context());
+    ASSERT_TRUE(other.makeCurrent());
     GLuint ownFramebuffer = 0, ownRenderbuffer = 0;
     GLExtensions::glGenFramebuffersEXT(1, &ownFramebuffer);
     GLExtensions::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, ownFramebuffer);
-    GLExtensions::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, other.defaultFramebufferObject());
+    GLExtensions::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, other.context().defaultFramebufferObject());
     GLExtensions::glGenRenderbuffersEXT(1, &ownRenderbuffer);
     GLExtensions::glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, ownRenderbuffer);
     GLExtensions::glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, 0);
     device->deleteFramebuffer(int(framebuffer));
     device->deleteRenderbuffer(int(renderbuffer));
-    EXPECT_EQ(alive(other.functions(), ownFramebuffer, ownRenderbuffer), std::vector<bool>(2, true));
+    EXPECT_EQ(alive(other.context().functions(), ownFramebuffer, ownRenderbuffer), std::vector<bool>(2, true));
     other.doneCurrent();
 
     window.makeCurrent();
@@ -550,8 +539,8 @@ TEST_F(GLDeviceTest, FramebuffersDeletedInAnotherContextGoInTheDrawingContextAtI
     EXPECT_EQ(alive(drawing, framebuffer, renderbuffer), std::vector<bool>(2, false));
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 
-    ASSERT_TRUE(other.makeCurrent(&surface));
-    EXPECT_EQ(alive(other.functions(), ownFramebuffer, ownRenderbuffer), std::vector<bool>(2, true));
+    ASSERT_TRUE(other.makeCurrent());
+    EXPECT_EQ(alive(other.context().functions(), ownFramebuffer, ownRenderbuffer), std::vector<bool>(2, true));
     GLExtensions::glDeleteFramebuffersEXT(1, &ownFramebuffer);
     GLExtensions::glDeleteRenderbuffersEXT(1, &ownRenderbuffer);
     other.doneCurrent();

@@ -2,6 +2,7 @@
 // with a name that is not alive, naming it, instead of letting the driver read
 // freed or foreign storage later.
 #include "GLTestWindow.h"
+#include "GroupContext.h"
 
 #include "engine/core/FileStream.h"
 #include "engine/render/GLDevice.h"
@@ -10,7 +11,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QOffscreenSurface>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -60,13 +60,8 @@ int madeProgram(GLDevice *device)
 // misuse, as the toolkit's own is between frames; it lives till the process ends.
 void inAnotherContextOfTheGroup(const std::function<void()> &misuse)
 {
-    auto *surface = new QOffscreenSurface;
-    surface->setFormat(QOpenGLContext::currentContext()->format());
-    surface->create();
-    auto *other = new QOpenGLContext;
-    other->setFormat(surface->format());
-    other->setShareContext(QOpenGLContext::currentContext());
-    if (other->create() && other->makeCurrent(surface))
+    auto *other = new GroupContext(QOpenGLContext::currentContext());
+    if (other->makeCurrent())
         misuse();
 }
 
@@ -242,14 +237,8 @@ TEST(GLNameRegistryTest, AFramebufferIsAliveInTheContextThatMadeItAloneAndTheToo
     window.makeCurrent();
     const GLuint framebuffer = GLuint(window.device()->genFramebuffer());
     EXPECT_TRUE(GLNameRegistry::isAlive(GLNameRegistry::Framebuffer, framebuffer));
-    QOffscreenSurface surface;
-    surface.setFormat(window.format());
-    surface.create();
-    QOpenGLContext other;
-    other.setFormat(window.format());
-    other.setShareContext(window.context());
-    ASSERT_TRUE(other.create());
-    ASSERT_TRUE(other.makeCurrent(&surface));
+    GroupContext other(window.context());
+    ASSERT_TRUE(other.makeCurrent());
     EXPECT_FALSE(GLNameRegistry::isAlive(GLNameRegistry::Framebuffer, framebuffer));
     other.doneCurrent();
 

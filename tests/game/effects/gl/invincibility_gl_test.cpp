@@ -1,6 +1,7 @@
 #include "FakeClock.h"
 #include "EffectScreen.h"
 #include "FigureWindow.h"
+#include "GroupContext.h"
 
 #include "engine/core/Quat.h"
 #include "engine/render/FrameBuffer.h"
@@ -13,7 +14,6 @@
 
 #include <QDir>
 #include <QImage>
-#include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 
@@ -170,14 +170,8 @@ TEST_F(HaloOnScreen, AHaloThatRanOutIsRemovedWithItsTargets)
 // made at its first halo and deleted there at the next frame.
 TEST_F(HaloOnScreen, AHaloStartedAndClearedBetweenFramesHasItsFrameBuffersInTheDrawingContext)
 {
-    QOffscreenSurface surface;
-    surface.setFormat(window.format());
-    surface.create();
-    QOpenGLContext between;
-    between.setFormat(window.format());
-    between.setShareContext(window.context());
-    ASSERT_TRUE(between.create());
-    ASSERT_TRUE(between.makeCurrent(&surface));
+    GroupContext between(window.context());
+    ASSERT_TRUE(between.makeCurrent());
     effect->start(material);
     effect->update(40.0f);
     between.doneCurrent();
@@ -199,7 +193,7 @@ TEST_F(HaloOnScreen, AHaloStartedAndClearedBetweenFramesHasItsFrameBuffersInTheD
     };
     EXPECT_EQ(alive(), std::vector<bool>(2, true));
 
-    ASSERT_TRUE(between.makeCurrent(&surface));
+    ASSERT_TRUE(between.makeCurrent());
     effect->clear();
     between.doneCurrent();
     window.makeCurrent();
