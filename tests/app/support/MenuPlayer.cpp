@@ -161,14 +161,24 @@ bool MenuPlayer::waitForTint(const std::function<bool(const QColor &)> &tint, co
 void MenuPlayer::pressUntilTaken(const QString &layer, const QPoint &at, const std::function<bool()> &press)
 {
     const QString taken = QStringLiteral("layer: '%1'").arg(layer);
+    pressAFewTimes(layer, taken, at, [&](int before) {
+        if (probe->movePointer(at.x(), at.y()) && poll([&] { return !pointerInCorner(probe->grab()); }, EndMs)
+            && press() && probe->movePointer(corner.x(), corner.y()))
+            poll([&] { return game->count(taken) > before || pointerInCorner(probe->grab()); }, EndMs);
+    });
+}
+
+// Once what lies under the point stands still, the attempt is made until the log
+// holds one more line naming the layer, at most MaxPresses times.
+void MenuPlayer::pressAFewTimes(const QString &layer, const QString &taken, const QPoint &at,
+                                const std::function<void(int before)> &attempt)
+{
     const int before = game->count(taken);
     waitUntilStill(at);
     for (int presses = 0; presses < MaxPresses && game->count(taken) == before; ++presses) {
         if (presses > 0)
             pressedAgain(layer);
-        if (probe->movePointer(at.x(), at.y()) && poll([&] { return !pointerInCorner(probe->grab()); }, EndMs)
-            && press() && probe->movePointer(corner.x(), corner.y()))
-            poll([&] { return game->count(taken) > before || pointerInCorner(probe->grab()); }, EndMs);
+        attempt(before);
     }
     ASSERT_GT(game->count(taken), before) << layer.toStdString() << " not taken after " << MaxPresses
                                           << " presses\n" << game->errors().toStdString();
@@ -230,17 +240,11 @@ void MenuPlayer::choose(const char *combo, int row, const QString &step)
 void MenuPlayer::pressInPlace(const QString &layerPrefix, const QPoint &at)
 {
     const QString taken = QStringLiteral("layer: '%1").arg(layerPrefix);
-    const int before = game->count(taken);
-    waitUntilStill(at);
-    for (int presses = 0; presses < MaxPresses && game->count(taken) == before; ++presses) {
-        if (presses > 0)
-            pressedAgain(layerPrefix);
+    pressAFewTimes(layerPrefix + "*", taken, at, [&](int before) {
         if (probe->movePointer(at.x(), at.y()) && poll([&] { return pointerAt(probe->grab(), at); }, EndMs)
             && probe->click(at.x(), at.y()))
             poll([&] { return game->count(taken) > before; }, PressHeardMs);
-    }
-    ASSERT_GT(game->count(taken), before) << layerPrefix.toStdString() << "* not taken after " << MaxPresses
-                                          << " presses\n" << game->errors().toStdString();
+    });
 }
 
 void MenuPlayer::quit()

@@ -75,6 +75,8 @@ private:
     static constexpr int StillMs = 150;
 
     void waitUntilStill(const QPoint &at);
+    void pressAFewTimes(const QString &layer, const QString &taken, const QPoint &at,
+                        const std::function<void(int before)> &attempt);
     void pressedAgain(const QString &layer);
 
     std::map<std::string, PageLayout> m_layouts;
