@@ -4,6 +4,7 @@
 
 #include "server/common/Random.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <GL/gl.h>
