@@ -280,7 +280,11 @@ TEST_F(AutomaticStart, ALevelWhoseSceneCannotBeReadIsNamedOnScreenAndTheMenuCome
     start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return messages.contains("Could not load;the castle!"); }, SlowMs))
         << messages.lines().join('\n').toStdString();
-    EXPECT_EQ(messages.starting("data/level-castle/level.kmh: file not found").size(), 1);
+    // Looked for in the level's folder among the others on the list.
+    const QStringList missing = messages.starting("level.kmh (searched ");
+    ASSERT_EQ(missing.size(), 1) << messages.lines().join('\n').toStdString();
+    EXPECT_TRUE(missing[0].contains(" data/level-castle,") && missing[0].endsWith("): file not found"))
+        << missing[0].toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return gui->workflow()->currentPageName() == "data/menus/mainmenu.psd"; }, SlowMs))
         << qPrintable(gui->workflow()->currentPageName());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !gui->view()->game()->isVisible(); }, SlowMs));
