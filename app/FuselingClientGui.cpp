@@ -363,7 +363,8 @@ void FuselingClientGui::addHeadlessPlayer()
 {
     const int n = HeadlessIntegration::count();
     JoystickInterface *joysticks = GameJoystickIntegration::instance()->getInterface();
-    if (n >= MaxExtraPlayers || n >= joysticks->count() || m_client->getGameId() == -1)
+    // The game id outlives the own leave; the own record goes with it.
+    if (n >= MaxExtraPlayers || n >= joysticks->count() || !m_client->ownPlayerInfo())
         return;
     // From now on joystick 0 drives the first extra player; the main player uses the keyboard.
     disconnectMainMapping();

@@ -169,15 +169,26 @@ bool FileStream::openForReading(const String &name)
     return true;
 }
 
-// A bare name is said missing from the directory searched first, where its
-// reader expected it; a name with a folder of its own as it was given.
+// Folders that other loaders added may stay on the list, so the one searched
+// first need not be the reader's: a bare name is said with every folder it was
+// looked for in, in search order. The working directory goes unsaid, as a plain
+// name is tried there anyway; a name with a folder of its own is said as given.
 String FileStream::missingName(const String &name)
 {
-    const Array<String> &paths = searchPaths();
-    const bool bare = name.data() && !std::strchr(name.data(), '/');
-    if (!bare || paths.count() == 0 || paths[paths.count() - 1] == ".")
+    const bool bare = !name.isEmpty() && !std::strchr(name.data(), '/');
+    if (!bare)
         return name;
-    return paths[paths.count() - 1] + "/" + name;
+    String searched;
+    const Array<String> &paths = searchPaths();
+    for (int i = paths.count() - 1; i >= 0; --i) {
+        if (paths[i] == ".")
+            continue;
+        searched.append(searched.isEmpty() ? String(" (searched ") : String(", "));
+        searched.append(paths[i]);
+    }
+    if (searched.isEmpty())
+        return name;
+    return name + searched + ")";
 }
 
 bool FileStream::openFile(const String &path)

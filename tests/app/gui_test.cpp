@@ -30,6 +30,7 @@
 #include "menu/MenuPageTextEditItem.h"
 #include "menu/pages/GameMenuHelp.h"
 #include "menu/pages/GameMenuInterfaceOptions.h"
+#include "menu/pages/GameMenuPages.h"
 #include "menu/pages/GameMenuWorkflow.h"
 #include "server/common/Constants.h"
 #include "server/world/PlayerInfo.h"
@@ -280,7 +281,11 @@ TEST_F(AutomaticStart, ALevelWhoseSceneCannotBeReadIsNamedOnScreenAndTheMenuCome
     start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return messages.contains("Could not load;the castle!"); }, SlowMs))
         << messages.lines().join('\n').toStdString();
-    EXPECT_EQ(messages.starting("data/level-castle/level.kmh: file not found").size(), 1);
+    // Looked for in the level's folder among the others on the list.
+    const QStringList missing = messages.starting("level.kmh (searched ");
+    ASSERT_EQ(missing.size(), 1) << messages.lines().join('\n').toStdString();
+    EXPECT_TRUE(missing[0].contains(" data/level-castle,") && missing[0].endsWith("): file not found"))
+        << missing[0].toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return gui->workflow()->currentPageName() == "data/menus/mainmenu.psd"; }, SlowMs))
         << qPrintable(gui->workflow()->currentPageName());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !gui->view()->game()->isVisible(); }, SlowMs));
@@ -314,6 +319,34 @@ TEST_F(ExtraPlayers, ShiftPlusAddsAPlayerPerSpareControllerAfterTheJoin)
     emit gui->client()->showMainMenu();
     ASSERT_TRUE(QTest::qWaitFor([] { return HeadlessIntegration::count() == 0; }, SlowMs));
     EXPECT_TRUE(mainMappingDrivesTheClient(gui->client()));
+}
+
+// The left game's id stays with the client, but an extra player goes only into a game it is in.
+TEST_F(ExtraPlayers, ShiftPlusOnTheGamesListAfterLeaveAddsNobody)
+{
+    start();
+    ASSERT_TRUE(activate());
+    FuselingClient *client = gui->client();
+    client->setGameMode(FuselingClient::MultiPlayer);
+    joinOwnGame();
+    GameMenuWorkflow *flow = gui->workflow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flow->currentPageName() == GameMenuPages::Lounge; }, SlowMs));
+    // In the game the press adds a player: the controllers and the shortcut work.
+    pressAddPlayer();
+    ASSERT_EQ(HeadlessIntegration::count(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playerNames(client).size() == 2; }, SlowMs));
+
+    flow->actionRequest(GameMenuPages::Lounge, "button_leave_active");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flow->currentPageName() == GameMenuPages::Select; }, SlowMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !client->ownPlayerInfo() && HeadlessIntegration::count() == 0; }, SlowMs));
+    ASSERT_NE(client->getGameId(), -1);
+    ASSERT_TRUE(mainMappingDrivesTheClient(client));
+
+    ASSERT_TRUE(activate());
+    pressAddPlayer();
+    // No extra client, so no login and no join of the left game.
+    EXPECT_EQ(HeadlessIntegration::count(), 0);
+    EXPECT_TRUE(mainMappingDrivesTheClient(client));
 }
 
 // Pages of the test's own, the main one with a focussed nick field.

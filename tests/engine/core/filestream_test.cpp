@@ -129,7 +129,8 @@ TEST_F(FileStreamTest, FallsBackToThePlainNameAndFailsClosed)
     EXPECT_FALSE(stream.isOpen());
 }
 
-// Named where its reader expected it: a bare name in the directory searched first.
+// Named where it was looked for: a bare name with every folder searched, first
+// searched first, whoever added them; a name with a folder as its reader gave it.
 TEST_F(FileStreamTest, AFileFoundNowhereIsNamedWhereItWasMissed)
 {
     const struct {
@@ -137,15 +138,16 @@ TEST_F(FileStreamTest, AFileFoundNowhereIsNamedWhereItWasMissed)
         const char *name;
         QString said;
     } cases[] = {
-        {{path("data"), path("data/game")}, "missing.txt", path("data/game") + "/missing.txt"},
-        {{path("data")}, "sub/missing.txt", "sub/missing.txt"},
+        {{path("data"), path("data/game"), path("elsewhere")}, "missing.txt",
+            "missing.txt (searched " + path("elsewhere") + ", " + path("data/game") + ", " + path("data") + ")"},
+        {{path("data"), path("data/game")}, "sub/missing.txt", "sub/missing.txt"},
         {{}, "missing.txt", "missing.txt"},
     };
     for (const auto &c : cases) {
         SearchPathGuard guard(c.dirs);
         FileStream stream;
         EXPECT_FALSE(stream.open(c.name));
-        EXPECT_EQ(QString::fromLocal8Bit(stream.name().data()), c.said);
+        EXPECT_EQ(QString::fromLocal8Bit(stream.name().data()).toStdString(), c.said.toStdString());
     }
 }
 

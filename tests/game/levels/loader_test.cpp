@@ -155,7 +155,7 @@ TEST(LevelLoadingThread, AMissingTextureIsNamedInTheLevelsFolderAndTheLevelStill
     loads.start("data/level-castle");
     ASSERT_TRUE(loads.allGone());
     EXPECT_EQ(loads.finished, std::vector<int>{0});
-    EXPECT_EQ(messages.starting("data/level-castle/floor.tga: file not found").size(), 1)
+    EXPECT_EQ(messages.starting("floor.tga (searched data/level-castle): file not found").size(), 1)
         << messages.warnings().join("\n").toStdString();
 }
 
@@ -168,7 +168,7 @@ TEST(LevelLoadingThread, ALevelWhoseSceneCannotBeReadIsAnnouncedUnreadableAndSay
         const char *said;
     };
     const Case cases[] = {
-        {"level.kmh", true, "data/level-castle/level.kmh: file not found"},
+        {"level.kmh", true, "level.kmh (searched data/level-castle): file not found"},
         {"level.kmh", false, "data/level-castle/level.kmh: ends inside chunk"},
         {"block.kmh", false, "data/level-castle/block.kmh: ends inside chunk"},
     };
