@@ -21,13 +21,18 @@ void main()
     // Below about a pixel the edges would alias, so small text is smoothed over one.
     float pixel = sampleOffset * atlasWidth / fieldRange;
     float radius = max(aaRadius, pixel);
+    float fill = smoothstep(threshold - radius, threshold + radius, distance);
     if (outlinePass > 0.5) {
-        // A fading letter fades its outline too.
+        // The outline shows only where the letter's own fill leaves it, and
+        // as much of it as the fill drawn over it next lets through: a
+        // fading letter fades its outline too, but never shows it inside.
         float edge = threshold - outlineRadius;
         float band = smoothstep(edge - radius, edge + radius, distance);
-        gl_FragColor = vec4(outlineColor.rgb, band * outlineColor.a * gl_Color.a);
+        float alpha = gl_Color.a;
+        float rim = alpha * outlineColor.a * max(band - fill, 0.0);
+        float through = 1.0 - alpha * fill;
+        gl_FragColor = vec4(outlineColor.rgb, through > 0.0 ? min(rim / through, 1.0) : 0.0);
     } else {
-        float fill = smoothstep(threshold - radius, threshold + radius, distance);
         gl_FragColor = vec4(gl_Color.rgb, fill * gl_Color.a);
     }
 }

@@ -9,16 +9,27 @@
 
 namespace {
 
-const QRect IconRect(1800, 30, 80, 80);
+// The HUD writes an icon's deaths and kills 40 pixels left and right of its
+// middle and the next icon's a layer's width and 10 pixels further on: a
+// layer 30 pixels wider than its 80-pixel badge keeps a small count and its
+// neighbour's apart. Ten of them reach from 810 to 1900, so the clock and its
+// orb stand left of them.
+const QRect IconRect(1800, 30, 100, 80);
+const int BadgeSide = 80;
+const QRect TimeRect(540, 40, 170, 60);
+const QRect TimePanelRect(450, 30, 80, 80);
+const QRect TimeOrbRect(465, 45, 50, 50);
 
 void paintIcon(QPainter &p, const QRect &r, const QColor &colour)
 {
+    const QRectF badge((r.width() - BadgeSide) * 0.5, (r.height() - BadgeSide) * 0.5, BadgeSide, BadgeSide);
     p.setPen(QPen(QColor(0, 0, 0, 230), 4));
     p.setBrush(colour);
-    p.drawEllipse(QRectF(r).adjusted(4, 4, -4, -4));
+    p.drawEllipse(badge.adjusted(4, 4, -4, -4));
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 90));
-    p.drawEllipse(QRectF(r.width() * 0.25, r.height() * 0.15, r.width() * 0.3, r.height() * 0.2));
+    p.drawEllipse(
+        QRectF(badge.left() + BadgeSide * 0.25, badge.top() + BadgeSide * 0.15, BadgeSide * 0.3, BadgeSide * 0.2));
 }
 
 void paintSkull(QPainter &p, const QRect &r, const QColor &colour, bool rainbow)
@@ -96,9 +107,9 @@ bool HudArt::writeDocument(const QString &path)
         psd.addLayer(LayerArt::painted("player_icon_" + std::to_string(n), IconRect,
                                        [&](QPainter &p, const QRect &r) { paintIcon(p, r, colour); }, true));
     }
-    psd.addLayer(LayerArt::filled("time", QRect(730, 40, 170, 60), QColor(0, 0, 0, 0), true));
+    psd.addLayer(LayerArt::filled("time", TimeRect, QColor(0, 0, 0, 0), true));
     psd.addLayer(LayerArt::painted(
-        "time-panel-orb", QRect(640, 30, 80, 80),
+        "time-panel-orb", TimePanelRect,
         [](QPainter &p, const QRect &r) {
             p.setPen(QPen(QColor(200, 200, 210), 6));
             p.setBrush(QColor(20, 20, 30, 200));
@@ -106,7 +117,7 @@ bool HudArt::writeDocument(const QString &path)
         },
         true));
     psd.addLayer(LayerArt::painted(
-        "time-orb", QRect(655, 45, 50, 50),
+        "time-orb", TimeOrbRect,
         [](QPainter &p, const QRect &r) {
             QRadialGradient gradient(r.width() * 0.4, r.height() * 0.35, r.width() * 0.6);
             gradient.setColorAt(0.0, QColor(255, 255, 255));

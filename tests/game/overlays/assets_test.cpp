@@ -57,12 +57,12 @@ TEST(OverlayAssets, TheHudNamesEveryLayerItDrawsAndHidesThoseDrawnByName)
 {
     std::vector<Expected> layers;
     for (int n = 1; n <= 10; ++n)
-        layers.push_back({"player_icon_" + std::to_string(n), 1800, 30, 80, 80, false});
+        layers.push_back({"player_icon_" + std::to_string(n), 1800, 30, 100, 80, false});
     for (const char *skull : {"red-skull", "blue-skull", "purple-skull", "all-skull", "green-skull", "gold-skull"})
         layers.push_back({skull, 30, 990, 64, 64, false});
-    layers.push_back({"time", 730, 40, 170, 60, false});
-    layers.push_back({"time-panel-orb", 640, 30, 80, 80, false});
-    layers.push_back({"time-orb", 655, 45, 50, 50, false});
+    layers.push_back({"time", 540, 40, 170, 60, false});
+    layers.push_back({"time-panel-orb", 450, 30, 80, 80, false});
+    layers.push_back({"time-orb", 465, 45, 50, 50, false});
     layers.push_back({"music-mute-icon", 1850, 1010, 48, 48, false});
     layers.push_back({"sfx-mute-icon", 1790, 1010, 48, 48, false});
     layers.push_back({"progressbar-middle", 110, 1010, 300, 24, false});

@@ -245,6 +245,34 @@ TEST_F(TextPictureTest, AnOutlinedLineFadesWithItsColour)
     EXPECT_EQ(darkest[2], Grey);
 }
 
+// A fading outlined letter is its fill blended over the ground inside and its
+// outline, as faded, around it: its own outline never shows through its fill.
+TEST_F(TextPictureTest, AFadingOutlinedLetterShowsItsFillInsideAndItsOutlineAround)
+{
+    const float alphas[] = {1.0f, 0.5f, 0.25f};
+    for (const float alpha : alphas) {
+        SCOPED_TRACE(alpha);
+        begin();
+        glColor4f(1.0f, 1.0f, 1.0f, alpha);
+        const Line line = write(*outlined, 2.0f, "I", 300.0f, 500.0f, 1.0f);
+        const QImage picture = end();
+        savePicture(picture.copy(200, 100, 400, 500), QString::number(alpha));
+
+        // Along the letter's middle row: the lightest pixel lies in the stroke,
+        // the darkest in the outline beside it.
+        const QRectF ink = line.ink(0, 0.0f);
+        const int row = int(ink.center().y());
+        int lightest = 0;
+        int darkest = 255;
+        for (int x = int(ink.left()) - 60; x <= int(ink.right()) + 60; ++x) {
+            lightest = std::max(lightest, qRed(picture.pixel(x, row)));
+            darkest = std::min(darkest, qRed(picture.pixel(x, row)));
+        }
+        EXPECT_NEAR(lightest, Grey + alpha * (255 - Grey), 3);
+        EXPECT_NEAR(darkest, Grey * (1.0f - alpha), 3);
+    }
+}
+
 TEST_F(TextPictureTest, ClipRectCutsALineAtItsRightEdge)
 {
     // The window is smaller than the target: the scissor box comes from the target.

@@ -57,7 +57,7 @@ const int CeilingMs = 180000;
 const QRect LoadingArea(1605, 985, 300, 80);
 const QRect DigitArea(560, 290, 800, 500);
 const QRect BannerBand(0, 300, 1920, 480);
-const QRect Icon(1800, 30, 80, 80);
+const QRect Icon(1800, 30, 100, 80);
 const QRect MusicMuteArea(1850, 1010, 48, 48);
 const QRect BubbleRight(1440, 100, 480, 180);
 const QRect BubbleLeft(0, 100, 480, 180);
@@ -412,7 +412,7 @@ TEST_F(OverlaysInAGame, AHostedRoundShowsEveryOverlayInTurn)
         savePictureBesideLog(picture, "icons");
         ASSERT_EQ(players.size(), 5);
         for (int n = 0; n < players.size(); ++n) {
-            const QColor probe = meanAt(picture, Icon.left() + 15 - n * (Icon.width() + 10), Icon.top() + 50);
+            const QColor probe = meanAt(picture, Icon.left() + 25 - n * (Icon.width() + 10), Icon.top() + 50);
             EXPECT_EQ(nearest(probe, IconColours, 1, 10), players[n]->getColor()) << n;
         }
     }
@@ -438,7 +438,7 @@ TEST_F(OverlaysInAGame, AHostedRoundShowsEveryOverlayInTurn)
         ASSERT_TRUE(killed);
         savePictureBesideLog(grey, "grey");
         const int n = int(found - players.begin());
-        const QPoint at(Icon.left() + 15 - n * (Icon.width() + 10), Icon.top() + 50);
+        const QPoint at(Icon.left() + 25 - n * (Icon.width() + 10), Icon.top() + 50);
         EXPECT_EQ(nearest(meanAt(fresh, at.x(), at.y()), IconColours, 1, 10), victim->getColor());
         EXPECT_FALSE(isGrey(meanAt(fresh, at.x(), at.y())));
         EXPECT_TRUE(isGrey(meanAt(grey, at.x(), at.y()))) << qPrintable(meanAt(grey, at.x(), at.y()).name());

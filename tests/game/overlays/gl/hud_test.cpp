@@ -5,6 +5,7 @@
 
 #include "audio/SoundManager.h"
 #include "client/GameStateMachine.h"
+#include "engine/render/FrameBuffer.h"
 #include "game/overlays/GameStatsDrawable.h"
 #include "server/protocol/CountdownPacket.h"
 #include "server/protocol/JoinGameResponsePacket.h"
@@ -12,12 +13,19 @@
 #include "server/protocol/PlayerKilledPacket.h"
 #include "server/world/PlayerInfo.h"
 
+#include <QSize>
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
 // The icons' shared rectangle in the HUD's document.
-const QRect Icon(1800, 30, 80, 80);
+const QRect Icon(1800, 30, 100, 80);
 
 // A colour painted on the icon of each player colour 1 to 10.
 const QColor IconColours[11] = {QColor(), QColor(0xffffff), QColor(0x202020), QColor(0xff1b1b), QColor(0x51fb07),
@@ -27,7 +35,7 @@ const QColor IconColours[11] = {QColor(), QColor(0xffffff), QColor(0x202020), QC
 // The probe inside the n-th icon (from 0), clear of its texts.
 QColor iconProbe(const QImage &picture, int n)
 {
-    return meanColour(picture, Icon.left() + 15 - n * (Icon.width() + 10), Icon.top() + 50, 1);
+    return meanColour(picture, Icon.left() + 25 - n * (Icon.width() + 10), Icon.top() + 50, 1);
 }
 
 bool isGrey(const QColor &c)
@@ -41,6 +49,7 @@ protected:
     void SetUp() override
     {
         ClientFixture::SetUp();
+        window.useGameOutlinedFont();
         ASSERT_TRUE(window.open([this](RenderDevice *device) { hud = new GameStatsDrawable(device); }));
         hud->setVisible(true);
     }
@@ -79,9 +88,9 @@ TEST_F(HudOnGL, IconsRunLeftwardsInPlayerIdOrderTenPixelsApartInTheirColours)
     for (int n = 0; n < 4; ++n)
         EXPECT_LE(colourDistance(iconProbe(picture, n), IconColours[colours[n]]), 30) << n;
     // Nothing beyond the fourth icon.
-    EXPECT_EQ(changedPixels(picture, QRect(Icon.left() - 4 * 90 + 10, Icon.top() + 60, 60, 10),
-                            meanColour(picture, 1000, 600)),
-              0);
+    EXPECT_EQ(changedPixels(picture, QRect(Icon.left() - 4 * (Icon.width() + 10) + 20, Icon.top() + 60, 60, 10),
+                  meanColour(picture, 1000, 600)),
+        0);
 }
 
 TEST_F(HudOnGL, ADeadPlayersIconTurnsGreyWithinOnePointSixSecondsUntilTheNextCountdown)
@@ -144,7 +153,7 @@ TEST_F(HudOnGL, TenLongNamesAreShortenedToTheirIconsClearOfEachOtherAndOfTheCloc
     const QImage nameless = window.frameAt(1.0f);
     const QRect row(0, Icon.top() - 10, 1920, 30);
     // The clock's box in the HUD's document, and its digits' ink.
-    const QRect clock = QRect(730, 40, 170, 60) | whiteInk(nameless, QRect(600, 30, 380, 80));
+    const QRect clock = QRect(540, 40, 170, 60) | whiteInk(nameless, QRect(410, 30, 380, 80));
     ASSERT_GT(clock.width(), 170);
     QList<QRect> boxes;
     for (int shown = 0; shown < 10; ++shown) {
@@ -163,6 +172,139 @@ TEST_F(HudOnGL, TenLongNamesAreShortenedToTheirIconsClearOfEachOtherAndOfTheCloc
             EXPECT_FALSE(ink.intersects(other)) << ink.x() << "-" << ink.right() << " against " << other.x() << "-"
                                                 << other.right();
         boxes.append(ink);
+    }
+}
+
+// The HUD painted into a frame of the window's size, read back from there.
+class HudFrame {
+public:
+    HudFrame(OverlayWindow &window, const QSize &size)
+        : m_window(window)
+    {
+        m_window.makeCurrent();
+        m_target = std::make_unique<FrameBuffer>(size.width(), size.height(), 0, 0);
+        m_window.doneCurrent();
+        m_window.setFrameTarget(m_target.get());
+    }
+
+    ~HudFrame()
+    {
+        m_window.setFrameTarget(nullptr);
+        m_window.makeCurrent();
+        m_target.reset();
+        m_window.doneCurrent();
+    }
+
+    QImage shot()
+    {
+        m_window.frameAt(1.0f);
+        m_window.makeCurrent();
+        m_target->bind();
+        const QImage picture = readPixels(0, 0, m_target->width(), m_target->height());
+        m_target->release();
+        m_window.doneCurrent();
+        return picture;
+    }
+
+private:
+    OverlayWindow &m_window;
+    std::unique_ptr<FrameBuffer> m_target;
+};
+
+// A counter's fill: the red of the deaths or the yellow of the kills, however
+// much the outline around a thin stroke darkens it.
+enum class Count { Deaths, Kills };
+
+bool isCountFill(QRgb p, Count count)
+{
+    const int r = qRed(p), g = qGreen(p), b = qBlue(p);
+    if (r < 90 || b * 3 > r)
+        return false;
+    return count == Count::Deaths ? g * 3 < r : g * 10 > r * 7;
+}
+
+// The pixels of one counter: of its colour, where the frame without it has none.
+struct CountInk {
+    std::vector<QPoint> fill;
+    QRect box;
+    int bright = 0;
+};
+
+CountInk countInk(const QImage &with, const QImage &without, Count count)
+{
+    CountInk ink;
+    for (int y = 0; y < with.height() / 4; ++y)
+        for (int x = 0; x < with.width(); ++x) {
+            const QRgb p = with.pixel(x, y);
+            if (!isCountFill(p, count) || isCountFill(without.pixel(x, y), count))
+                continue;
+            ink.fill.push_back(QPoint(x, y));
+            ink.box |= QRect(x, y, 1, 1);
+            ink.bright += qRed(p) > 180 ? 1 : 0;
+        }
+    return ink;
+}
+
+// Ten players, as computer players fill a game: each icon's red deaths and
+// yellow kills stand clear of each other and of the neighbour's, and nothing
+// drawn later covers them, in the smallest window and a full-sized one.
+TEST_F(HudOnGL, TenPlayersCountsStandApartAndWholeAtBothWindowSizes)
+{
+    for (const QSize size : {QSize(1024, 576), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        client->clearPlayerInfoMap();
+        HudFrame frame(window, size);
+        receive(new ListGamesResponsePacket({listedGame(1, 1)}, false));
+        std::vector<CountInk> inks[2];
+        QImage without = frame.shot();
+        for (int id = 1; id <= 10; ++id) {
+            SCOPED_TRACE(id);
+            // No icon of its own yet: the difference is this player's texts alone.
+            receive(new JoinGameResponsePacket(true, 1, id, "x", Constants::ColorBlack));
+            PlayerInfo *player = client->playerInfo(id);
+            ASSERT_NE(player, nullptr);
+            player->setName(QString());
+            player->setColor(0);
+            player->setKilled(false);
+            PlayerStats stats;
+            for (int k = 1; k < id; ++k)
+                stats.incrementKills();
+            if (id % 2 == 1)
+                stats.incrementDeaths();
+            player->setRoundStats(stats);
+            const QImage with = frame.shot();
+            for (const Count count : {Count::Deaths, Count::Kills}) {
+                const CountInk ink = countInk(with, without, count);
+                EXPECT_GE(int(ink.fill.size()), size.width() / 64) << int(count);
+                EXPECT_GT(ink.bright, 0) << int(count);
+                inks[int(count)].push_back(ink);
+            }
+            player->setColor(Constants::ColorBlack);
+            without = frame.shot();
+        }
+        window.save(without, QString::number(size.width()));
+        ASSERT_EQ(client->playerInfos().size(), 10);
+
+        // A counter's outline reaches about 4 virtual pixels beyond its fill.
+        const int outline = int(std::ceil(4.0 * size.width() / 1920.0));
+        const auto withOutline = [outline](
+                                     const QRect &box) { return box.adjusted(-outline, -outline, outline, outline); };
+        std::vector<CountInk> all = inks[0];
+        all.insert(all.end(), inks[1].begin(), inks[1].end());
+        for (size_t i = 0; i < all.size(); ++i) {
+            const Count count = i < inks[0].size() ? Count::Deaths : Count::Kills;
+            const std::string name = std::string(count == Count::Deaths ? "deaths" : "kills") + " of player "
+                + std::to_string(i % inks[0].size() + 1);
+            // Every pixel of its fill still shows its colour with all ten drawn.
+            int kept = 0;
+            for (const QPoint &p : all[i].fill)
+                kept += isCountFill(without.pixel(p), count) ? 1 : 0;
+            EXPECT_EQ(kept, int(all[i].fill.size())) << name;
+            for (size_t j = i + 1; j < all.size(); ++j)
+                EXPECT_FALSE(withOutline(all[i].box).intersects(withOutline(all[j].box)))
+                    << name << " at " << all[i].box.x() << "-" << all[i].box.right() << " against " << all[j].box.x()
+                    << "-" << all[j].box.right();
+        }
     }
 }
 
@@ -203,7 +345,7 @@ TEST(HudClock, TheOrbWalksTheGradientsColumnsClamped)
 
 TEST_F(HudOnGL, TheOrbTurnsFromGreenToRedAsTheRoundRunsOut)
 {
-    const QPoint orb(680, 70);
+    const QPoint orb(490, 70);
     hud->setGameTimeLeft(180, 180);
     const QColor start = meanColour(window.frameAt(1.0f), orb.x(), orb.y());
     hud->setGameTimeLeft(0, 180);

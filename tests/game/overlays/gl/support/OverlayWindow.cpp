@@ -60,8 +60,14 @@ void OverlayWindow::save(const QImage &picture, const QString &suffix)
     QDir::setCurrent(m_directory.path());
 }
 
-void OverlayWindow::registerFonts()
+void OverlayWindow::registerFonts() const
 {
+    if (m_gameOutlinedFont) {
+        BitmapFont *font = new BitmapFont(
+            "data/fonts/font", glyphTable, 2.0f, 4.0f, 32.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.35f, 0.03f, -0.025f);
+        if (!FontPool::instance()->add("outlined", font))
+            delete font;
+    }
     const struct {
         const char *name;
         float scale;

@@ -24,6 +24,9 @@ public:
 
     // make creates the drawables once the device exists; they are initialised right after.
     bool open(const std::function<void(RenderDevice *)> &make);
+    // Before open: "outlined" as the game window makes it, whose wide outline
+    // decides what small text covers, in place of the test's own.
+    void useGameOutlinedFont() { m_gameOutlinedFont = true; }
     // Paints the frame at that clock time.
     QImage frameAt(float seconds);
     // Paints the frame at that clock time without reading it back.
@@ -37,11 +40,12 @@ public:
     FrameBuffer *frameBuffer(int index) override { return index == 0 ? m_sceneBuffer : nullptr; }
 
 private:
-    static void registerFonts();
+    void registerFonts() const;
 
     QString m_logDirectory;
     QTemporaryDir m_directory;
     FrameBuffer *m_sceneBuffer = nullptr;
+    bool m_gameOutlinedFont = false;
 };
 
 // The mean colour of a square of side 2 r + 1 around (x, y).
