@@ -40,7 +40,8 @@ public:
         QList<qint64> selfKillTimes;
         qint64 milliseconds = 0;
 
-        // As a player reads a round: one survivor among all its players, or none.
+        // As a player reads a round: won with one survivor among all its
+        // players, the owner among them; drawn with none.
         bool won() const { return finished && !timedOut && survivors == 1; }
         bool drawn() const { return finished && !timedOut && survivors == 0; }
     };
