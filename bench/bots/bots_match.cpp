@@ -1,6 +1,8 @@
-// Plays rounds of computer players on an in-process server and prints the
-// tally of each round and of the whole match, with the bots' think cost.
+// Plays rounds of computer players and their standing owner on an in-process
+// server and prints the tally of each round and of the whole match, with the
+// bots' think cost.
 #include "MatchOwner.h"
+#include "MatchTotals.h"
 #include "tests/common/ScriptedClient.h"
 
 #include "bots/Bot.h"
@@ -73,17 +75,51 @@ int dimensionOf(const QString &size)
     return Constants::DimensionLarge;
 }
 
-void printRound(int index, const MatchOwner::Round &r)
+QString ownerFate(const MatchOwner &tally, const MatchOwner::Round &r)
+{
+    if (!r.ownerKilled)
+        return QStringLiteral("owner standing");
+    return QStringLiteral("owner killed by %1 at %2 s")
+        .arg(tally.nickOf(r.ownerKillerId), QString::number(r.ownerDeathTime / 1000.0, 'f', 1));
+}
+
+void printRound(int index, const MatchOwner &tally, const MatchOwner::Round &r)
 {
     const char *result = r.timedOut ? "timed out" : r.won() ? "won" : "drawn";
     QStringList selfKills;
     for (qint64 ms : r.selfKillTimes)
         selfKills.append(QString::number(ms / 1000.0, 'f', 1) + QStringLiteral(" s"));
-    std::printf("round %2d: %-9s %6.1f s  survivors %d  bombs %3d  stones %3d  extras %3d  own-bomb deaths %d%s  "
-                "other deaths %d\n",
-                index, result, r.milliseconds / 1000.0, r.survivors, r.bombs, r.stonesDestroyed, r.extrasCollected,
-                r.deathsByOwnBomb, selfKills.isEmpty() ? "" : qPrintable(QStringLiteral(" (at ") + selfKills.join(QStringLiteral(", ")) + QStringLiteral(")")),
-                r.deathsByOtherBomb);
+    const QString selfKillTimes = selfKills.isEmpty() ? QString() : QStringLiteral(" (at %1)").arg(selfKills.join(", "));
+    std::printf("round %2d: %-9s %6.1f s  players %d  survivors %d  bombs %3d  stones %3d  extras %3d  "
+                "bots' own-bomb deaths %d%s  other deaths %d  %s\n",
+                index, result, r.milliseconds / 1000.0, r.players, r.survivors, r.bombs, r.stonesDestroyed,
+                r.extrasCollected, r.deathsByOwnBomb, qPrintable(selfKillTimes), r.deathsByOtherBomb,
+                qPrintable(ownerFate(tally, r)));
+}
+
+QString playersPerRound(const MatchTotals &totals)
+{
+    if (totals.fewestPlayers == totals.mostPlayers)
+        return QString::number(totals.mostPlayers);
+    return QStringLiteral("%1 to %2").arg(totals.fewestPlayers).arg(totals.mostPlayers);
+}
+
+QString ownerKillers(const MatchTotals &totals)
+{
+    QStringList killers;
+    for (auto it = totals.ownerKillers.begin(); it != totals.ownerKillers.end(); ++it)
+        killers.append(QStringLiteral("%1 %2").arg(it.key()).arg(it.value()));
+    return killers.isEmpty() ? QStringLiteral("nobody") : killers.join(QStringLiteral(", "));
+}
+
+void printTotals(const MatchTotals &totals)
+{
+    std::printf("total: %d rounds of %s players (the owner among them), won %d, drawn %d, timed out %d; bombs %d, "
+                "stones %d, extras %d; computer players' deaths by own bomb %d, by another's bomb %d\n",
+                totals.played, qPrintable(playersPerRound(totals)), totals.won, totals.drawn, totals.timedOut,
+                totals.bombs, totals.stones, totals.extras, totals.deathsByOwnBomb, totals.deathsByOtherBomb);
+    std::printf("owner killed in %d rounds, by %s; median %.1f s after the round's start\n", totals.ownerKilled,
+                qPrintable(ownerKillers(totals)), totals.medianOwnerDeathTime() / 1000.0);
 }
 
 }
@@ -102,12 +138,16 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Rounds of computer players on an in-process server."));
+    parser.setApplicationDescription(QStringLiteral(
+        "Rounds of computer players on an in-process server. Each game also holds its owner, a player who stands "
+        "still in its corner and lays no bombs, so --bots n plays rounds of n + 1 players; the owner's deaths are "
+        "reported apart. A round is won when one player is left, the owner perhaps, drawn when none is, and timed "
+        "out when its time limit ran out first."));
     parser.addHelpOption();
     const QCommandLineOption roundsOption(QStringLiteral("rounds"), QStringLiteral("Rounds to play in all."), QStringLiteral("n"), QStringLiteral("20"));
     const QCommandLineOption gamesOption(QStringLiteral("games"), QStringLiteral("Games played at once, sharing the rounds."), QStringLiteral("n"), QStringLiteral("1"));
     const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("small, medium or large."), QStringLiteral("size"), QStringLiteral("large"));
-    const QCommandLineOption botsOption(QStringLiteral("bots"), QStringLiteral("Computer players per game."), QStringLiteral("n"), QStringLiteral("9"));
+    const QCommandLineOption botsOption(QStringLiteral("bots"), QStringLiteral("Computer players per game, besides the standing owner."), QStringLiteral("n"), QStringLiteral("9"));
     const QCommandLineOption durationOption(QStringLiteral("duration"), QStringLiteral("Time limit of a round in seconds."), QStringLiteral("s"), QStringLiteral("180"));
     const QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Seed of the whole match; without it the clock seeds."), QStringLiteral("n"));
     parser.addOptions({roundsOption, gamesOption, sizeOption, botsOption, durationOption, seedOption});
@@ -167,7 +207,7 @@ int main(int argc, char **argv)
         bool over = true;
         for (Table &table : tables) {
             while (table.printed < table.tally->finishedRounds()) {
-                printRound(++printed, table.tally->rounds().at(table.printed++));
+                printRound(++printed, *table.tally, table.tally->rounds().at(table.printed++));
                 std::fflush(stdout);
             }
             over = over && table.tally->isMatchOver();
@@ -182,25 +222,13 @@ int main(int argc, char **argv)
     }
     app.exec();
 
-    int played = 0, won = 0, drawn = 0, timedOut = 0, bombs = 0, stones = 0, extras = 0, own = 0, other = 0;
+    MatchTotals totals;
     for (Table &table : tables) {
         table.factory->removeAllBots();
-        for (const MatchOwner::Round &r : table.tally->rounds()) {
-            ++played;
-            won += r.won();
-            drawn += r.drawn();
-            timedOut += r.timedOut;
-            bombs += r.bombs;
-            stones += r.stonesDestroyed;
-            extras += r.extrasCollected;
-            own += r.deathsByOwnBomb;
-            other += r.deathsByOtherBomb;
-        }
+        totals.add(*table.tally);
     }
+    printTotals(totals);
     QMutexLocker lock(&times.mutex);
-    std::printf("total: %d rounds, won %d, drawn %d, timed out %d; bombs %d, stones %d, extras %d; "
-                "deaths by own bomb %d, by another's bomb %d\n",
-                played, won, drawn, timedOut, bombs, stones, extras, own, other);
     std::printf("think CPU time per 100 ms cycle over %zu cycles: median %.3f ms, p99 %.3f ms, max %.3f ms\n",
                 times.milliseconds.size(), percentile(times.milliseconds, 0.5), percentile(times.milliseconds, 0.99),
                 times.milliseconds.empty() ? 0.0 : *std::max_element(times.milliseconds.begin(), times.milliseconds.end()));

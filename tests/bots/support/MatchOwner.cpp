@@ -41,12 +41,13 @@ bool MatchOwner::handle(Packet *packet)
     case Packet::JOINGAMERESPONSE: {
         auto *join = static_cast<JoinGameResponsePacket *>(packet);
         if (join->isAccepted())
-            players.insert(join->getPlayerId());
+            nicks.insert(join->getPlayerId(), join->getNick());
         return true;
     }
     case Packet::STARTGAMERESPONSE:
         played.append(Round());
-        alive = players;
+        alive = QSet<int>(nicks.keyBegin(), nicks.keyEnd());
+        played.last().players = alive.size();
         roundStart = packet->getTime();
         running = true;
         return true;
@@ -88,17 +89,7 @@ bool MatchOwner::handle(Packet *packet)
     }
     case Packet::PLAYERKILLED: {
         auto *killed = static_cast<PlayerKilledPacket *>(packet);
-        alive.remove(killed->getPlayerId());
-        if (killed->getPlayerId() == client.id())
-            break;
-        if (killed->getKillerId() == killed->getPlayerId()) {
-            ++round.deathsByOwnBomb;
-            round.selfKillTimes.append(sinceStart(packet));
-            if (round.selfKillTimes.last() < 15000)
-                ++round.earlySelfKills;
-        } else {
-            ++round.deathsByOtherBomb;
-        }
+        countDeath(round, packet, killed->getPlayerId(), killed->getKillerId());
         break;
     }
     case Packet::TIME:
@@ -109,6 +100,28 @@ bool MatchOwner::handle(Packet *packet)
         break;
     }
     return false;
+}
+
+QString MatchOwner::nickOf(int playerId) const
+{
+    return nicks.value(playerId, QStringLiteral("player %1").arg(playerId));
+}
+
+void MatchOwner::countDeath(Round &round, const Packet *packet, int victim, int killer)
+{
+    alive.remove(victim);
+    if (victim == client.id()) {
+        round.ownerKilled = true;
+        round.ownerKillerId = killer;
+        round.ownerDeathTime = sinceStart(packet);
+    } else if (killer == victim) {
+        ++round.deathsByOwnBomb;
+        round.selfKillTimes.append(sinceStart(packet));
+        if (round.selfKillTimes.last() < 15000)
+            ++round.earlySelfKills;
+    } else {
+        ++round.deathsByOtherBomb;
+    }
 }
 
 qint64 MatchOwner::sinceStart(const Packet *packet) const
