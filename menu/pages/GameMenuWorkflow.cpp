@@ -282,10 +282,11 @@ void GameMenuWorkflow::enterPage(const QString &page)
 
 void GameMenuWorkflow::loginResponse(bool granted)
 {
+    // A refusal follows every disconnection, a change of host's too, which announces none.
+    m_main->updateServerLeds();
     if (!granted)
         return;
     GameSettings::instance()->login()->save();
-    m_main->updateServerLeds();
     if (isPlaybackRunning())
         return;
     showPage(FuselingClient::instance()->gameMode() == FuselingClient::MultiPlayer ? GameMenuPages::Select
