@@ -176,7 +176,9 @@ void GameMenuInterfaceLounge::appendChatMessage(int senderId, QString text)
                                                              : GameSettings::instance()->style()->color(colorIndex);
     if (!chat)
         return;
-    chat->addElement(text, color, 1, QColor(0, 0, 0, 255));
+    // The longest line a player can send is wider than the table.
+    for (const QString &row : chat->wrapped(text))
+        chat->addElement(row, color, 1, QColor(0, 0, 0, 255));
     chat->scrollTo(1.0f, false);
 }
 
