@@ -208,6 +208,8 @@ void FuselingClient::leaveGame()
     m_roundShown = false;
     m_field = FieldBounds();
     m_claims.resetWarnings();
+    // A line typed in a left game would come back in the next game's chat bar.
+    m_chatText.clear();
     GameStateMachine::instance()->setState(Constants::GameStopped);
 }
 

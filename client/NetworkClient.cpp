@@ -201,7 +201,9 @@ void NetworkClient::typeInChatLine(int key, const QString &text)
     } else if (m_chatText.size() < ChatLineLength) {
         MessagePacket typing(-1, QString(), false, -1);
         sendPacket(&typing);
-        m_chatText.append(text);
+        // The Return that opened the line is no letter of it: the chat bar shows none.
+        if (!isReturn(key))
+            m_chatText.append(text);
     }
 }
 

@@ -1,7 +1,9 @@
 #include "menu/MenuPageListItem.h"
 
 #include "engine/image/PSDLayerRecord.h"
+#include "engine/render/BitmapFont.h"
 #include "engine/render/ClipRect.h"
+#include "engine/render/FontPool.h"
 #include "engine/render/GLExtensions.h"
 #include "engine/render/PSDLayer.h"
 #include "engine/render/RenderDevice.h"
@@ -121,6 +123,35 @@ void MenuPageListItem::initializeItem(MenuPageListItemElement *row, int index)
     row->setFontYOffset(m_rowYOffset);
     row->setFieldWidth(m_rowFieldWidth);
     row->setScale(m_rowScale);
+}
+
+QStringList MenuPageListItem::wrapped(const QString &text) const
+{
+    BitmapFont *font = FontPool::instance()->get(m_rowFontName.toLocal8Bit().constData());
+    if (!font || !m_activeLayer)
+        return {text};
+    // A row's text starts its offset inside the row; as much room is left at the other end.
+    const float width = float(m_activeLayer->getWidth() - 2 * m_rowXOffset);
+    QStringList rows;
+    QString rest = text;
+    while (!rest.isEmpty()) {
+        int length = fittingLength(font, m_rowScale, rest, width);
+        const int space = rest.lastIndexOf(QLatin1Char(' '), length);
+        if (length < rest.size() && space > 0)
+            length = space + 1;
+        rows << rest.left(length);
+        rest = rest.mid(length);
+    }
+    return rows;
+}
+
+int MenuPageListItem::fittingLength(BitmapFont *font, float scale, const QString &text, float width)
+{
+    int length = 1;
+    while (length < text.size()
+        && font->layout(scale, text.left(length + 1).toLocal8Bit().constData(), 0.0f, 0.0f, -1.0f, -1.0f) <= width)
+        ++length;
+    return length;
 }
 
 void MenuPageListItem::clear()

@@ -6,9 +6,11 @@
 #include <QColor>
 #include <QList>
 #include <QRegularExpression>
+#include <QStringList>
 
 #include <memory>
 
+class BitmapFont;
 class ClipRect;
 class MenuPageListItemElement;
 class QOpenGLShaderProgram;
@@ -48,6 +50,9 @@ public:
     virtual int getContentHeight();
     virtual int getZero();
 
+    // The text as rows that each fit the list's width at its font, broken after
+    // a space where one fits, else inside a word; whole without a font to measure by.
+    QStringList wrapped(const QString &text) const;
     void clear();
     const QList<MenuPageListItemElement *> &getElements() const { return m_rows; }
     int getElementCount() const { return int(m_rows.count()); }
@@ -105,6 +110,8 @@ protected:
     int m_rowHeight;
 
 private:
+    // How many of the text's first characters fit the width; at least one.
+    static int fittingLength(BitmapFont *font, float scale, const QString &text, float width);
     void loadProgram();
     void renderTexts(float x, float y);
     void renderOverlays(float x, float y);

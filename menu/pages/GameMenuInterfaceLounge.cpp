@@ -160,12 +160,11 @@ void GameMenuInterfaceLounge::setGamesListConnected(bool on)
         disconnect(client, &FuselingClient::gamesListUpdated, this, &GameMenuInterfaceLounge::gameInfoUpdated);
 }
 
+// Whatever page is current: a joiner's own join line arrives before its lounge shows.
 void GameMenuInterfaceLounge::appendChatMessage(int senderId, QString text)
 {
-    if (!isCurrentPage(GameMenuPages::Lounge))
-        return;
-    MenuPageListItem *chat = currentItem<MenuPageListItem>(chatTable);
-    const MenuPageTextEditItem *say = currentItem<MenuPageTextEditItem>(sayEdit);
+    MenuPageListItem *chat = pageItem<MenuPageListItem>(GameMenuPages::Lounge, chatTable);
+    const MenuPageTextEditItem *say = pageItem<MenuPageTextEditItem>(GameMenuPages::Lounge, sayEdit);
     const int separator = text.indexOf(QStringLiteral(": "));
     if (say && separator >= 0 && text.size() - separator - 2 > say->getMaxLength())
         text = text.left(say->getMaxLength() + separator + 2) + tr("...");
@@ -177,7 +176,9 @@ void GameMenuInterfaceLounge::appendChatMessage(int senderId, QString text)
                                                              : GameSettings::instance()->style()->color(colorIndex);
     if (!chat)
         return;
-    chat->addElement(text, color, 1, QColor(0, 0, 0, 255));
+    // The longest line a player can send is wider than the table.
+    for (const QString &row : chat->wrapped(text))
+        chat->addElement(row, color, 1, QColor(0, 0, 0, 255));
     chat->scrollTo(1.0f, false);
 }
 
@@ -193,11 +194,10 @@ void GameMenuInterfaceLounge::clearChatLine()
         say->setText(QString());
 }
 
+// Whatever page is current: a game is left from the game view too.
 void GameMenuInterfaceLounge::clearChat()
 {
-    if (!isCurrentPage(GameMenuPages::Lounge))
-        return;
-    if (MenuPageListItem *chat = currentItem<MenuPageListItem>(chatTable))
+    if (MenuPageListItem *chat = pageItem<MenuPageListItem>(GameMenuPages::Lounge, chatTable))
         chat->clear();
 }
 

@@ -5,6 +5,7 @@
 #include "client/GameStateMachine.h"
 #include "client/base/GameSettings.h"
 #include "client/base/LoginSettings.h"
+#include "menu/Menu.h"
 #include "menu/pages/GameMenuInterface.h"
 #include "menu/pages/GameMenuInterfaceCreate.h"
 #include "menu/pages/GameMenuInterfaceCredits.h"
@@ -63,6 +64,9 @@ void GameMenuWorkflow::initialize()
 {
     m_main->fillHostList();
     m_main->updateServerLeds();
+    // At the Return itself: the queued action finds the letters typed after it in the line.
+    if (Menu *menu = Menu::instance())
+        connect(menu, &Menu::actionRequest, this, &GameMenuWorkflow::chatLineReturned, Qt::DirectConnection);
     MenuWorkflow::initialize();
 }
 
@@ -158,9 +162,14 @@ void GameMenuWorkflow::loungeAction(const QString &action)
         m_lounge->clearChat();
         showBackPage();
         emit leaveGameRequest();
-    } else if (action == QLatin1String("lineedit_say")) {
-        sendChat(true);
     }
+}
+
+void GameMenuWorkflow::chatLineReturned(const QString &page, const QString &action)
+{
+    if (page == GameMenuPages::Lounge && action == QLatin1String("lineedit_say")
+        && GameStateMachine::instance()->getState() == Constants::GameStopped)
+        sendChat(true);
 }
 
 void GameMenuWorkflow::optionsAction(const QString &page, const QString &action)
@@ -273,10 +282,11 @@ void GameMenuWorkflow::enterPage(const QString &page)
 
 void GameMenuWorkflow::loginResponse(bool granted)
 {
+    // A refusal follows every disconnection, a change of host's too, which announces none.
+    m_main->updateServerLeds();
     if (!granted)
         return;
     GameSettings::instance()->login()->save();
-    m_main->updateServerLeds();
     if (isPlaybackRunning())
         return;
     showPage(FuselingClient::instance()->gameMode() == FuselingClient::MultiPlayer ? GameMenuPages::Select
@@ -328,8 +338,11 @@ void GameMenuWorkflow::serverOnline(bool online)
         emit loginRequest(localHost, GameSettings::instance()->login()->nick());
 }
 
+// Every way out of a game but LEAVE ends here: the next game's lounge starts empty.
 void GameMenuWorkflow::showMainMenu()
 {
+    m_lounge->clearChatLine();
+    m_lounge->clearChat();
     showPage(GameMenuPages::Main);
 }
 

@@ -71,6 +71,8 @@ public:
     void initialize() override;
 
 private:
+    // Return in the lounge's chat line sends the line as it stands at that key.
+    void chatLineReturned(const QString &page, const QString &action);
     void mainAction(const QString &action);
     void selectAction(const QString &action);
     void createAction(const QString &action);

@@ -2,12 +2,15 @@
 // loopback and SDL virtual controllers.
 #include "GameDataDirectory.h"
 #include "MenuPages.h"
-#include "tests/common/MessageCapture.h"
+#include "PageLayout.h"
 #include "ScriptedServer.h"
 #include "VirtualJoysticks.h"
+#include "tests/common/MessageCapture.h"
 
 #include "app/FuselingClientGui.h"
 #include "app/FuselingView.h"
+#include "audio/SoundDeviceInterface.h"
+#include "audio/SoundManager.h"
 #include "client/FuselingClient.h"
 #include "client/GameJoystickIntegration.h"
 #include "client/GameJoystickMapping.h"
@@ -18,8 +21,6 @@
 #include "client/base/HelpElement.h"
 #include "client/base/VideoSettings.h"
 #include "engine/render/GLExtensions.h"
-#include "audio/SoundDeviceInterface.h"
-#include "audio/SoundManager.h"
 #include "game/GameDrawable.h"
 #include "game/effects/MusicPlayerDrawable.h"
 #include "game/overlays/GameHelpDrawable.h"
@@ -27,6 +28,8 @@
 #include "menu/MenuDrawable.h"
 #include "menu/MenuMouseCursor.h"
 #include "menu/MenuPage.h"
+#include "menu/MenuPageListItem.h"
+#include "menu/MenuPageListItemElement.h"
 #include "menu/MenuPageTextEditItem.h"
 #include "menu/pages/GameMenuHelp.h"
 #include "menu/pages/GameMenuInterfaceOptions.h"
@@ -599,6 +602,67 @@ TEST_P(MusicPanel, ATaggedTrackShowsThePanelUnlessTheMusicIsSilent)
 
 INSTANTIATE_TEST_SUITE_P(Volumes, MusicPanel, ::testing::Values(MusicVolume{0.5, true}, MusicVolume{0.0, false}),
                          [](const auto &info) { return info.param.shown ? "Playing" : "Silent"; });
+
+// The lounge at the virtual screen's own size, so that its layers lie on the window's pixels.
+class LoungeAtFullSize : public FuselingClientGuiTest {
+protected:
+    LoungeAtFullSize()
+        : FuselingClientGuiTest({{"video/width", 1920}, {"video/height", 1080}})
+    {
+    }
+};
+
+TEST_F(LoungeAtFullSize, TheLongestLineAPlayerCanSendIsDrawnWholeInsideTheChatPanel)
+{
+    qint64 clock = 0;
+    start([&] { gui->view()->setClock([&clock] { return clock; }); });
+    Menu *menu = gui->view()->menu()->getMenu();
+    emit gui->workflow()->pageChangeRequest(GameMenuPages::Lounge);
+    // The page's fade, on the held clock.
+    while (clock < 5000 && gui->workflow()->currentPageName() != GameMenuPages::Lounge) {
+        clock += 100;
+        gui->view()->grabFramebuffer();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(gui->workflow()->currentPageName(), GameMenuPages::Lounge);
+    clock += 3000;
+    const QImage before = gui->view()->grabFramebuffer();
+    // The longest nick the main page takes, and the longest chat line, of the widest letter.
+    const QString longest = QString(20, 'W') + ": " + QString(79, 'W');
+    gui->workflow()->messageReceived(-1, longest, true);
+    const QImage after = gui->view()->grabFramebuffer();
+    savePictureBesideLog(after);
+
+    const PageLayout lounge(directory.path() + "/data/menus/lounge.psd", QSize(1920, 1080));
+    const QRect table = lounge.rect("table_lounge_main");
+    ASSERT_FALSE(table.isEmpty());
+    auto *chat = qobject_cast<MenuPageListItem *>(
+        menu->getPageByName(GameMenuPages::Lounge)->getItemByName("table_lounge_main"));
+    ASSERT_NE(chat, nullptr);
+    QString shown;
+    for (const MenuPageListItemElement *row : chat->getElements())
+        shown += row->getText();
+    EXPECT_EQ(shown, longest);
+    // The letters lie inside the table, in as many lines as it has rows.
+    QRect drawn;
+    int lines = 0;
+    bool inLine = false;
+    for (int y = 0; y < after.height(); ++y) {
+        bool inked = false;
+        for (int x = 0; x < after.width(); ++x) {
+            if (changed(before, after, QRect(x, y, 1, 1))) {
+                drawn |= QRect(x, y, 1, 1);
+                inked = true;
+            }
+        }
+        lines += inked && !inLine;
+        inLine = inked;
+    }
+    EXPECT_TRUE(table.contains(drawn)) << "drawn " << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x"
+                                       << drawn.height();
+    EXPECT_GE(chat->getElementCount(), 2);
+    EXPECT_EQ(lines, chat->getElementCount());
+}
 
 // The window's GL start-up with one entry point missing.
 class FailedGraphics : public FuselingClientGuiTest

@@ -222,8 +222,8 @@ TEST(ClientWithoutSocket, SendsNothingAndKeepsTyping)
     client.listGames();
     client.processKeyPressed(Qt::Key_Return, "\r");
     client.processKeyPressed(Qt::Key_A, "a");
-    // The Return that opened the line is its first character.
-    EXPECT_EQ(client.chatText(), QStringLiteral("\ra"));
+    // The Return that opened the line is no character of it.
+    EXPECT_EQ(client.chatText(), QStringLiteral("a"));
     client.processKeyPressed(Qt::Key_Return, "\r");
     EXPECT_TRUE(client.chatText().isEmpty());
     EXPECT_FALSE(client.isConnected());

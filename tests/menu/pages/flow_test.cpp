@@ -164,8 +164,11 @@ TEST_F(FlowTest, MultiHostsOnlyForOneOfThisMachinesAddresses)
 
 TEST_F(FlowTest, ChatLineSendsTypingNoticesAndTheFinishedLineButNeverABlankOne)
 {
+    workflow->initialize();
     joinGame(1);
     show(Lounge);
+    // The lounge's chat line has the focus.
+    const auto pressReturn = [this] { menu->keyPressed(Qt::Key_Return, "\r"); };
     auto *say = item<MenuPageTextEditItem>(Lounge, "lineedit_say");
     say->setText("  hi there ");
     log.lines.clear();
@@ -177,21 +180,21 @@ TEST_F(FlowTest, ChatLineSendsTypingNoticesAndTheFinishedLineButNeverABlankOne)
     EXPECT_EQ(say->getText(), "  hi there ");
 
     log.lines.clear();
-    workflow->actionRequest(Lounge, "lineedit_say");
+    pressReturn();
     EXPECT_EQ(log.lines, (QStringList{"sendMessage(  hi there ,1,-1)"}));
     EXPECT_EQ(say->getText(), "");
 
     say->setText("   ");
     log.lines.clear();
     workflow->actionKeyPressed(Lounge, "lineedit_say", Qt::Key_B);
-    workflow->actionRequest(Lounge, "lineedit_say");
+    pressReturn();
     EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join(' ').toStdString();
     EXPECT_EQ(say->getText(), "   ");
 
     // While a game is prepared the finished line stays unsent.
     say->setText("later");
     GameStateMachine::instance()->setState(Constants::GameActive);
-    workflow->actionRequest(Lounge, "lineedit_say");
+    pressReturn();
     EXPECT_TRUE(log.lines.isEmpty());
     EXPECT_EQ(say->getText(), "later");
 }

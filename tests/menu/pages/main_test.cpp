@@ -22,6 +22,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -194,6 +195,30 @@ TEST_F(MainPage, LightsFollowConnectionAndServerAndTheVersionIsDimmed)
     show(About);
     item<MenuPageItem>(Main, "led_green")->setVisible(false);
     workflow->serverOnline(true);
+    EXPECT_FALSE(isVisible(Main, "led_green"));
+}
+
+TEST_F(MainPage, TheConnectedLightGoesOffAsTheHostChangesToAnUnreachableOne)
+{
+    QObject::connect(client.get(), &FuselingClient::loginResponse, workflow.get(), &GameMenuWorkflow::loginResponse,
+        Qt::QueuedConnection);
+    QObject::connect(workflow.get(), &GameMenuWorkflow::loginRequest, client.get(), &FuselingClient::loginRequest,
+        Qt::QueuedConnection);
+    client->initializeSocket();
+    client->setPort(0);
+    client->host();
+    client->loginRequest("127.0.0.1", "dora");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client->isConnected(); }, WaitCeiling));
+    show(Main);
+    ASSERT_TRUE(isVisible(Main, "led_green"));
+
+    QSignalSpy refused(client.get(), &FuselingClient::loginResponse);
+    item<MenuPageEditableComboBoxItem>(Main, "editablecombobox_host_table")->getLineEdit()->setText("256.1.1.1");
+    workflow->actionRequest(Main, "button_multi_active");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !refused.isEmpty(); }, WaitCeiling));
+    ASSERT_FALSE(refused.first().at(0).toBool());
+    processEvents();
+    EXPECT_FALSE(client->isConnected());
     EXPECT_FALSE(isVisible(Main, "led_green"));
 }
 

@@ -5,12 +5,15 @@
 #include "client/GamePlayback.h"
 #include "client/GameStateMachine.h"
 #include "client/base/HelpManager.h"
-#include "server/protocol/TimePacket.h"
-#include "tests/common/FullDisk.h"
 #include "game/overlays/AnimatedGameMessage.h"
 #include "game/overlays/GameMessagingDrawable.h"
+#include "server/protocol/MessagePacket.h"
+#include "server/protocol/TimePacket.h"
+#include "tests/common/FullDisk.h"
+#include "tests/common/WaitCeiling.h"
 
 #include <QKeyEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +132,37 @@ TEST_F(ChatOnGL, TypingKeepsSeventyNineCharactersEditsAndEscapeAndIgnoresKeysOut
     GameStateMachine::instance()->setState(Constants::GameStopped);
     EXPECT_FALSE(chat->isTyping());
     EXPECT_EQ(chat->barOffset(), 1120);
+}
+
+// The bar and the client read the same keys, the Return's own text among them.
+TEST_F(ChatOnGL, TheBarShowsExactlyTheLineTheClientSendsAtItsFullLength)
+{
+    GameStateMachine::instance()->setState(Constants::GameRunning);
+    server->frames.clear();
+    const auto both = [this](int key, const QString &text) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
+        chat->keyPressEvent(&event);
+        client->keyPressed(&event);
+    };
+    both(Qt::Key_Return, "\r");
+    // Letters that tell each place apart, more than the line holds.
+    for (int i = 0; i < 85; ++i) {
+        const QChar letter('a' + i % 26);
+        both(Qt::Key_A + i % 26, letter);
+    }
+    const QString shown = chat->inputText();
+    both(Qt::Key_Return, "\r");
+    // Typing notices for the Return and each letter kept, then the line.
+    MessagePacket notice(-1, QString(), false, -1);
+    const QByteArray typing = stampless(notice);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !server->frames.isEmpty() && server->frames.last() != typing; }, WaitCeiling));
+    MessagePacket sent(-1, shown, true, -1);
+    EXPECT_EQ(server->frames.last(), stampless(sent));
+    EXPECT_EQ(server->frames.size(), 81);
+    EXPECT_EQ(shown.size(), GameMessagingDrawable::LineLength);
+    // The 79th letter typed, a's place 78 onwards: 78 % 26 = 0.
+    EXPECT_EQ(shown.back(), QChar('a'));
 }
 
 TEST_F(ChatOnGL, LinesStackNewestLowestFadeWithAgeAndExpireInArrivalOrder)
