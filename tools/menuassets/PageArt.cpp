@@ -1,5 +1,7 @@
 #include "tools/menuassets/PageArt.h"
 
+#include "tools/textfit/TextFit.h"
+
 #include <QFontDatabase>
 #include <QImage>
 #include <QLinearGradient>
@@ -67,8 +69,9 @@ void PageArt::outlinedText(QPainter &painter, const QRect &box, const QString &t
                            const QColor &colour, int flags)
 {
     painter.setFont(font(pixelSize));
-    painter.setPen(QColor(0, 0, 0, 170));
     const int d = pixelSize >= 40 ? 3 : 2;
+    TextFit::check(painter, box, flags, text, d);
+    painter.setPen(QColor(0, 0, 0, 170));
     for (int dx = -d; dx <= d; dx += d) {
         for (int dy = -d; dy <= d; dy += d)
             painter.drawText(box.translated(dx, dy), flags, text);

@@ -48,7 +48,7 @@ bool NoticeArt::writeBubble(const QString &path)
     psd.addLayer(LayerArt::filled("text_offset_1", QRect(110, 92, 4, 4), marker, true));
     psd.addLayer(LayerArt::filled("text_offset_2", QRect(110, 100, 4, 4), marker, true));
     psd.addLayer(LayerArt::filled("text_offset_3", QRect(110, 126, 4, 4), marker, true));
-    return psd.save(path.toStdString());
+    return LayerArt::save(psd, path);
 }
 
 bool NoticeArt::writeHotkeys(const QString &path)
@@ -83,7 +83,7 @@ bool NoticeArt::writeHotkeys(const QString &path)
             y += 56;
         }
     }));
-    return psd.save(path.toStdString());
+    return LayerArt::save(psd, path);
 }
 
 bool NoticeArt::writeLoading(const QString &path)
@@ -91,5 +91,5 @@ bool NoticeArt::writeLoading(const QString &path)
     PsdWriter psd(300, 80);
     psd.addLayer(LayerArt::panel("loading-panel", QRect(0, 0, 300, 80), QColor(10, 20, 40, 220)));
     psd.addLayer(LayerArt::text("loading-text", QRect(0, 0, 300, 80), "Loading...", 36, QColor(255, 255, 255)));
-    return psd.save(path.toStdString());
+    return LayerArt::save(psd, path);
 }

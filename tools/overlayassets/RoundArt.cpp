@@ -29,7 +29,7 @@ bool RoundArt::writeCountdown(const QString &path)
     };
     for (const auto &digit : digits)
         psd.addLayer(LayerArt::text(digit.name, QRect(560, 290, 800, 500), digit.text, 360, digit.colour));
-    return psd.save(path.toStdString());
+    return LayerArt::save(psd, path);
 }
 
 bool RoundArt::writeRounds(const QString &path)
@@ -42,7 +42,7 @@ bool RoundArt::writeRounds(const QString &path)
         psd.addLayer(LayerArt::text("r" + std::to_string(n), QRect(1180, 440, 180, 200), QString::number(n), 150,
                                     QColor(255, 255, 255)));
     }
-    return psd.save(path.toStdString());
+    return LayerArt::save(psd, path);
 }
 
 bool RoundArt::writeArrow(const QString &path)
