@@ -53,7 +53,8 @@ QString TextFit::misfit(const QPainter &painter, const QRectF &box, int flags, c
     const QRectF onPicture = painter.transform().mapRect(QRectF(ink).adjusted(-outline, -outline, outline, outline));
     const QPaintDevice *device = painter.device();
     const QRectF inside = QRectF(0, 0, device->width(), device->height()).adjusted(1, 1, -1, -1);
-    if (box.contains(QRectF(ink)) && inside.contains(onPicture))
+    const bool clipped = !(flags & Qt::TextDontClip);
+    if ((!clipped || box.contains(QRectF(ink))) && inside.contains(onPicture))
         return QString();
     return QString("the text \"%1\" at %2 px does not fit its box %3 in a picture of %4 x %5: its ink covers %6")
         .arg(text)

@@ -6,9 +6,10 @@
 class QFont;
 class QPainter;
 
-// A text drawn into a box is cut at the box, and its outline at the picture's
-// edge, wherever the ink does not fit: the asset tools check every text before
-// they draw it and refuse to write a picture that holds a cut one.
+// A text drawn into a box is cut at the box (unless drawn with
+// Qt::TextDontClip), and its outline at the picture's edge, wherever the ink
+// does not fit: the asset tools check every text before they draw it and
+// refuse to write a picture that holds a cut one.
 class TextFit {
 public:
     // Where the text's ink falls when drawn uncut into the box with these
