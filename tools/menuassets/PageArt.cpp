@@ -84,7 +84,8 @@ PsdWriter::Layer PageArt::caption(const std::string &name, const QRect &rect, co
                                   const QColor &colour, int flags)
 {
     return painted(name, rect, [&](QPainter &p, const QRect &r) {
-        outlinedText(p, r.adjusted(4, 0, -4, 0), text, pixelSize, colour, flags);
+        // The layer is the caption's box: a first letter's hook may reach into the margin.
+        outlinedText(p, r.adjusted(6, 0, -6, 0), text, pixelSize, colour, flags | Qt::TextDontClip);
     });
 }
 
@@ -114,7 +115,9 @@ PsdWriter::Layer PageArt::field(const std::string &name, const QRect &rect)
 void PageArt::addTitle(PsdWriter *page, const QString &text)
 {
     page->addLayer(painted("title", QRect(100, 50, 1100, 100), [&](QPainter &p, const QRect &r) {
-        outlinedText(p, r, text, 72, QColor(255, 255, 255), Qt::AlignLeft | Qt::AlignVCenter);
+        // A first letter's hook, as in "J", reaches left of where the words start.
+        outlinedText(p, r.adjusted(10, 0, 0, 0), text, 72, QColor(255, 255, 255),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip);
         p.fillRect(QRect(4, r.height() - 8, 420, 5), accent);
     }));
 }
