@@ -2,6 +2,7 @@
 
 #include "tools/menuassets/IconArt.h"
 #include "tools/menuassets/PageArt.h"
+#include "tools/textfit/TextFit.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -22,6 +23,7 @@ void litDisc(QPainter &p, const QRectF &box, const QString &text, int pixelSize)
     if (!text.isEmpty()) {
         p.setPen(QColor(40, 20, 0));
         p.setFont(PageArt::font(pixelSize));
+        TextFit::check(p, box, Qt::AlignCenter, text, 0);
         p.drawText(box, Qt::AlignCenter, text);
     }
 }
@@ -200,6 +202,7 @@ void OptionsPages::addPadButtons(PsdWriter *page)
                                                               r.height() / 2 - 2);
                                             p.setPen(PageArt::dimText);
                                             p.setFont(PageArt::font(r.height() > 50 ? 28 : 20));
+                                            TextFit::check(p, QRectF(r), Qt::AlignCenter, b.text, 0);
                                             p.drawText(QRectF(r), Qt::AlignCenter, b.text);
                                         }));
     }

@@ -1,5 +1,7 @@
 #include "tools/menuassets/PageArt.h"
 
+#include "tools/textfit/TextFit.h"
+
 #include <QFontDatabase>
 #include <QImage>
 #include <QLinearGradient>
@@ -67,8 +69,9 @@ void PageArt::outlinedText(QPainter &painter, const QRect &box, const QString &t
                            const QColor &colour, int flags)
 {
     painter.setFont(font(pixelSize));
-    painter.setPen(QColor(0, 0, 0, 170));
     const int d = pixelSize >= 40 ? 3 : 2;
+    TextFit::check(painter, box, flags, text, d);
+    painter.setPen(QColor(0, 0, 0, 170));
     for (int dx = -d; dx <= d; dx += d) {
         for (int dy = -d; dy <= d; dy += d)
             painter.drawText(box.translated(dx, dy), flags, text);
@@ -81,7 +84,8 @@ PsdWriter::Layer PageArt::caption(const std::string &name, const QRect &rect, co
                                   const QColor &colour, int flags)
 {
     return painted(name, rect, [&](QPainter &p, const QRect &r) {
-        outlinedText(p, r.adjusted(4, 0, -4, 0), text, pixelSize, colour, flags);
+        // The layer is the caption's box: a first letter's hook may reach into the margin.
+        outlinedText(p, r.adjusted(6, 0, -6, 0), text, pixelSize, colour, flags | Qt::TextDontClip);
     });
 }
 
@@ -111,7 +115,9 @@ PsdWriter::Layer PageArt::field(const std::string &name, const QRect &rect)
 void PageArt::addTitle(PsdWriter *page, const QString &text)
 {
     page->addLayer(painted("title", QRect(100, 50, 1100, 100), [&](QPainter &p, const QRect &r) {
-        outlinedText(p, r, text, 72, QColor(255, 255, 255), Qt::AlignLeft | Qt::AlignVCenter);
+        // A first letter's hook, as in "J", reaches left of where the words start.
+        outlinedText(p, r.adjusted(10, 0, 0, 0), text, 72, QColor(255, 255, 255),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip);
         p.fillRect(QRect(4, r.height() - 8, 420, 5), accent);
     }));
 }

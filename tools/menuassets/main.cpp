@@ -12,6 +12,7 @@
 #include "tools/menuassets/OptionsPages.h"
 #include "tools/menuassets/PageArt.h"
 #include "tools/menuassets/SelectGamePage.h"
+#include "tools/textfit/TextFit.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -50,7 +51,12 @@ int main(int argc, char **argv)
         {argv[3], FixturePage::document},
     };
     for (const auto &document : documents) {
-        if (!document.second().save(document.first)) {
+        const PsdWriter page = document.second();
+        if (TextFit::takeRefusal()) {
+            std::fprintf(stderr, "menuassets: %s not written, since a text would be cut\n", document.first.c_str());
+            return 1;
+        }
+        if (!page.save(document.first)) {
             std::fprintf(stderr, "menuassets: cannot write %s\n", document.first.c_str());
             return 1;
         }

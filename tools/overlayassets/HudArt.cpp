@@ -161,7 +161,7 @@ bool HudArt::writeDocument(const QString &path)
             p.drawRoundedRect(QRectF(r).adjusted(1, 1, -1, -1), 4, 4);
         },
         true));
-    return psd.save(path.toStdString());
+    return LayerArt::save(psd, path);
 }
 
 bool HudArt::writeGradient(const QString &path)

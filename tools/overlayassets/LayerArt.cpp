@@ -1,9 +1,13 @@
 #include "tools/overlayassets/LayerArt.h"
 
+#include "tools/textfit/TextFit.h"
+
 #include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <cstdio>
 
 QString LayerArt::s_family;
 
@@ -61,14 +65,25 @@ PsdWriter::Layer LayerArt::filled(const std::string &name, const QRect &rect, co
 void LayerArt::outlinedText(QPainter &painter, const QRect &box, const QString &text, int pixelSize,
                             const QColor &colour, int flags)
 {
+    const int outline = 2;
     painter.setFont(font(pixelSize));
+    TextFit::check(painter, box, flags, text, outline);
     painter.setPen(QColor(0, 0, 0, 200));
-    for (int dx = -2; dx <= 2; dx += 2) {
-        for (int dy = -2; dy <= 2; dy += 2)
+    for (int dx = -outline; dx <= outline; dx += outline) {
+        for (int dy = -outline; dy <= outline; dy += outline)
             painter.drawText(box.translated(dx, dy), flags, text);
     }
     painter.setPen(colour);
     painter.drawText(box, flags, text);
+}
+
+bool LayerArt::save(const PsdWriter &psd, const QString &path)
+{
+    if (TextFit::takeRefusal()) {
+        std::fprintf(stderr, "overlayassets: %s not written, since a text would be cut\n", qPrintable(path));
+        return false;
+    }
+    return psd.save(path.toStdString());
 }
 
 PsdWriter::Layer LayerArt::text(const std::string &name, const QRect &rect, const QString &text, int pixelSize,

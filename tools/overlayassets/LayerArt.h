@@ -34,6 +34,10 @@ public:
     // A rounded panel with a light border.
     static PsdWriter::Layer panel(const std::string &name, const QRect &rect, const QColor &fill, bool hidden = false);
 
+    // Texts are checked as they are drawn (TextFit): a document that holds a
+    // cut one is not written.
+    static bool save(const PsdWriter &psd, const QString &path);
+
     static void outlinedText(QPainter &painter, const QRect &box, const QString &text, int pixelSize,
                              const QColor &colour, int flags);
 

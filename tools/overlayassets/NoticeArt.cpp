@@ -48,42 +48,60 @@ bool NoticeArt::writeBubble(const QString &path)
     psd.addLayer(LayerArt::filled("text_offset_1", QRect(110, 92, 4, 4), marker, true));
     psd.addLayer(LayerArt::filled("text_offset_2", QRect(110, 100, 4, 4), marker, true));
     psd.addLayer(LayerArt::filled("text_offset_3", QRect(110, 126, 4, 4), marker, true));
-    return psd.save(path.toStdString());
+    return LayerArt::save(psd, path);
 }
 
 bool NoticeArt::writeHotkeys(const QString &path)
 {
     PsdWriter psd(1920, 1080);
-    const QRect sheet(420, 160, 1080, 760);
+    const QRect sheet(360, 80, 1200, 920);
     psd.addLayer(LayerArt::panel("sheet", sheet, QColor(10, 20, 40, 220)));
     psd.addLayer(LayerArt::painted("keys", sheet, [](QPainter &p, const QRect &r) {
-        LayerArt::outlinedText(p, QRect(0, 30, r.width(), 90), "Hotkeys", 64, QColor(255, 215, 90),
-                               Qt::AlignCenter);
-        const struct {
+        LayerArt::outlinedText(p, QRect(0, 20, r.width(), 80), "Hotkeys", 60, QColor(255, 215, 90), Qt::AlignCenter);
+        struct Row {
             const char *key;
             const char *action;
-        } rows[] = {
+        };
+        // The window's shortcuts, which work on every page and in a round.
+        const Row shortcuts[] = {
             {"F1", "show or hide this sheet"},
             {"F2", "mute or unmute the music"},
             {"F3", "mute or unmute the sound effects"},
+            {"F4", "show this computer's addresses"},
+            {"F10", "abort the game (owner only)"},
+            {"F11", "save the game's recording"},
             {"Page Down", "next track"},
             {"Page Up", "previous track"},
+            {"Alt+Return", "full screen or window"},
+            {"Shift+Plus", "one more local player, on a joystick"},
+            {"Ctrl+V", "paste into a text field"},
+        };
+        const Row inRound[] = {
             {"Arrow keys", "move"},
             {"Space", "lay a bomb"},
             {"Return", "chat: start and send a line"},
             {"Tab", "show the players' names"},
             {"Escape", "leave the game"},
         };
-        int y = 150;
-        for (const auto &row : rows) {
-            LayerArt::outlinedText(p, QRect(60, y, 360, 56), row.key, 34, QColor(255, 255, 255),
-                                   Qt::AlignRight | Qt::AlignVCenter);
-            LayerArt::outlinedText(p, QRect(470, y, 580, 56), row.action, 34, QColor(190, 210, 240),
-                                   Qt::AlignLeft | Qt::AlignVCenter);
-            y += 56;
+        const int rowHeight = 46;
+        const auto write = [&](const Row &row, int y) {
+            LayerArt::outlinedText(
+                p, QRect(40, y, 400, rowHeight), row.key, 32, QColor(255, 255, 255), Qt::AlignRight | Qt::AlignVCenter);
+            LayerArt::outlinedText(p, QRect(480, y, 680, rowHeight), row.action, 32, QColor(190, 210, 240),
+                Qt::AlignLeft | Qt::AlignVCenter);
+        };
+        int y = 120;
+        for (const Row &row : shortcuts) {
+            write(row, y);
+            y += rowHeight;
+        }
+        y += 24;
+        for (const Row &row : inRound) {
+            write(row, y);
+            y += rowHeight;
         }
     }));
-    return psd.save(path.toStdString());
+    return LayerArt::save(psd, path);
 }
 
 bool NoticeArt::writeLoading(const QString &path)
@@ -91,5 +109,5 @@ bool NoticeArt::writeLoading(const QString &path)
     PsdWriter psd(300, 80);
     psd.addLayer(LayerArt::panel("loading-panel", QRect(0, 0, 300, 80), QColor(10, 20, 40, 220)));
     psd.addLayer(LayerArt::text("loading-text", QRect(0, 0, 300, 80), "Loading...", 36, QColor(255, 255, 255)));
-    return psd.save(path.toStdString());
+    return LayerArt::save(psd, path);
 }

@@ -36,5 +36,5 @@ bool ResultsArt::write(const QString &dataDir)
             },
             true));
     }
-    return psd.save((dataDir + "/game/results.psd").toStdString());
+    return LayerArt::save(psd, dataDir + "/game/results.psd");
 }

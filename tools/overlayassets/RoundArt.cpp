@@ -29,20 +29,21 @@ bool RoundArt::writeCountdown(const QString &path)
     };
     for (const auto &digit : digits)
         psd.addLayer(LayerArt::text(digit.name, QRect(560, 290, 800, 500), digit.text, 360, digit.colour));
-    return psd.save(path.toStdString());
+    return LayerArt::save(psd, path);
 }
 
 bool RoundArt::writeRounds(const QString &path)
 {
     PsdWriter psd(1920, 1080);
     const QColor gold(255, 215, 90);
-    psd.addLayer(LayerArt::text("round_label", QRect(560, 440, 600, 200), "ROUND", 150, gold));
-    psd.addLayer(LayerArt::text("finalround_label", QRect(460, 440, 1000, 200), "FINAL ROUND", 150, gold));
+    // Each word whole in its layer, outline and all; the final one centred on the screen.
+    psd.addLayer(LayerArt::text("round_label", QRect(530, 440, 640, 200), "ROUND", 150, gold));
+    psd.addLayer(LayerArt::text("finalround_label", QRect(360, 440, 1200, 200), "FINAL ROUND", 150, gold));
     for (int n = 1; n <= 5; ++n) {
-        psd.addLayer(LayerArt::text("r" + std::to_string(n), QRect(1180, 440, 180, 200), QString::number(n), 150,
-                                    QColor(255, 255, 255)));
+        psd.addLayer(LayerArt::text(
+            "r" + std::to_string(n), QRect(1180, 440, 180, 200), QString::number(n), 150, QColor(255, 255, 255)));
     }
-    return psd.save(path.toStdString());
+    return LayerArt::save(psd, path);
 }
 
 bool RoundArt::writeArrow(const QString &path)

@@ -85,7 +85,9 @@ TEST(OverlayAssets, TheCountdownLiesBottomFirstAndTheBannerHasItsSevenLayers)
     EXPECT_EQ(names("game/rounds.psd"),
               std::vector<std::string>({"round_label", "finalround_label", "r1", "r2", "r3", "r4", "r5"}));
     expectLayers("game/rounds.psd", 1920, 1080,
-                 {{"round_label", 560, 440, 600, 200, true}, {"r5", 1180, 440, 180, 200, true}});
+                 {{"round_label", 530, 440, 640, 200, true},
+                  {"finalround_label", 360, 440, 1200, 200, true},
+                  {"r5", 1180, 440, 180, 200, true}});
 }
 
 TEST(OverlayAssets, TheChatBarHelpBubbleHotkeysAndLoadingSign)
@@ -105,7 +107,8 @@ TEST(OverlayAssets, TheChatBarHelpBubbleHotkeysAndLoadingSign)
                   {"text_offset_1", 110, 92, 4, 4, false},
                   {"text_offset_2", 110, 100, 4, 4, false},
                   {"text_offset_3", 110, 126, 4, 4, false}});
-    expectLayers("game/help.psd", 1920, 1080, {{"sheet", 420, 160, 1080, 760, true}, {"keys", 420, 160, 1080, 760, true}});
+    expectLayers("game/help.psd", 1920, 1080,
+                 {{"sheet", 360, 80, 1200, 920, true}, {"keys", 360, 80, 1200, 920, true}});
     expectLayers("game/loading.psd", 300, 80, {{"loading-panel", 0, 0, 300, 80, true}});
 }
 

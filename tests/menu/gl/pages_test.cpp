@@ -150,10 +150,10 @@ TEST_F(MenuPagePictures, EveryPageIsDrawnOverTheBackgroundInItsColour)
 TEST_F(MenuPagePictures, MainPageCaptionLightsUnderThePointer)
 {
     open();
-    const QRect single(1340, 500, 460, 84);
+    const QRect single(1340, 622, 460, 68);
     menu->mouseMoved(200, 900);
     const QImage away = frameAt(4.0f);
-    menu->mouseMoved(1570, 542);
+    menu->mouseMoved(1570, 656);
     const QImage hovered = frameAt(4.1f);
     save(away, "away");
     save(hovered, "hovered");
@@ -172,8 +172,8 @@ TEST_F(MenuPagePictures, TypedTextLiesInsideItsField)
         const char *file;
         const char *item;
         QRect field;
-    } fields[] = {{"mainmenu", "lineedit_nick", QRect(1340, 206, 460, 64)},
-                  {"mainmenu", "editablecombobox_host_lineedit", QRect(1340, 336, 388, 64)},
+    } fields[] = {{"mainmenu", "lineedit_nick", QRect(1340, 360, 460, 64)},
+                  {"mainmenu", "editablecombobox_host_lineedit", QRect(1340, 478, 388, 64)},
                   {"creategame", "lineedit_name", QRect(140, 232, 800, 64)},
                   {"lounge", "lineedit_say", QRect(1010, 852, 810, 64)},
                   {"options_controls", "lineedit_keyboard_bomb", QRect(390, 740, 440, 64)}};

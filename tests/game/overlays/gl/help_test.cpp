@@ -4,9 +4,13 @@
 #include "audio/SoundManager.h"
 #include "client/base/HelpElement.h"
 #include "client/base/HelpManager.h"
+#include "engine/image/PSD.h"
+#include "engine/image/PSDLayerRecord.h"
 #include "game/overlays/GameHelpDrawable.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -190,6 +194,35 @@ TEST_F(HelpOnGL, ABubbleSlidesInAndOutWhole)
         }
     }
     EXPECT_GE(frames, 8);
+}
+
+// The menu hints come at the top right: all its life, wobble and all, the
+// bubble leaves the main page's first field, its caption and its frame clear.
+TEST_F(HelpOnGL, AHintBubbleLeavesTheMainPagesNickFieldClear)
+{
+    PSD page;
+    ASSERT_TRUE(page.load(FUSELING_SOURCE_DIR "/data/menus/mainmenu.psd"));
+    QRect nick;
+    for (const char *name : {"caption_nick", "field_nick", "lineedit_nick"}) {
+        const PSDLayerRecord *layer = page.findLayer(name);
+        ASSERT_NE(layer, nullptr) << name;
+        nick |= QRect(layer->left, layer->top, layer->width(), layer->height());
+    }
+    help->pageChanged("data/menus/mainmenu.psd");
+    post("data/menus/mainmenu.psd", "Type your name;and the server's;then press MULTI", Constants::SeverityInformation,
+         0);
+    window.frameAt(clock);
+    const float start = clock;
+    int drawn = 0, covered = 0;
+    for (float t = 0.0f; t < 8.0f; t += 0.04f) {
+        const QImage picture = window.frameAt(start + t);
+        drawn = std::max(drawn, changedPixels(picture, QRect(1440, 100, 480, 180)));
+        covered += changedPixels(picture, nick);
+        if (t > 1.04f && t < 1.08f)
+            window.save(picture, "wobbling");
+    }
+    EXPECT_GT(drawn, 10000);
+    EXPECT_EQ(covered, 0);
 }
 
 TEST_F(HelpOnGL, AnErrorAtTheBottomLeftShowsTheErrorBody)

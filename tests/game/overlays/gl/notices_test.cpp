@@ -8,7 +8,7 @@
 
 namespace {
 
-const QRect Sheet(420, 160, 1080, 760);
+const QRect Sheet(360, 80, 1200, 920);
 const QRect Sign(1905 - 300, 1065 - 80, 300, 80);
 
 class NoticesOnGL : public ::testing::Test

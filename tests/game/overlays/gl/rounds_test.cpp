@@ -125,6 +125,26 @@ TEST_F(RoundsOnGL, TheMovingBannerIsSmearedAlongItsPathAndSharpAtRest)
     EXPECT_GT(smearedPixels(moving), 3 * smearedPixels(resting));
 }
 
+// The last round's two words, whole: wider than their old layer, which cut both ends, and centred.
+TEST_F(RoundsOnGL, TheFinalRoundBannerRestsWholeInTheMiddle)
+{
+    joinGameOf(2, 3);
+    window.frameAt(10.0f);
+    rounds->showGame();
+    window.frameAt(10.0f);
+    const QImage resting = window.frameAt(13.0f);
+    window.save(resting, "final");
+    int left = 1920, right = -1;
+    for (int x = 0; x < 1920; ++x) {
+        if (changedPixels(resting, QRect(x, 440, 1, 200)) > 0) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    EXPECT_GT(right - left + 1, 1100);
+    EXPECT_NEAR((left + right) / 2.0, 960.0, 8.0);
+}
+
 TEST_F(RoundsOnGL, AOneRoundGameDrawsNothingThoughTheBannerRunsItsTime)
 {
     joinGameOf(0, 1);
