@@ -211,14 +211,18 @@ Run runOnce(const QString &display, bool skipMenu, const QString &line)
 }
 
 // An X server on a free display for the life of a benchmark; its own
-// messages go nowhere, so it never waits on a full pipe.
+// messages go nowhere, so it never waits on a full pipe. Its only socket is the
+// abstract one of its network namespace: runs in other namespaces take the same
+// number, and would share and delete a socket file. It never resets, so it never
+// remakes its sockets between the game's starts.
 class Screen
 {
 public:
     Screen()
     {
         m_server.setStandardErrorFile(QProcess::nullDevice());
-        m_server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+        m_server.start("Xvfb",
+            {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-nolisten", "unix", "-noreset"});
         if (m_server.waitForStarted(5000) && m_server.waitForReadyRead(10000))
             m_display = ":" + QString::fromLatin1(m_server.readLine().trimmed());
     }

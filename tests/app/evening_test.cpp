@@ -127,9 +127,9 @@ struct FieldProbes {
     // Whether the walls round the field stand where the settled camera shows them:
     // until then the cells are not where the view puts them.
     bool settled = false;
-    // The cells of the fixed grid that show the floor through where their block should
-    // stand, or lie off the picture. An effect's light over a block may tint it
-    // towards a stone, never towards the floor.
+    // The cells of the fixed grid that do not show their block, or lie off the picture.
+    // Every level draws the fixed grid with its block material, and a grey or white
+    // pixel lies nearer the wall than the block, so only the block's own tint counts.
     QList<QPoint> missing;
 };
 
@@ -172,7 +172,7 @@ FieldProbes probeField(const QImage &picture, const FieldView &view, const Level
     probes.settled = onWall * 10 >= walls.size() * 9;
     for (const QPointF &cell : gridCells(game)) {
         const std::optional<LevelLooks::Look> look = lookAt(cell);
-        if (!look || *look == LevelLooks::Floor)
+        if (look != LevelLooks::Block)
             probes.missing.append(QPoint(int(cell.x()), int(cell.y())));
     }
     return probes;

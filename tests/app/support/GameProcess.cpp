@@ -19,7 +19,12 @@ VirtualScreen::VirtualScreen()
 {
     // Nobody reads the server's messages; a full pipe would stop it.
     m_server.setStandardErrorFile(QProcess::nullDevice());
-    m_server.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+    // Servers of runs in other network namespaces take the same number: a socket
+    // file would be theirs too, and one of them ending deletes it. The abstract
+    // socket alone is this namespace's own. Never reset, so no client meets a
+    // server that remade its sockets when its last client left.
+    m_server.start(QStringLiteral("Xvfb"),
+        {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-nolisten", "unix", "-noreset"});
     if (m_server.waitForStarted(5000) && m_server.waitForReadyRead(10000))
         m_display = QLatin1Char(':') + QString::fromLatin1(m_server.readLine().trimmed());
 }
