@@ -59,6 +59,14 @@ function(fuseling_discover_cases target prefix properties)
         PROPERTIES TIMEOUT 1200 ${properties})
 endfunction()
 
+# Cases in processes of their own that share one thing of the display, its clipboard
+# say, take turns: named after discovery, as the case lists are written at build time.
+function(fuseling_lock_cases lock)
+    set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${lock}_lock.cmake)
+    file(WRITE ${include_file} "set_tests_properties(${ARGN} PROPERTIES RESOURCE_LOCK ${lock})\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+endfunction()
+
 # Moc runs only for targets whose own files declare a Qt meta-object: each other test
 # executable is spared an autogen step and a compile. A file that gains a Q_OBJECT
 # is seen at the next configure (cmake -S . -B <build>).

@@ -66,6 +66,15 @@ const SettingsValues quickStart = {
 // A ceiling for what a loaded machine takes long over: loading a level, a round's start.
 const int SlowMs = 180000;
 
+// The display's clipboard is every process's on it; another test's process that set it
+// later keeps it (ctest lets the cases that set it take turns).
+::testing::AssertionResult ownsTheDisplaysClipboard()
+{
+    if (QGuiApplication::clipboard()->ownsClipboard())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "another process holds the display's clipboard";
+}
+
 class FuselingClientGuiTest : public ::testing::Test
 {
 protected:
@@ -175,6 +184,7 @@ TEST_F(FuselingClientGuiTest, PasteKeepsWhatTheDefaultFontDrawsAndIgnoresLongTex
     for (const Case &c : cases) {
         pasted.clear();
         QGuiApplication::clipboard()->setText(c.clipboard);
+        ASSERT_TRUE(ownsTheDisplaysClipboard());
         // Other programs' windows on the display take the focus as they open.
         ASSERT_TRUE(activate());
         QTest::keyClick(gui->view(), Qt::Key_V, Qt::ControlModifier);
@@ -387,6 +397,7 @@ TEST_F(MenuStart, PastedTextGoesIntoTheFocussedFieldOfTheCurrentPage)
     auto *nick = qobject_cast<MenuPageTextEditItem *>(page->getItemByName("lineedit_nick"));
     ASSERT_NE(nick, nullptr);
     QGuiApplication::clipboard()->setText(QString::fromUtf8("a\xc3\xa9" "bc"));
+    ASSERT_TRUE(ownsTheDisplaysClipboard());
     QTest::keyClick(gui->view(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(nick->getText(), QStringLiteral("abc"));
 }
