@@ -23,11 +23,7 @@ cmake --build build/test -j "$jobs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp"
-# With a display and no session bus, SDL's first use of D-Bus forks to start one; under a
-# sanitizer the forked child of a many-threaded test can hang in the allocator before its exec,
-# leaving the test waiting for ever. The tests need no bus.
-export DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-disabled:}"
-export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+source tools/test_session.sh
 # llvmpipe draws on the calling thread: its worker threads made LeakSanitizer's
 # tracer crash now and then at exit, and ctest runs the tests side by side anyway.
 export LP_NUM_THREADS=0

@@ -22,11 +22,7 @@ targets="$targets engine_render_textures_texture_threads_test game_effects_gl_fl
 cmake --build build/tsan -j "$jobs" --target $targets
 
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tools/tsan.supp ${TSAN_OPTIONS:-}"
-# With a display and no session bus, SDL's first use of D-Bus forks to start one; under a
-# sanitizer the forked child of a many-threaded test can hang in the allocator before its exec,
-# leaving the test waiting for ever. The tests need no bus.
-export DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-disabled:}"
-export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+source tools/test_session.sh
 # llvmpipe draws on the calling thread, so only the test's own threads meet.
 export LP_NUM_THREADS=0
 cd build/tsan
